@@ -1,0 +1,26 @@
+# sorvane_library(<name> DEPS <targets...>)
+# One static library per Source folder, made of every .cpp in it. Headers are included as
+# "<folder>/<Class>.h" from Source/.
+function(sorvane_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/Source)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# sorvane_tests(<name> DEPS <targets...>)
+# One GoogleTest executable per test folder; every test case becomes its own CTest test, so
+# each one runs in a fresh process with its own host and install folders. The folder's name is
+# the tests' label (ctest -L common).
+function(sorvane_tests name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE sorvane_testsupport ${ARG_DEPS})
+  add_dependencies(${name} install_folder)
+  get_filename_component(label ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  gtest_discover_tests(${name}
+    PROPERTIES LABELS ${label}
+    DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,19 @@
+#!/bin/sh
+# Installs what is needed, builds everything, runs every test, then builds the common services
+# and the platform layer with AddressSanitizer and UndefinedBehaviorSanitizer and runs their
+# tests again. Exits non-zero on any failure.
+set -eu
+cd "$(dirname "$0")/.."
+
+./scripts/install-deps.sh
+
+jobs=$(nproc)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j "$jobs"
+# GUI tests need an X display; xvfb-run gives every run its own.
+xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir build --output-on-failure -j "$jobs"
+
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSORVANE_SANITIZE=ON
+cmake --build build-asan -j "$jobs" --target platform_tests common_tests
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" -L '^(platform|common)$'
