@@ -1,0 +1,33 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstddef>
+#include <cstdint>
+
+/// The one table of the requests the harness serves: each request type with the step keyword
+/// of the aggregation list that names it (if any) and the action class that serves it. The
+/// controller turns step keywords into request types through it, and the action factory
+/// builds actions from it, so the two can never disagree.
+class RequestTable {
+public:
+    struct Row {
+        int32_t type;           // the request type (MessageType)
+        const char* keyword;    // the step keyword, or nullptr when no step names the request
+        const char* className;  // the action class that serves the request
+    };
+
+    /// Every row, in ascending type order.
+    static const Row* begin();
+    static const Row* end();
+    static size_t size();
+
+    /// The row of a request type; nullptr for a type outside the table.
+    static const Row* Find(int32_t type);
+
+    /// The request type of a step keyword (compared exactly); 0 for an unknown keyword.
+    static int32_t TypeOfKeyword(const wxString& keyword);
+
+    /// The number of step keywords in the table.
+    static size_t KeywordCount();
+};
