@@ -43,3 +43,7 @@ wxArrayString TokenizeString(const wxString& text, const wxString& delimiters,
 /// The id of the lowest-numbered running process whose executable name equals the argument
 /// exactly (case-sensitive), or 0.
 uint32_t GetProcessIdByName(const std::wstring& executable);
+
+/// Brings the top-level window whose title equals the text to the front, through the window
+/// manager when there is one; false when there is no display or no such window.
+bool BringWindowToFront(const wxString& title);

@@ -176,3 +176,9 @@ TEST(SystemUtils, ProcessIdByExactExecutableName)
     ScopedEnv elsewhere("BENCHMARK_HOST", testsupport::MakeTempDir("noproc"));
     EXPECT_EQ(GetProcessIdByName(L"msinfo32"), 0u);
 }
+
+TEST(SystemUtils, BringWindowToFrontWithoutDisplayFindsNothing)
+{
+    ScopedEnv display("DISPLAY");
+    EXPECT_FALSE(BringWindowToFront("Sorvane 25"));
+}
