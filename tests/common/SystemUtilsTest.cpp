@@ -145,7 +145,8 @@ TEST(SystemUtils, TempFilesAvoidAForeignOrRedirectedFolder)
 {
     // Someone has planted the well-known folder name as a link to a folder they can read.
     const std::string planted = testsupport::MakeTempDir("planted");
-    const std::string known = GetTempFolder().utf8_string() + "sorvane25-" + std::to_string(geteuid());
+    const std::string known =
+        GetTempFolder().utf8_string() + "sorvane25-" + std::to_string(geteuid());
     ASSERT_EQ(symlink(planted.c_str(), known.c_str()), 0);
     const std::string path = CreateTempFile().utf8_string();
     ASSERT_FALSE(path.empty());
