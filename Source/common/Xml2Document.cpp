@@ -1,5 +1,7 @@
 #include "common/Xml2Document.h"
 
+#include "common/Digest.h"
+#include "common/ShiftRegister.h"
 #include "common/Xml2ErrorHandler.h"
 #include "common/Xml2Schema.h"
 #include "common/XmlText.h"
@@ -19,6 +21,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -440,4 +443,41 @@ wxImage Xml2Document::ToImage() const
         return wxImage();
     }
     return image;
+}
+
+bool Xml2Document::Sign(const wxString& key)
+{
+    if (!IsOk())
+        return false;
+    const Xml2Node root = GetRootNode();
+    if (!root.IsOk())
+        return false;
+    wxString keyed;
+    if (!ShiftRegisterSign(keyed, key, "SHA256"))
+        return false;
+
+    // Only the first signature among the root's children is the document's own.
+    for (xmlNodePtr child = root.GetXmlNode()->children; child; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE && xmlStrEqual(child->name, BAD_CAST "signature")) {
+            root.RemoveChild(Xml2Node(child));
+            break;
+        }
+    }
+
+    // The digest is set on this very element, so that the keyed value can never remain in a
+    // document reported as signed; on any failure the element goes again.
+    Xml2Node signature = root.AddChild("signature", keyed);
+    if (!signature.IsOk())
+        return false;
+    xmlChar* bytes = nullptr;
+    const int size =
+        xmlC14NDocDumpMemory(document_, nullptr, XML_C14N_EXCLUSIVE_1_0, nullptr, 0, &bytes);
+    const XmlString canonical(bytes);
+    char digest[65];
+    if (size < 0 || !bytes || !Sha256StringHex(digest, reinterpret_cast<const char*>(bytes))) {
+        root.RemoveChild(std::move(signature));
+        return false;
+    }
+    signature.SetText(digest);
+    return true;
 }

@@ -1,5 +1,6 @@
 #include "common/Xml2Schema.h"
 
+#include "common/SystemUtils.h"
 #include "common/Xml2Document.h"
 #include "common/Xml2ErrorHandler.h"
 #include "common/XmlText.h"
@@ -8,7 +9,6 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/tokenzr.h>
-#include <wx/utils.h>
 
 #include <memory>
 #include <vector>
@@ -20,16 +20,6 @@ const char kSchemaFolders[] = "%BENCHMARK_DIR%/Config/Schema:../Config/Schema:..
 
 std::unique_ptr<std::vector<wxString>> folders;
 
-// Stands in for the shared environment-variable expansion until that lands: the one variable
-// that the schema folders name.
-wxString ExpandFolder(wxString folder)
-{
-    wxString value;
-    if (wxGetEnv("BENCHMARK_DIR", &value))
-        folder.Replace("%BENCHMARK_DIR%", value);
-    return folder;
-}
-
 void BuildFolders()
 {
     if (folders)
@@ -39,7 +29,7 @@ void BuildFolders()
     while (tokens.HasMoreTokens()) {
         const wxString part = tokens.GetNextToken();
         if (!part.empty())
-            folders->push_back(ExpandFolder(part));
+            folders->push_back(ExpandEnvVars(part));
     }
 }
 
