@@ -19,6 +19,7 @@
 #include <wx/strconv.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -390,26 +391,20 @@ bool Xml2Document::FromImage(const wxImage& image, bool validate)
 
 wxImage Xml2Document::ToImage() const
 {
-    const Xml2Node width = GetNode("/bitmap/width");
-    if (!width.IsOk()) {
-        wxLogWarning("XmlDocument::ToImage() width element missing");
-        return wxImage();
+    // Looked up in this order; the first one missing is reported.
+    const char* const names[] = {"width", "height", "datasize", "data"};
+    Xml2Node elements[std::size(names)];
+    for (size_t i = 0; i < std::size(names); ++i) {
+        elements[i] = GetNode(wxString("/bitmap/") + names[i]);
+        if (!elements[i].IsOk()) {
+            wxLogWarning("XmlDocument::ToImage() %s element missing", names[i]);
+            return wxImage();
+        }
     }
-    const Xml2Node height = GetNode("/bitmap/height");
-    if (!height.IsOk()) {
-        wxLogWarning("XmlDocument::ToImage() height element missing");
-        return wxImage();
-    }
-    const Xml2Node datasize = GetNode("/bitmap/datasize");
-    if (!datasize.IsOk()) {
-        wxLogWarning("XmlDocument::ToImage() datasize element missing");
-        return wxImage();
-    }
-    const Xml2Node data = GetNode("/bitmap/data");
-    if (!data.IsOk()) {
-        wxLogWarning("XmlDocument::ToImage() data element missing");
-        return wxImage();
-    }
+    const Xml2Node& width = elements[0];
+    const Xml2Node& height = elements[1];
+    const Xml2Node& datasize = elements[2];
+    const Xml2Node& data = elements[3];
     const long expectedWidth = LeadingNumber(width);
     const long expectedHeight = LeadingNumber(height);
     const long size = LeadingNumber(datasize);

@@ -30,6 +30,19 @@ bool IsTreeNode(const xmlNode* node)
     }
 }
 
+// Appends the new node as the parent's last child and returns the node that now holds it
+// (libxml2 merges a text node into a text node before it and frees it); frees the new node
+// and gives null when it cannot be added.
+xmlNodePtr Append(xmlNodePtr parent, xmlNodePtr node)
+{
+    if (!node)
+        return nullptr;
+    xmlNodePtr added = xmlAddChild(parent, node);
+    if (!added)
+        xmlFreeNode(node);
+    return added;
+}
+
 bool IsWithin(const xmlNode* node, const xmlNode* ancestor)
 {
     for (; node; node = node->parent)
@@ -200,13 +213,10 @@ Xml2Node Xml2Node::AddChild(const wxString& name, const wxString& text) const
 {
     if (!node_ || name.empty())
         return Xml2Node();
-    xmlNodePtr child = xmlNewDocNode(node_->doc, node_->ns, Bytes(name.utf8_string()), nullptr);
+    xmlNodePtr child =
+        Append(node_, xmlNewDocNode(node_->doc, node_->ns, Bytes(name.utf8_string()), nullptr));
     if (!child)
         return Xml2Node();
-    if (!xmlAddChild(node_, child)) {
-        xmlFreeNode(child);
-        return Xml2Node();
-    }
     // Set once linked, so that references resolve against this document's entities.
     if (!text.empty())
         xmlNodeSetContent(child, Bytes(text.utf8_string()));
@@ -226,17 +236,7 @@ Xml2Node Xml2Node::AddText(const wxString& text) const
 {
     if (!node_)
         return Xml2Node();
-    xmlNodePtr textNode = xmlNewDocText(node_->doc, Bytes(text.utf8_string()));
-    if (!textNode)
-        return Xml2Node();
-    // libxml2 may merge the new text into a text node before it and free the new one; the
-    // node it returns is the one that now holds the text.
-    xmlNodePtr added = xmlAddChild(node_, textNode);
-    if (!added) {
-        xmlFreeNode(textNode);
-        return Xml2Node();
-    }
-    return Xml2Node(added);
+    return Xml2Node(Append(node_, xmlNewDocText(node_->doc, Bytes(text.utf8_string()))));
 }
 
 Xml2Node Xml2Node::AddCData(const wxString& text, bool) const
@@ -245,28 +245,17 @@ Xml2Node Xml2Node::AddCData(const wxString& text, bool) const
         return Xml2Node();
     const std::string utf8 = text.utf8_string();
     // The length is in bytes: a count of characters would cut text outside ASCII.
-    xmlNodePtr cdata = xmlNewCDataBlock(node_->doc, Bytes(utf8), static_cast<int>(utf8.size()));
-    if (!cdata)
-        return Xml2Node();
-    if (!xmlAddChild(node_, cdata)) {
-        xmlFreeNode(cdata);
-        return Xml2Node();
-    }
-    return Xml2Node(cdata);
+    return Xml2Node(
+        Append(node_, xmlNewCDataBlock(node_->doc, Bytes(utf8), static_cast<int>(utf8.size()))));
 }
 
 Xml2Node Xml2Node::AddChildCopy(const Xml2Node& node) const
 {
     if (!node_ || !IsTreeNode(node.node_))
         return Xml2Node();
-    xmlNodePtr copy = xmlCopyNode(node.node_, 1);
-    if (!copy)
+    xmlNodePtr added = Append(node_, xmlCopyNode(node.node_, 1));
+    if (!added)
         return Xml2Node();
-    xmlNodePtr added = xmlAddChild(node_, copy);
-    if (!added) {
-        xmlFreeNode(copy);
-        return Xml2Node();
-    }
     SetNamespaceRecursive(node_->ns);
     return Xml2Node(added);
 }

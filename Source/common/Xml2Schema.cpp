@@ -122,10 +122,10 @@ wxString Xml2Schema::GetSchemaFileName() const
 
 wxString Xml2Schema::FindSchemaFile(const wxString& fileName) const
 {
-    if (!folders || folders->empty())
+    if (!folders || folders->empty() || fileName.empty())
         return wxString();
     // The name comes from the document: only a bare name may be joined to the schema folders.
-    if (fileName.empty() || fileName.find_first_of("/\\") != wxString::npos ||
+    if (fileName.find_first_of("/\\") != wxString::npos ||
         fileName.Contains("..")) {
         wxLogError("Xml2Schema::FindSchemaFile schema file name '%s' is not a bare file name",
                    fileName);

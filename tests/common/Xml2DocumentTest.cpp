@@ -47,6 +47,7 @@ TEST(Xml2Document, PrefixQueryRewritesStepsPredicatesAndStart)
         {"/a[b='x/y']", "/halvren:a[halvren:b='x/halvren:y']"},
         {"count(/a)", "halvren:count(/halvren:a)"},
         {"text()", "halvren:text()"},
+        {"a/", "halvren:a/halvren:"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Text(Xml2Document::PrefixQuery(c.in)), c.out) << c.in;
