@@ -636,10 +636,17 @@ void EnsureSeeded(const std::string& folder, const std::string& seedFile)
 {
     if (seedFile.empty())
         return;
+    // Once per process for each folder and version of the seed file; a stat is all it costs.
+    struct stat st {};
+    if (::stat(seedFile.c_str(), &st) != 0)
+        return;
+    const std::string version = folder + '\n' + seedFile + '\n' + std::to_string(st.st_ino) + '\n' +
+                                std::to_string(st.st_size) + '\n' + std::to_string(st.st_mtim.tv_sec) +
+                                '.' + std::to_string(st.st_mtim.tv_nsec);
     static std::mutex mutex;
     static std::set<std::string> checked;
     std::lock_guard<std::mutex> guard(mutex);
-    if (!checked.insert(folder + '\n' + seedFile).second)
+    if (!checked.insert(version).second)
         return;
 
     std::string seed, error;
@@ -674,9 +681,11 @@ void EnsureSeeded(const std::string& folder, const std::string& seedFile)
 }
 
 // Runs one read-modify-write of a root under the folder's lock. 'change' reports whether it
-// changed the tree; the file is written only then.
+// changed the tree; the file is written only then. 'after' runs once the change is stored, still
+// under the lock, so that what mirrors the store changes in the same order as the store.
 Status Modify(const std::string& folder, int root,
-              const std::function<Status(Node& tree, bool& changed)>& change)
+              const std::function<Status(Node& tree, bool& changed)>& change,
+              const std::function<Status()>& after = nullptr)
 {
     FolderLock lock(folder);
     if (!lock.Held())
@@ -689,6 +698,8 @@ Status Modify(const std::string& folder, int root,
     status = change(tree, changed);
     if (status && changed)
         status = SaveRoot(folder, root, tree);
+    if (status && after)
+        status = after();
     return status;
 }
 
@@ -879,7 +890,7 @@ RegistryStore::Status RegistryStore::DeleteKey(std::string_view key, View) const
         return Status::Failure("a root key cannot be deleted");
     EnsureSeeded(folder_, seedFile_);
     std::vector<std::string> runValues;
-    Status status = Modify(folder_, path->root, [&](Node& tree, bool& changed) {
+    return Modify(folder_, path->root, [&](Node& tree, bool& changed) {
         std::vector<std::string> parentParts(path->parts.begin(), path->parts.end() - 1);
         Node* parent = Find(tree, parentParts);
         Node* node = parent ? parent->Child(path->parts.back()) : nullptr;
@@ -890,14 +901,13 @@ RegistryStore::Status RegistryStore::DeleteKey(std::string_view key, View) const
         parent->children.erase(Fold(path->parts.back()));
         changed = true;
         return Status::Success();
-    });
-    if (status) {
+    }, [&] {
         std::string error;
         for (const auto& name : runValues)
             if (!AutostartEntries::Remove(name, &error))
-                status = Status::Failure("the key is deleted, but " + error);
-    }
-    return status;
+                return Status::Failure("the key is deleted, but " + error);
+        return Status::Success();
+    });
 }
 
 RegistryStore::Status RegistryStore::SubKeys(std::string_view key, std::vector<std::string>& names,
@@ -974,30 +984,30 @@ RegistryStore::Status RegistryStore::SetValue(std::string_view key, std::string_
     if (!path)
         return BadKey(key);
     EnsureSeeded(folder_, seedFile_);
-    Status status = Modify(folder_, path->root, [&](Node& tree, bool& changed) {
+    std::string storedName(name);  // a value keeps the case it was created with
+    return Modify(folder_, path->root, [&](Node& tree, bool& changed) {
         Node* node = createKey ? FindOrCreate(tree, path->parts, changed) : Find(tree, path->parts);
         if (!node)
             return NoKey(*path);
-        if (Value* existing = node->FindValue(name)) {
-            if (*existing != value) {
-                *existing = value;
-                changed = true;
+        for (auto& entry : node->values) {
+            if (SameName(entry.first, name)) {
+                storedName = entry.first;
+                changed = changed || entry.second != value;
+                entry.second = value;
+                return Status::Success();
             }
-        } else {
-            node->values.emplace_back(std::string(name), value);
-            changed = true;
         }
+        node->values.emplace_back(storedName, value);
+        changed = true;
         return Status::Success();
-    });
-    if (status && IsRunKey(path->root, path->parts)) {
+    }, [&] {
+        if (!IsRunKey(path->root, path->parts))
+            return Status::Success();
         std::string error;
-        const bool mirrored = value.IsText()
-                                  ? AutostartEntries::Write(std::string(name), value.ExpandedText(), &error)
-                                  : AutostartEntries::Remove(std::string(name), &error);
-        if (!mirrored)
-            status = Status::Failure("the value is stored, but " + error);
-    }
-    return status;
+        const bool mirrored = value.IsText() ? AutostartEntries::Write(storedName, value.ExpandedText(), &error)
+                                             : AutostartEntries::Remove(storedName, &error);
+        return mirrored ? Status::Success() : Status::Failure("the value is stored, but " + error);
+    });
 }
 
 RegistryStore::Status RegistryStore::DeleteValue(std::string_view key, std::string_view name,
@@ -1007,25 +1017,26 @@ RegistryStore::Status RegistryStore::DeleteValue(std::string_view key, std::stri
     if (!path)
         return BadKey(key);
     EnsureSeeded(folder_, seedFile_);
-    Status status = Modify(folder_, path->root, [&](Node& tree, bool& changed) {
+    std::string storedName;
+    return Modify(folder_, path->root, [&](Node& tree, bool& changed) {
         Node* node = Find(tree, path->parts);
         if (!node)
             return NoKey(*path);
         for (auto it = node->values.begin(); it != node->values.end(); ++it) {
             if (SameName(it->first, name)) {
+                storedName = it->first;
                 node->values.erase(it);
                 changed = true;
                 return Status::Success();
             }
         }
         return Status::Missing("the key " + path->Text() + " has no value '" + std::string(name) + "'");
-    });
-    if (status && IsRunKey(path->root, path->parts)) {
+    }, [&] {
         std::string error;
-        if (!AutostartEntries::Remove(std::string(name), &error))
-            status = Status::Failure("the value is deleted, but " + error);
-    }
-    return status;
+        if (IsRunKey(path->root, path->parts) && !AutostartEntries::Remove(storedName, &error))
+            return Status::Failure("the value is deleted, but " + error);
+        return Status::Success();
+    });
 }
 
 std::string RegistryStore::ExpandReferences(std::string_view text)

@@ -28,8 +28,8 @@ namespace platform {
 /// The seed: the first time a store folder is used, the keys and values of the install's seed
 /// file ("$BENCHMARK_DIR/Config/registry.seed", written in the store's own file format) that the
 /// store lacks are added; nothing present is changed. The folder's ".seeded" file records which
-/// seed was applied, so a deleted seeded value stays deleted, and a changed seed (a new install)
-/// adds only what is new.
+/// seed was applied, so a deleted seeded value stays deleted; a changed seed (a new install) is
+/// applied once more in the same way.
 ///
 /// Values under "...\Software\Microsoft\Windows\CurrentVersion\Run" of HKLM or HKCU also become
 /// XDG autostart entries (AutostartEntries), so that the command they name starts at log-in.
