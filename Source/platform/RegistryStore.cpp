@@ -727,6 +727,22 @@ void CollectRunValues(const Node& node, int root, std::vector<std::string>& part
     }
 }
 
+// Loads the root of a key and hands the key's node to 'use'; a missing key is NotFound.
+Status ReadKey(const std::string& folder, const std::string& seedFile, std::string_view key,
+               const std::function<Status(Node& node, const KeyPath& path)>& use)
+{
+    const auto path = ParseKeyPath(key);
+    if (!path)
+        return BadKey(key);
+    EnsureSeeded(folder, seedFile);
+    Node tree;
+    Status status = LoadRoot(folder, path->root, tree);
+    if (!status)
+        return status;
+    Node* node = Find(tree, path->parts);
+    return node ? use(*node, *path) : NoKey(*path);
+}
+
 std::string DefaultSeedFile()
 {
     const char* dir = std::getenv("BENCHMARK_DIR");
@@ -861,12 +877,7 @@ std::optional<std::string> RegistryStore::CanonicalKey(std::string_view key)
 
 bool RegistryStore::KeyExists(std::string_view key, View) const
 {
-    const auto path = ParseKeyPath(key);
-    if (!path)
-        return false;
-    EnsureSeeded(folder_, seedFile_);
-    Node tree;
-    return LoadRoot(folder_, path->root, tree) && Find(tree, path->parts);
+    return static_cast<bool>(ReadKey(folder_, seedFile_, key, [](Node&, const KeyPath&) { return Status::Success(); }));
 }
 
 RegistryStore::Status RegistryStore::CreateKey(std::string_view key, View) const
@@ -914,40 +925,22 @@ RegistryStore::Status RegistryStore::SubKeys(std::string_view key, std::vector<s
                                              View) const
 {
     names.clear();
-    const auto path = ParseKeyPath(key);
-    if (!path)
-        return BadKey(key);
-    EnsureSeeded(folder_, seedFile_);
-    Node tree;
-    Status status = LoadRoot(folder_, path->root, tree);
-    if (!status)
-        return status;
-    const Node* node = Find(tree, path->parts);
-    if (!node)
-        return NoKey(*path);
-    for (const auto& child : node->children)
-        names.push_back(child.second->name);
-    return status;
+    return ReadKey(folder_, seedFile_, key, [&](Node& node, const KeyPath&) {
+        for (const auto& child : node.children)
+            names.push_back(child.second->name);
+        return Status::Success();
+    });
 }
 
 RegistryStore::Status RegistryStore::ValueNames(std::string_view key,
                                                 std::vector<std::string>& names, View) const
 {
     names.clear();
-    const auto path = ParseKeyPath(key);
-    if (!path)
-        return BadKey(key);
-    EnsureSeeded(folder_, seedFile_);
-    Node tree;
-    Status status = LoadRoot(folder_, path->root, tree);
-    if (!status)
-        return status;
-    const Node* node = Find(tree, path->parts);
-    if (!node)
-        return NoKey(*path);
-    for (const auto& entry : node->values)
-        names.push_back(entry.first);
-    return status;
+    return ReadKey(folder_, seedFile_, key, [&](Node& node, const KeyPath&) {
+        for (const auto& entry : node.values)
+            names.push_back(entry.first);
+        return Status::Success();
+    });
 }
 
 bool RegistryStore::ValueExists(std::string_view key, std::string_view name, View view) const
@@ -959,22 +952,13 @@ bool RegistryStore::ValueExists(std::string_view key, std::string_view name, Vie
 RegistryStore::Status RegistryStore::GetValue(std::string_view key, std::string_view name,
                                               Value& value, View) const
 {
-    const auto path = ParseKeyPath(key);
-    if (!path)
-        return BadKey(key);
-    EnsureSeeded(folder_, seedFile_);
-    Node tree;
-    Status status = LoadRoot(folder_, path->root, tree);
-    if (!status)
-        return status;
-    Node* node = Find(tree, path->parts);
-    if (!node)
-        return NoKey(*path);
-    const Value* found = node->FindValue(name);
-    if (!found)
-        return Status::Missing("the key " + path->Text() + " has no value '" + std::string(name) + "'");
-    value = *found;
-    return status;
+    return ReadKey(folder_, seedFile_, key, [&](Node& node, const KeyPath& path) {
+        const Value* found = node.FindValue(name);
+        if (!found)
+            return Status::Missing("the key " + path.Text() + " has no value '" + std::string(name) + "'");
+        value = *found;
+        return Status::Success();
+    });
 }
 
 RegistryStore::Status RegistryStore::SetValue(std::string_view key, std::string_view name,
