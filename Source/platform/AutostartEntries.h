@@ -33,8 +33,9 @@ public:
     /// Splits a Windows command line into arguments (quotes and backslashes as Windows reads them).
     static std::vector<std::string> SplitCommandLine(const std::string& commandLine);
 
-    /// The value of an Exec key for the arguments, quoted and escaped per the Desktop Entry
-    /// specification; empty when an argument holds a control character, which Exec cannot carry.
+    /// The value of an Exec key for the arguments, quoted and escaped as freedesktop.org's Desktop
+    /// Entry format requires; empty when an argument holds a control character, which Exec
+    /// cannot carry.
     static std::string ExecLine(const std::vector<std::string>& arguments);
 };
 

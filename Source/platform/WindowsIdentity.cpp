@@ -47,7 +47,7 @@ std::optional<uint32_t> ToNumber(const std::string& text)
     return n;
 }
 
-// Part "major" (0) or "minor" (1) of the "6.3"-style CurrentVersion text.
+// The major (0) or minor (1) number of the "6.3"-style CurrentVersion text.
 std::optional<uint32_t> VersionTextPart(int part)
 {
     const auto text = ReadText(WindowsIdentity::kCurrentVersionKey, "CurrentVersion");
