@@ -7,3 +7,9 @@ add_custom_target(install_folder ALL
   COMMENT "Assembling the install folder in ${SORVANE_INSTALL_DIR}"
   VERBATIM)
 add_dependencies(install_folder sorvane-keyfile)
+
+# The registry tool, through which the workload scripts read and write the registry store.
+add_custom_command(TARGET install_folder POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:sorvane-reg> ${SORVANE_INSTALL_DIR}/bin/
+  VERBATIM)
+add_dependencies(install_folder sorvane-reg)
