@@ -7,3 +7,10 @@ add_custom_target(install_folder ALL
   COMMENT "Assembling the install folder in ${SORVANE_INSTALL_DIR}"
   VERBATIM)
 add_dependencies(install_folder sorvane-keyfile)
+
+# The encrypted database, built from the install's SQL scripts with the key file's key.
+add_custom_command(TARGET install_folder POST_BUILD
+  COMMAND sorvane-dbbuild ${SORVANE_INSTALL_DIR}/Config/Sorvane25.keys ${SORVANE_INSTALL_DIR}/Config/Sorvane25.db
+          ${PROJECT_SOURCE_DIR}/install/Config/schema.sql ${PROJECT_SOURCE_DIR}/install/Config/seed.sql
+  VERBATIM)
+add_dependencies(install_folder sorvane-dbbuild)
