@@ -26,6 +26,18 @@ void TraceFailure(const char* what, sqlite3* db)
 
 }  // namespace
 
+SqlDatabase::Lock::Lock(sqlite3* db) : db_(db)
+{
+    if (db_)
+        sqlite3_mutex_enter(sqlite3_db_mutex(db_));
+}
+
+SqlDatabase::Lock::~Lock()
+{
+    if (db_)
+        sqlite3_mutex_leave(sqlite3_db_mutex(db_));
+}
+
 SqlDatabase::~SqlDatabase()
 {
     if (db)
@@ -138,9 +150,15 @@ int SqlDatabase::Exec(const wxString& sql, SqlRowCallback callback, void* contex
     sqlite3* db = Handle();
     if (!db)
         return 1;
-    const int rc = sqlite3_exec(db, sql.utf8_str(), callback, context, nullptr);
+    wxString message;
+    int rc;
+    {
+        Lock lock(db);
+        rc = sqlite3_exec(db, sql.utf8_str(), callback, context, nullptr);
+        if (rc != SQLITE_OK)
+            message = wxString::FromUTF8(sqlite3_errmsg(db));
+    }
     if (rc != SQLITE_OK) {
-        const wxString message = GetErrorMessage();
         wxLogVerbose("SQL error: %s", message);
         std::fprintf(stderr, "SQL error: %s\n", static_cast<const char*>(message.utf8_str()));
     }

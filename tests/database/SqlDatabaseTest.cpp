@@ -1,5 +1,6 @@
 #include "database/SqlDatabase.h"
 #include "database/SqlStatement.h"
+#include "database/WriteStringToFile.h"
 
 #include "DatabaseFixture.h"
 #include "support/TestSupport.h"
@@ -335,4 +336,17 @@ TEST(SqlDatabase, CommittedRowSurvivesTheProcessBeingKilled)
     SqlDatabase::Exec("PRAGMA synchronous", SqlGetString, &sync);
     EXPECT_EQ(mode, "wal");
     EXPECT_EQ(sync, "2");  // FULL: the journal is synced on every commit
+}
+
+TEST(WriteStringToFile, WritesConvertedBytesOrNothing)
+{
+    const std::string path = testsupport::MakeTempDir() + "/out.csv";
+    wxFile file(W(path), wxFile::write);
+    ASSERT_TRUE(file.IsOpened());
+    EXPECT_TRUE(WriteStringToFile(file, wxString::FromUTF8("a,\xc3\xa4\r\n"), wxConvUTF8));
+    EXPECT_TRUE(WriteStringToFile(file, "", wxConvUTF8));
+    // Not representable in Latin-1: nothing is written.
+    EXPECT_FALSE(WriteStringToFile(file, wxString::FromUTF8("x\xe6\x97\xa5"), wxConvISO8859_1));
+    file.Close();
+    EXPECT_EQ(testsupport::ReadFile(path), "a,\xc3\xa4\r\n");
 }
