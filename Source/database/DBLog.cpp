@@ -11,7 +11,10 @@ thread_local bool t_storing = false;
 
 }  // namespace
 
-DBLog::DBLog() : component_("Harness") {}
+DBLog::DBLog()
+{
+    context_.component = "Harness";
+}
 
 DBLog::~DBLog() = default;
 
@@ -19,11 +22,7 @@ void DBLog::SetContext(const wxString& component, int32_t projectId, int32_t sce
                        int32_t retryCount)
 {
     std::lock_guard<std::mutex> lock(contextLock_);
-    component_ = component;
-    projectId_ = projectId;
-    scenarioId_ = scenarioId;
-    iteration_ = iteration;
-    retryCount_ = retryCount;
+    context_ = Context{component, projectId, scenarioId, iteration, retryCount};
 }
 
 void DBLog::DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo& info)
@@ -38,18 +37,13 @@ void DBLog::DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecord
         ~Storing() { t_storing = false; }
     } storing;
 
-    wxString component;
-    int32_t projectId, scenarioId, iteration, retryCount;
+    Context context;
     {
         std::lock_guard<std::mutex> lock(contextLock_);
-        component = component_;
-        projectId = projectId_;
-        scenarioId = scenarioId_;
-        iteration = iteration_;
-        retryCount = retryCount_;
+        context = context_;
     }
     // A record made without the toolkit's logging functions may carry no time of its own.
     const wxDateTime time = info.timestampMS ? wxDateTime(wxLongLong(info.timestampMS)) : wxDateTime::Now();
-    Scriptlog::Insert(msg, static_cast<int32_t>(level), time, component, projectId, scenarioId, iteration,
-                      retryCount);
+    Scriptlog::Insert(msg, static_cast<int32_t>(level), time, context.component, context.projectId,
+                      context.scenarioId, context.iteration, context.retryCount);
 }

@@ -31,10 +31,14 @@ protected:
     void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo& info) override;
 
 private:
-    std::mutex contextLock_;
-    wxString component_;
-    int32_t projectId_ = 0;
-    int32_t scenarioId_ = 0;
-    int32_t iteration_ = 0;
-    int32_t retryCount_ = 0;
+    struct Context {
+        wxString component;
+        int32_t projectId = 0;
+        int32_t scenarioId = 0;
+        int32_t iteration = 0;
+        int32_t retryCount = 0;
+    };
+
+    std::mutex contextLock_;  // a worker thread's records read the context too
+    Context context_;
 };

@@ -6,19 +6,6 @@
 
 #include <cstdint>
 
-namespace {
-
-Measure* g_instance = nullptr;
-
-}  // namespace
-
-int32_t Measure::CreateInstance()
-{
-    delete g_instance;
-    g_instance = new Measure();
-    return 0;
-}
-
 int32_t Measure::InsertBattery(int32_t projectId, int32_t scenarioId, int32_t iteration, const wxDateTime& time,
                                double level)
 {

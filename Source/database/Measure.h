@@ -11,8 +11,8 @@
 /// and retry. Only battery rows are written here; the other two come from the workload side.
 class Measure {
 public:
-    /// Recreates the class's instance (the class keeps no data); 0.
-    static int32_t CreateInstance();
+    /// Resets the table class: it keeps no state, so there is nothing to do; 0.
+    static int32_t CreateInstance() { return 0; }
 
     /// Stores one battery sample; 0, or -1 on failure.
     static int32_t InsertBattery(int32_t projectId, int32_t scenarioId, int32_t iteration, const wxDateTime& time,
@@ -56,8 +56,5 @@ public:
     static int32_t GetOpidsRuntime(int32_t projectId, int32_t scenarioId, int32_t iteration,
                                    const wxArrayString& opids);
 
-    virtual ~Measure() = default;
-
-private:
-    Measure() = default;
+    Measure() = delete;
 };

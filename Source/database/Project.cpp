@@ -2,16 +2,8 @@
 
 #include "database/TableQuery.h"
 
-namespace {
-
-Project* g_instance = nullptr;
-
-}  // namespace
-
 int32_t Project::CreateInstance()
 {
-    delete g_instance;
-    g_instance = new Project();
     return GetCount() < 0 ? -1 : 0;
 }
 

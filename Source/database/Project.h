@@ -12,8 +12,8 @@
 /// the reports show.
 class Project {
 public:
-    /// Recreates the class's instance (it keeps no data: new ids come from the table itself);
-    /// 0, or -1 when the projects cannot be counted.
+    /// Resets the table class, which keeps no state (new ids come from the table itself): 0, or
+    /// -1 when the projects cannot be counted.
     static int32_t CreateInstance();
 
     /// Creates the row of a new run started now (not valid, not submitted, no error, no end);
@@ -81,8 +81,5 @@ public:
     /// Records the end of the battery phase; an invalid date-time stores "not set".
     static int32_t SetBatteryEnd(int32_t id, const wxDateTime& time);
 
-    virtual ~Project() = default;
-
-private:
-    Project() = default;
+    Project() = delete;
 };

@@ -4,16 +4,19 @@
 
 namespace {
 
-Scenario* g_instance = nullptr;
+// The statement that reads one column (a literal of this file) of a (sub-)scenario's row.
+wxString ScenarioColumn(const char* column)
+{
+    return wxString::Format("SELECT %s FROM scenario WHERE scenario_id = ?1 AND subscenario_id = ?2", column);
+}
+
+// The statement that reads one column (a literal of this file) of a script's row.
+wxString ScriptColumn(const char* column)
+{
+    return wxString::Format("SELECT %s FROM scenario_script WHERE id = ?1", column);
+}
 
 }  // namespace
-
-int32_t Scenario::CreateInstance()
-{
-    delete g_instance;
-    g_instance = new Scenario();
-    return 0;
-}
 
 int32_t Scenario::GetIdByAbbr(const wxString& abbr)
 {
@@ -22,50 +25,42 @@ int32_t Scenario::GetIdByAbbr(const wxString& abbr)
 
 wxString Scenario::GetName(int32_t scenarioId, int32_t subscenarioId)
 {
-    return TableQuery::String("SELECT name FROM scenario WHERE scenario_id = ?1 AND subscenario_id = ?2",
-                              {scenarioId, subscenarioId});
+    return TableQuery::String(ScenarioColumn("name"), {scenarioId, subscenarioId});
 }
 
 wxString Scenario::GetAbbr(int32_t scenarioId, int32_t subscenarioId)
 {
-    return TableQuery::String("SELECT abbr FROM scenario WHERE scenario_id = ?1 AND subscenario_id = ?2",
-                              {scenarioId, subscenarioId});
+    return TableQuery::String(ScenarioColumn("abbr"), {scenarioId, subscenarioId});
 }
 
 int32_t Scenario::GetCalibration(int32_t scenarioId, int32_t subscenarioId)
 {
-    return TableQuery::Int("SELECT calibration FROM scenario WHERE scenario_id = ?1 AND subscenario_id = ?2",
-                           {scenarioId, subscenarioId});
+    return TableQuery::Int(ScenarioColumn("calibration"), {scenarioId, subscenarioId});
 }
 
 double Scenario::GetEnergyCalibration(int32_t scenarioId, int32_t subscenarioId)
 {
-    return TableQuery::Double("SELECT energy_cal FROM scenario WHERE scenario_id = ?1 AND subscenario_id = ?2",
-                              {scenarioId, subscenarioId});
+    return TableQuery::Double(ScenarioColumn("energy_cal"), {scenarioId, subscenarioId});
 }
 
 int32_t Scenario::GetOpCount(int32_t scenarioId, int32_t subscenarioId)
 {
-    return TableQuery::Int("SELECT opcount FROM scenario WHERE scenario_id = ?1 AND subscenario_id = ?2",
-                           {scenarioId, subscenarioId});
+    return TableQuery::Int(ScenarioColumn("opcount"), {scenarioId, subscenarioId});
 }
 
 int32_t Scenario::GetTimeout(int32_t scenarioId, int32_t subscenarioId)
 {
-    return TableQuery::Int("SELECT timeout FROM scenario WHERE scenario_id = ?1 AND subscenario_id = ?2",
-                           {scenarioId, subscenarioId});
+    return TableQuery::Int(ScenarioColumn("timeout"), {scenarioId, subscenarioId});
 }
 
 bool Scenario::IsEnabled(int32_t scenarioId, int32_t subscenarioId)
 {
-    return TableQuery::Bool("SELECT enabled FROM scenario WHERE scenario_id = ?1 AND subscenario_id = ?2",
-                            {scenarioId, subscenarioId});
+    return TableQuery::Bool(ScenarioColumn("enabled"), {scenarioId, subscenarioId});
 }
 
 bool Scenario::IsUsedInOverall(int32_t scenarioId, int32_t subscenarioId)
 {
-    return TableQuery::Bool("SELECT use_overall FROM scenario WHERE scenario_id = ?1 AND subscenario_id = ?2",
-                            {scenarioId, subscenarioId});
+    return TableQuery::Bool(ScenarioColumn("use_overall"), {scenarioId, subscenarioId});
 }
 
 wxArrayString Scenario::GetEnabledAbbrs()
@@ -142,42 +137,42 @@ int32_t Scenario::GetNextScriptId(int32_t id, int32_t scenarioId, const wxString
 
 wxString Scenario::GetScriptExecutable(int32_t id)
 {
-    return TableQuery::String("SELECT executable FROM scenario_script WHERE id = ?1", {id});
+    return TableQuery::String(ScriptColumn("executable"), {id});
 }
 
 wxString Scenario::GetScriptName(int32_t id)
 {
-    return TableQuery::String("SELECT name FROM scenario_script WHERE id = ?1", {id});
+    return TableQuery::String(ScriptColumn("name"), {id});
 }
 
 int32_t Scenario::GetScriptPause(int32_t id)
 {
-    return TableQuery::Int("SELECT pause FROM scenario_script WHERE id = ?1", {id});
+    return TableQuery::Int(ScriptColumn("pause"), {id});
 }
 
 int32_t Scenario::GetScriptPauseUntil(int32_t id)
 {
-    return TableQuery::Int("SELECT pause_until FROM scenario_script WHERE id = ?1", {id});
+    return TableQuery::Int(ScriptColumn("pause_until"), {id});
 }
 
 int32_t Scenario::GetScriptScreenOff(int32_t id)
 {
-    return TableQuery::Int("SELECT screen_off FROM scenario_script WHERE id = ?1", {id});
+    return TableQuery::Int(ScriptColumn("screen_off"), {id});
 }
 
 int32_t Scenario::GetScriptScreenOn(int32_t id)
 {
-    return TableQuery::Int("SELECT screen_on FROM scenario_script WHERE id = ?1", {id});
+    return TableQuery::Int(ScriptColumn("screen_on"), {id});
 }
 
 bool Scenario::IsScriptBackground(int32_t id)
 {
-    return TableQuery::Bool("SELECT background FROM scenario_script WHERE id = ?1", {id});
+    return TableQuery::Bool(ScriptColumn("background"), {id});
 }
 
 bool Scenario::IsScriptConcurrent(int32_t id)
 {
-    return TableQuery::Bool("SELECT concurrent FROM scenario_script WHERE id = ?1", {id});
+    return TableQuery::Bool(ScriptColumn("concurrent"), {id});
 }
 
 int32_t Scenario::GetFirstEncryptId(int32_t scenarioId)

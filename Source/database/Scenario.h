@@ -16,8 +16,8 @@
 /// walked in ascending id with First/Next pairs that end at 0 (and at -1 on failure).
 class Scenario {
 public:
-    /// Recreates the class's instance (the class keeps no data); 0.
-    static int32_t CreateInstance();
+    /// Resets the table class: it keeps no state, so there is nothing to do; 0.
+    static int32_t CreateInstance() { return 0; }
 
     /// The scenario id of an abbreviation; 0 when none, -1 on failure.
     static int32_t GetIdByAbbr(const wxString& abbr);
@@ -102,8 +102,5 @@ public:
     /// The expected digest.
     static wxString GetHash(int32_t id);
 
-    virtual ~Scenario() = default;
-
-private:
-    Scenario() = default;
+    Scenario() = delete;
 };

@@ -2,19 +2,6 @@
 
 #include "database/TableQuery.h"
 
-namespace {
-
-Scriptlog* g_instance = nullptr;
-
-}  // namespace
-
-int32_t Scriptlog::CreateInstance()
-{
-    delete g_instance;
-    g_instance = new Scriptlog();
-    return 0;
-}
-
 int32_t Scriptlog::Insert(const wxString& message, int32_t level, const wxDateTime& time, const wxString& component,
                           int32_t projectId, int32_t scenarioId, int32_t iteration, int32_t retryCount)
 {

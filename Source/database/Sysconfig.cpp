@@ -4,19 +4,6 @@
 
 #include <wx/log.h>
 
-namespace {
-
-Sysconfig* g_instance = nullptr;
-
-}  // namespace
-
-int32_t Sysconfig::Initialize()
-{
-    delete g_instance;
-    g_instance = new Sysconfig();
-    return 0;
-}
-
 int32_t Sysconfig::GetIdByName(const wxString& name)
 {
     return TableQuery::Int("SELECT id FROM sysconfig WHERE name = ?1 AND project_id IS NULL", {name});

@@ -11,8 +11,8 @@
 /// interrupted run.
 class Sysconfig {
 public:
-    /// Recreates the class's instance (the class keeps no data); 0.
-    static int32_t Initialize();
+    /// Resets the table class: it keeps no state, so there is nothing to do; 0.
+    static int32_t Initialize() { return 0; }
 
     /// The template id of the item with this name; 0 when there is none, -1 on failure.
     static int32_t GetIdByName(const wxString& name);
@@ -70,8 +70,5 @@ public:
     /// of the step that failed (saved values, power plan, registry, services, tasks).
     static int32_t ClearSavedState();
 
-    virtual ~Sysconfig() = default;
-
-private:
-    Sysconfig() = default;
+    Sysconfig() = delete;
 };

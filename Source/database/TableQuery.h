@@ -21,30 +21,30 @@ public:
     TableQuery() = delete;
 
     /// An integer read (NULL and text without digits read as 0).
-    static int32_t Int(const char* sql, std::initializer_list<SqlParam> params, int32_t initial = 0,
+    static int32_t Int(const wxString& sql, std::initializer_list<SqlParam> params, int32_t initial = 0,
                        int32_t failure = -1);
 
     /// A real read ("." as decimal point whatever the locale; NULL reads as 0.0).
-    static double Double(const char* sql, std::initializer_list<SqlParam> params, double initial = 0.0,
+    static double Double(const wxString& sql, std::initializer_list<SqlParam> params, double initial = 0.0,
                          double failure = -1.0);
 
     /// A text read; empty when no row matched or the statement failed.
-    static wxString String(const char* sql, std::initializer_list<SqlParam> params);
+    static wxString String(const wxString& sql, std::initializer_list<SqlParam> params);
 
     /// A flag read: true exactly when the stored text is "1" or "TRUE".
-    static bool Bool(const char* sql, std::initializer_list<SqlParam> params);
+    static bool Bool(const wxString& sql, std::initializer_list<SqlParam> params);
 
     /// A date-time read of a stored local time; invalid when empty, unreadable or failed.
-    static wxDateTime Time(const char* sql, std::initializer_list<SqlParam> params);
+    static wxDateTime Time(const wxString& sql, std::initializer_list<SqlParam> params);
 
     /// The first column of every row as text (what was read, also after a failure).
-    static wxArrayString Strings(const char* sql, std::initializer_list<SqlParam> params);
+    static wxArrayString Strings(const wxString& sql, std::initializer_list<SqlParam> params);
 
     /// The first column of every row as an integer (what was read, also after a failure).
-    static std::vector<int32_t> Ints(const char* sql, std::initializer_list<SqlParam> params);
+    static std::vector<int32_t> Ints(const wxString& sql, std::initializer_list<SqlParam> params);
 
     /// A write: 0, or -1 when the statement failed.
-    static int32_t Write(const char* sql, std::initializer_list<SqlParam> params);
+    static int32_t Write(const wxString& sql, std::initializer_list<SqlParam> params);
 
     /// The stored form of a time: local time "%Y-%m-%d %H:%M:%S"; an empty text for an
     /// invalid date-time.

@@ -32,7 +32,7 @@ class DBLogTest : public dbtest::EmptyDatabase {};
 
 wxString Text(const wxString& sql)
 {
-    return TableQuery::String(sql.utf8_str(), {});
+    return TableQuery::String(sql, {});
 }
 
 wxString Row(const wxString& message)
