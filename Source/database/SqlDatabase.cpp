@@ -1,43 +1,18 @@
 #define SQLITE_HAS_CODEC 1
 #include "database/SqlDatabase.h"
 
+#include "common/SystemUtils.h"
+
 #include <sqlcipher/sqlite3.h>
 #include <wx/log.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 namespace {
 
 SqlDatabase* g_instance = nullptr;
-
-// "%NAME%" references replaced by the environment's values; unknown names stay as written.
-// (Kept here until the common services' ExpandEnvVars is available to this layer.)
-wxString ExpandReferences(const wxString& text)
-{
-    wxString out;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        const size_t open = text.find('%', pos);
-        if (open == wxString::npos)
-            break;
-        const size_t close = text.find('%', open + 1);
-        if (close == wxString::npos || close == open + 1)
-            break;
-        const wxString name = text.substr(open + 1, close - open - 1);
-        const char* value = std::getenv(name.utf8_str());
-        out += text.substr(pos, open - pos);
-        if (value)
-            out += wxString::FromUTF8(value);
-        else
-            out += text.substr(open, close - open + 1);
-        pos = close + 1;
-    }
-    out += text.substr(pos);
-    return out;
-}
 
 bool IsRawKey(const std::string& key)
 {
@@ -50,6 +25,18 @@ void TraceFailure(const char* what, sqlite3* db)
 }
 
 }  // namespace
+
+SqlDatabase::Lock::Lock(sqlite3* db) : db_(db)
+{
+    if (db_)
+        sqlite3_mutex_enter(sqlite3_db_mutex(db_));
+}
+
+SqlDatabase::Lock::~Lock()
+{
+    if (db_)
+        sqlite3_mutex_leave(sqlite3_db_mutex(db_));
+}
 
 SqlDatabase::~SqlDatabase()
 {
@@ -86,7 +73,7 @@ int SqlDatabase::Open(const wxString& path, const wxString& key)
         return 1;
 
     g_instance = new SqlDatabase();
-    g_instance->path = ExpandReferences(path);
+    g_instance->path = ExpandEnvVars(path);
 
     // The whole path goes to the library: a shortened one would silently create a new, empty
     // database somewhere else.
@@ -163,9 +150,15 @@ int SqlDatabase::Exec(const wxString& sql, SqlRowCallback callback, void* contex
     sqlite3* db = Handle();
     if (!db)
         return 1;
-    const int rc = sqlite3_exec(db, sql.utf8_str(), callback, context, nullptr);
+    wxString message;
+    int rc;
+    {
+        Lock lock(db);
+        rc = sqlite3_exec(db, sql.utf8_str(), callback, context, nullptr);
+        if (rc != SQLITE_OK)
+            message = wxString::FromUTF8(sqlite3_errmsg(db));
+    }
     if (rc != SQLITE_OK) {
-        const wxString message = GetErrorMessage();
         wxLogVerbose("SQL error: %s", message);
         std::fprintf(stderr, "SQL error: %s\n", static_cast<const char*>(message.utf8_str()));
     }

@@ -72,6 +72,19 @@ private:
     /// The open connection, or null.
     static sqlite3* Handle();
 
+    /// Holds the connection's own mutex, so that a statement and the reading of its error text
+    /// are not interleaved with another thread's use of the connection.
+    class Lock {
+    public:
+        explicit Lock(sqlite3* db);
+        ~Lock();
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+
+    private:
+        sqlite3* db_;
+    };
+
     wxString path;
     sqlite3* db = nullptr;
 };

@@ -32,9 +32,10 @@ void SqlStatement::Prepare(const std::string& sql)
         return;
     }
     const char* tail = nullptr;
+    SqlDatabase::Lock lock(db);
     const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()) + 1, &stmt_, &tail);
     if (rc != SQLITE_OK) {
-        Fail(rc);
+        Fail(rc, wxString::FromUTF8(sqlite3_errmsg(db)));
         return;
     }
     // One statement per text: whatever follows the first one is refused, not silently dropped.
@@ -52,13 +53,12 @@ void SqlStatement::Prepare(const std::string& sql)
         done_ = true;
 }
 
-void SqlStatement::Fail(int code)
+void SqlStatement::Fail(int code, const wxString& message)
 {
     result_ = code;
     done_ = false;
     if (quiet_)
         return;
-    const wxString message = SqlDatabase::GetErrorMessage();
     wxLogVerbose("SQL error: %s", message);
     std::fprintf(stderr, "SQL error: %s\n", static_cast<const char*>(message.utf8_str()));
 }
@@ -88,7 +88,7 @@ bool SqlStatement::Bind(int index, const SqlParam& value)
         break;
     }
     if (rc != SQLITE_OK) {
-        Fail(rc);
+        Fail(rc, wxString::FromUTF8(sqlite3_errstr(rc)));
         return false;
     }
     return true;
@@ -107,11 +107,19 @@ int SqlStatement::Step()
 {
     if (!stmt_)
         return result_ ? result_ : SQLITE_DONE;
-    const int rc = sqlite3_step(stmt_);
+    sqlite3* db = sqlite3_db_handle(stmt_);
+    wxString message;
+    int rc;
+    {
+        SqlDatabase::Lock lock(db);
+        rc = sqlite3_step(stmt_);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+            message = wxString::FromUTF8(sqlite3_errmsg(db));
+    }
     if (rc == SQLITE_DONE)
         done_ = true;
     else if (rc != SQLITE_ROW)
-        Fail(rc);
+        Fail(rc, message);
     return rc;
 }
 

@@ -20,7 +20,8 @@
 // numbers as numbers (no locale). Table names are fixed identifiers in the SQL text. Only one
 // statement per text: a text with a second statement is refused. The statement is finalized
 // in the destructor, on every path. Failures are logged like SqlDatabase::Exec ("SQL error: %s"
-// at verbose level and on the standard error stream) unless the statement is made quiet.
+// at verbose level and on the standard error stream) unless the statement is made quiet, as the
+// log sink's own insert must be (a failure logged through the sink would recurse).
 
 #include "database/SqlRowCallback.h"
 
@@ -138,7 +139,7 @@ public:
 
 private:
     void Prepare(const std::string& sql);
-    void Fail(int code);
+    void Fail(int code, const wxString& message);
 
     sqlite3_stmt* stmt_ = nullptr;
     int result_ = 0;

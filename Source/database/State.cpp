@@ -1,5 +1,6 @@
 #include "database/State.h"
 
+#include "database/DatabaseKeys.h"
 #include "database/SqlStatement.h"
 
 #include <iterator>
@@ -49,7 +50,7 @@ bool State::GetBool(const wxString& key)
 
 RunStatus State::GetStatus()
 {
-    const wxString value = GetValue("status");
+    const wxString value = GetValue(DatabaseKeys::StateKey::Status);
     for (size_t i = 0; i < std::size(kStatusNames); ++i)
         if (value == kStatusNames[i])
             return static_cast<RunStatus>(i);
@@ -70,7 +71,7 @@ int State::SetInt(const wxString& key, int32_t value)
 
 int State::SetStatus(RunStatus status)
 {
-    return SetValue("status", GetStatusName(status));
+    return SetValue(DatabaseKeys::StateKey::Status, GetStatusName(status));
 }
 
 int State::ResetForNewRun()

@@ -1,5 +1,6 @@
 #include "database/SqlDatabase.h"
 #include "database/SqlStatement.h"
+#include "database/WriteStringToFile.h"
 
 #include "DatabaseFixture.h"
 #include "support/TestSupport.h"
@@ -8,7 +9,9 @@
 #include <sqlcipher/sqlite3.h>
 #include <wx/filename.h>
 
+#include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -163,16 +166,45 @@ TEST(SqlDatabase, SharedCallbacksReadTheLastRowAndTreatNullAsEmpty)
     EXPECT_EQ(SqlStatement::Exec("SELECT n FROM t", {}, stop, nullptr), SQLITE_ABORT);
 }
 
+// Switches LC_NUMERIC to German (comma as decimal point), building the locale in a private
+// folder when the machine has none installed; false when that is impossible.
+bool UseGermanNumbers()
+{
+    if (setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+        return true;
+    const std::string dir = testsupport::MakeTempDir("locale");
+    const pid_t child = fork();
+    if (child == 0) {
+        const std::string out = dir + "/de_DE.UTF-8";
+        execlp("localedef", "localedef", "-i", "de_DE", "-f", "UTF-8", out.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return false;
+    setenv("LOCPATH", dir.c_str(), 1);
+    return setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+}
+
 TEST(SqlDatabase, NumbersIgnoreTheProcessLocale)
 {
-    // A comma-decimal locale, as GTK would set it from the user's environment.
-    const char* previous = setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = previous ? previous : "C";
-    if (!setlocale(LC_NUMERIC, "de_DE.UTF-8") && !setlocale(LC_NUMERIC, "de_DE.utf8"))
-        GTEST_SKIP() << "no German locale installed";
+    // A comma-decimal locale, as GTK sets it from a German user's environment.
+    BuildDatabase(dbtest::SchemaOnly, "CREATE TABLE t (v TEXT); INSERT INTO t VALUES ('0.07');");
+    if (!UseGermanNumbers())
+        GTEST_SKIP() << "no German locale available";
+    char check[16];
+    std::snprintf(check, sizeof check, "%.1f", 0.5);
+    ASSERT_STREQ(check, "0,5");  // the locale is really in force
+
     EXPECT_DOUBLE_EQ(SqlTextToDouble("0.07"), 0.07);
     EXPECT_EQ(SqlDoubleToText(0.5), "0.500000");
-    setlocale(LC_NUMERIC, saved.c_str());
+    double d = 0.0;
+    EXPECT_EQ(SqlDatabase::Exec("SELECT v FROM t", SqlGetDouble, &d), 0);
+    EXPECT_DOUBLE_EQ(d, 0.07);
+    std::vector<double> all;
+    EXPECT_EQ(SqlDatabase::Exec("SELECT v FROM t", SqlCollectDoubles, &all), 0);
+    EXPECT_EQ(all, std::vector<double>{0.07});
+    setlocale(LC_NUMERIC, "C");
 }
 
 TEST(SqlDatabase, PreparedStatementHelpersOfTheSpecifiedInterface)
@@ -304,4 +336,17 @@ TEST(SqlDatabase, CommittedRowSurvivesTheProcessBeingKilled)
     SqlDatabase::Exec("PRAGMA synchronous", SqlGetString, &sync);
     EXPECT_EQ(mode, "wal");
     EXPECT_EQ(sync, "2");  // FULL: the journal is synced on every commit
+}
+
+TEST(WriteStringToFile, WritesConvertedBytesOrNothing)
+{
+    const std::string path = testsupport::MakeTempDir() + "/out.csv";
+    wxFile file(W(path), wxFile::write);
+    ASSERT_TRUE(file.IsOpened());
+    EXPECT_TRUE(WriteStringToFile(file, wxString::FromUTF8("a,\xc3\xa4\r\n"), wxConvUTF8));
+    EXPECT_TRUE(WriteStringToFile(file, "", wxConvUTF8));
+    // Not representable in Latin-1: nothing is written.
+    EXPECT_FALSE(WriteStringToFile(file, wxString::FromUTF8("x\xe6\x97\xa5"), wxConvISO8859_1));
+    file.Close();
+    EXPECT_EQ(testsupport::ReadFile(path), "a,\xc3\xa4\r\n");
 }
