@@ -1,5 +1,7 @@
 #include "harness/MessageData.h"
 
+#include "common/Xml2Document.h"
+
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -128,6 +130,20 @@ bool MessageData::GetBool(const wxString& key, bool& value) const
         return true;
     }
     return false;
+}
+
+bool MessageData::SetXml(const wxString& key, const Xml2Document& document)
+{
+    return SetString(key, document.IsOk() ? document.ToString(false) : wxString());
+}
+
+bool MessageData::GetXml(const wxString& key, Xml2Document& document) const
+{
+    const auto it = m_values.find(key);
+    if (it == m_values.end())
+        return false;
+    document.LoadFromString(it->second, true);
+    return document.IsOk();
 }
 
 bool MessageData::HasKey(const wxString& key) const

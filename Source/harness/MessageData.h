@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class Xml2Document;
+
 /// One record of the channel between controller and harness: a type (MessageType) and named
 /// text values. Numbers and booleans travel as text and are parsed back by the typed getters;
 /// numbers are always written and read in the C locale, whatever the user's locale says.
@@ -60,6 +62,13 @@ public:
 
     /// True with the value for exactly "true" or "false"; any other text is not a boolean.
     bool GetBool(const wxString& key, bool& value) const;
+
+    /// Stores the document's formatted text (an empty text for a document that is not ok).
+    bool SetXml(const wxString& key, const Xml2Document& document);
+
+    /// Loads the value under the key into the document, validated against the schema it
+    /// names; true when the document is ok afterwards. A missing key leaves it untouched.
+    bool GetXml(const wxString& key, Xml2Document& document) const;
 
     /// True when a value is stored under the key.
     bool HasKey(const wxString& key) const;

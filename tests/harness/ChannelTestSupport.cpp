@@ -54,7 +54,7 @@ void StandInController::OnSocket(wxSocketEvent& event)
 
 void Drain()
 {
-    wxTheApp->ProcessPendingEvents();
+    wxAppConsole::GetInstance()->ProcessPendingEvents();
 }
 
 bool RunUntil(const std::function<bool()>& done, int timeoutMs)
@@ -63,7 +63,7 @@ bool RunUntil(const std::function<bool()>& done, int timeoutMs)
     if (done())
         return true;
 
-    std::unique_ptr<wxEventLoopBase> loop(wxTheApp->GetTraits()->CreateEventLoop());
+    std::unique_ptr<wxEventLoopBase> loop(wxAppConsole::GetInstance()->GetTraits()->CreateEventLoop());
     wxEventLoopActivator activate(loop.get());
 
     // Each turn of the loop ends with an idle event once the queued events are handled.
@@ -72,7 +72,7 @@ bool RunUntil(const std::function<bool()>& done, int timeoutMs)
         if (done())
             loop->ScheduleExit();
     };
-    wxTheApp->Bind(wxEVT_IDLE, onIdle);
+    wxAppConsole::GetInstance()->Bind(wxEVT_IDLE, onIdle);
 
     wxEvtHandler timeoutHandler;
     wxTimer timeout(&timeoutHandler);
@@ -80,7 +80,7 @@ bool RunUntil(const std::function<bool()>& done, int timeoutMs)
     timeout.StartOnce(timeoutMs);
 
     loop->Run();
-    wxTheApp->Unbind(wxEVT_IDLE, onIdle);
+    wxAppConsole::GetInstance()->Unbind(wxEVT_IDLE, onIdle);
     Drain();
     return done();
 }

@@ -1,5 +1,7 @@
 #include "harness/MessageData.h"
 
+#include "common/Xml2Document.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -185,4 +187,37 @@ TEST(MessageData, CopiesAreIndependentAndAssignmentReplacesEverything)
     EXPECT_EQ(target.GetType(), 0x1004);
     EXPECT_FALSE(target.HasKey("noreboot"));
     EXPECT_TRUE(target.HasKey("waittime"));
+}
+
+TEST(MessageData, XmlValuesTravelAsTextAndAreValidatedOnTheWayIn)
+{
+    MessageData record;
+    Xml2Document plain;
+    ASSERT_TRUE(plain.LoadFromString("<doc><a>R&amp;D</a></doc>"));
+    record.SetXml("doc", plain);
+    Xml2Document back;
+    EXPECT_TRUE(record.GetXml("doc", back));
+    EXPECT_EQ(back.GetNode("/doc/a").GetContent(), "R&D");
+
+    Xml2Document broken;
+    EXPECT_FALSE(broken.LoadFromString("<doc>"));
+    record.SetXml("broken", broken);
+    wxString text = "x";
+    EXPECT_TRUE(record.GetString("broken", text));
+    EXPECT_EQ(text, "");
+    Xml2Document fromBroken;
+    EXPECT_FALSE(record.GetXml("broken", fromBroken));
+
+    record.SetString("unknownschema",
+                     "<doc xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                     "xsi:schemaLocation=\"urn:none nowhere.xsd\"/>");
+    Xml2Document unvalidated;
+    EXPECT_FALSE(record.GetXml("unknownschema", unvalidated));
+
+    // A missing key leaves the caller's document as it was.
+    Xml2Document prepared;
+    ASSERT_TRUE(prepared.LoadFromString("<kept/>"));
+    EXPECT_FALSE(record.GetXml("missing", prepared));
+    EXPECT_TRUE(prepared.IsOk());
+    EXPECT_EQ(prepared.GetRootNode().GetName(), "kept");
 }
