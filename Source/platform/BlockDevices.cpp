@@ -62,7 +62,8 @@ bool ThroughUsb(const std::string& resolved)
     return resolved.find("/usb", skip) != std::string::npos;
 }
 
-// True when the block device or anything it is mapped onto is a dm-crypt mapping.
+// True when the block device or anything it is mapped onto (through "slaves", e.g. LVM on
+// LUKS) is a dm-crypt mapping.
 bool OnCrypt(const std::string& name, int depth = 0)
 {
     if (depth > 8)
@@ -72,6 +73,17 @@ bool OnCrypt(const std::string& name, int depth = 0)
         return true;
     for (const std::string& slave : SysFiles::List(dir + "/slaves")) {
         if (OnCrypt(slave, depth + 1))
+            return true;
+    }
+    return false;
+}
+
+// True when a dm-crypt mapping is made of this device (a LUKS container).
+bool HoldsCrypt(const std::string& name)
+{
+    const std::string dir = HostPaths::Source("sys/class/block/" + name);
+    for (const std::string& holder : SysFiles::List(dir + "/holders")) {
+        if (StartsWith(Attr(dir + "/holders/" + holder + "/dm/uuid"), "CRYPT-"))
             return true;
     }
     return false;
@@ -201,7 +213,7 @@ std::vector<BlockDevices::Volume> BlockDevices::Volumes()
             v.removable = ThroughUsb(disk) ||
                           SysFiles::ReadInt(disk + "/removable").value_or(0) == 1;
         }
-        v.encrypted = OnCrypt(name);
+        v.encrypted = OnCrypt(name) || HoldsCrypt(name);
         list.push_back(v);
     }
     return list;

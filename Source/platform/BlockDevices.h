@@ -35,7 +35,7 @@ public:
         uint64_t sizeBytes = 0;
         bool removable = false;
         bool cdrom = false;
-        bool encrypted = false;   ///< on a dm-crypt mapping (directly or below LVM)
+        bool encrypted = false;   ///< a dm-crypt mapping (or on one) or a LUKS container
     };
 
     /// The disks in their listing order; Disk::index is the position.

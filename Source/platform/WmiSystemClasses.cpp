@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <optional>
 #include <sstream>
 
 namespace platform {
@@ -111,6 +112,116 @@ std::vector<WmiObject> PhysicalMemory(const WmiClass& cls)
     return rows;
 }
 
+// The version facts of the Windows the program believes it runs on.
+struct WindowsFacts {
+    uint32_t major = 10;
+    uint32_t minor = 0;
+    uint32_t build = 19045;
+    std::string productName = "Windows 10 Pro";
+    bool is64Bit = true;
+};
+
+WindowsFacts Windows()
+{
+    // DEFAULT: the emulated Windows identity is not on this branch yet; until it is, the
+    // operating system reads as its default, Windows 10 Pro 22H2 (10.0.19045), 64-bit.
+    return WindowsFacts();
+}
+
+// "yyyymmddHHMMSS.000000+000" of a UTC time, as WMI writes date-times.
+std::string CimDateTime(std::time_t t)
+{
+    std::tm tm{};
+    if (!gmtime_r(&t, &tm))
+        return std::string();
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d.000000+000", tm.tm_year + 1900,
+                  tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return text;
+}
+
+// A "Name:   1234 kB" figure of proc/meminfo, in kB.
+std::optional<uint64_t> MemInfo(const std::string& text, const std::string& name)
+{
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(name + ":", 0) == 0)
+            return std::strtoull(line.c_str() + name.size() + 1, nullptr, 10);
+    }
+    return std::nullopt;
+}
+
+std::string OsReleaseName()
+{
+    std::istringstream in(SysFiles::ReadText(HostPaths::Source("etc/os-release")).value_or(""));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("PRETTY_NAME=", 0) != 0)
+            continue;
+        std::string value = line.substr(12);
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+            value.back() == value.front())
+            value = value.substr(1, value.size() - 2);
+        return value;
+    }
+    return std::string();
+}
+
+std::vector<WmiObject> OperatingSystem(const WmiClass& cls)
+{
+    const WindowsFacts windows = Windows();
+    const auto [language, lcid] = WmiSystemClasses::Language();
+    WmiObject row = cls.NewRow();
+    const std::string caption = "Microsoft " + (windows.productName.empty() ? std::string("Windows") : windows.productName);
+    row.Set("BuildNumber", WmiValue::String(std::to_string(windows.build)));
+    row.Set("Caption", WmiValue::String(caption));
+    row.Set("CodeSet", WmiValue::String("65001"));  // text is UTF-8 here
+    row.Set("CreationClassName", WmiValue::String("Win32_OperatingSystem"));
+    row.Set("CSCreationClassName", WmiValue::String("Win32_ComputerSystem"));
+    row.Set("CSName", WmiValue::OptString(SysFiles::HostName()));
+    row.Set("Description", WmiValue::OptString(OsReleaseName()));
+    if (lcid != 0) {
+        char locale[16];
+        std::snprintf(locale, sizeof locale, "%04x", lcid);
+        row.Set("Locale", WmiValue::String(locale));
+        row.Set("OSLanguage", WmiValue::UInt32(lcid));
+    }
+    row.Set("Manufacturer", WmiValue::String("Microsoft Corporation"));
+    row.Set("MUILanguages", WmiValue::Strings({language}));
+    row.Set("Name", WmiValue::String(caption));
+    row.Set("OSArchitecture", WmiValue::String(windows.is64Bit ? "64-bit" : "32-bit"));
+    row.Set("OSType", WmiValue::UInt32(18));      // WINNT
+    row.Set("ProductType", WmiValue::UInt32(1));  // workstation
+    row.Set("Status", WmiValue::String("OK"));
+    row.Set("Version", WmiValue::String(std::to_string(windows.major) + "." +
+                                        std::to_string(windows.minor) + "." +
+                                        std::to_string(windows.build)));
+
+    const std::string meminfo = SysFiles::ReadText(HostPaths::Source("proc/meminfo")).value_or("");
+    const auto total = MemInfo(meminfo, "MemTotal");
+    auto available = MemInfo(meminfo, "MemAvailable");
+    if (!available)
+        available = MemInfo(meminfo, "MemFree");
+    const uint64_t swapTotal = MemInfo(meminfo, "SwapTotal").value_or(0);
+    const uint64_t swapFree = MemInfo(meminfo, "SwapFree").value_or(0);
+    if (total) {
+        row.Set("TotalVisibleMemorySize", WmiValue::UInt64(*total));
+        row.Set("TotalVirtualMemorySize", WmiValue::UInt64(*total + swapTotal));
+    }
+    if (available) {
+        row.Set("FreePhysicalMemory", WmiValue::UInt64(*available));
+        row.Set("FreeVirtualMemory", WmiValue::UInt64(*available + swapFree));
+    }
+    std::istringstream stat(SysFiles::ReadText(HostPaths::Source("proc/stat")).value_or(""));
+    std::string line;
+    while (std::getline(stat, line)) {
+        if (line.rfind("btime ", 0) == 0)
+            row.Set("LastBootUpTime", WmiValue::OptString(CimDateTime(std::strtoll(line.c_str() + 6, nullptr, 10))));
+    }
+    return {row};
+}
+
 }  // namespace
 
 std::pair<std::string, uint32_t> WmiSystemClasses::Language()
@@ -172,6 +283,17 @@ std::vector<WmiClass> WmiSystemClasses::Classes()
                   "Manufacturer", "MemoryType", "Name", "PartNumber", "SerialNumber",
                   "SMBIOSMemoryType", "Speed", "Tag", "TotalWidth"},
                  PhysicalMemory),
+        WmiClass("ROOT\\CIMV2", "Win32_OperatingSystem",
+                 {"BootDevice", "BuildNumber", "BuildType", "Caption", "CodeSet", "CountryCode",
+                  "CreationClassName", "CSCreationClassName", "CSName", "CurrentTimeZone",
+                  "Description", "FreePhysicalMemory", "FreeVirtualMemory", "InstallDate",
+                  "LastBootUpTime", "Locale", "Manufacturer", "MUILanguages", "Name",
+                  "OperatingSystemSKU", "Organization", "OSArchitecture", "OSLanguage",
+                  "OSProductSuite", "OSType", "ProductType", "RegisteredUser", "SerialNumber",
+                  "ServicePackMajorVersion", "ServicePackMinorVersion", "Status",
+                  "SystemDirectory", "SystemDrive", "TotalVirtualMemorySize",
+                  "TotalVisibleMemorySize", "Version", "WindowsDirectory"},
+                 OperatingSystem),
     };
 }
 

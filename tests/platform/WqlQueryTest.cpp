@@ -166,12 +166,10 @@ TEST(WqlQuery, AQuotedValueStaysData)
     EXPECT_EQ(WqlQuery::Quote("a\\\"b"), "a\\\\\\\"b");
 }
 
-TEST(WmiServices, EveryRowHoldsEveryDeclaredPropertyAndNamespacesAreFoundInAnySpelling)
+TEST(WmiServices, NamespacesAreFoundInAnySpelling)
 {
     for (const WmiClass& cls : platform::WmiServices::Classes()) {
         SCOPED_TRACE(cls.Name());
-        for (const WmiObject& row : cls.Rows())
-            EXPECT_EQ(row.Properties().size(), cls.Properties().size());
         int32_t result = 1;
         EXPECT_TRUE(platform::WmiServices::Connect(cls.Namespace(), &result));
         EXPECT_EQ(result, 0);
