@@ -87,24 +87,31 @@ bool BatteryDeviceList::IsBatterySaverOn() const
     return batterySaver_ != 0;
 }
 
-double BatteryDeviceList::GetChargeRatio(int32_t n) const
+bool BatteryDeviceList::Figures(int32_t n, double& remaining, double& full, double& designed) const
 {
     // A number outside the list reads as an unknown battery instead of past the array's end.
     if (n < 0 || n > GetCount())
-        return 0.0;
-    const double remaining = n == 0 ? remainingSum_ : devices_[n - 1]->remainingCapacity;
-    const double full = n == 0 ? fullChargedSum_ : devices_[n - 1]->fullChargedCapacity;
-    if (full == 0.0)
+        return false;
+    const BatteryDevice* d = n == 0 ? nullptr : devices_[n - 1].get();
+    remaining = d ? d->remainingCapacity : remainingSum_;
+    full = d ? d->fullChargedCapacity : fullChargedSum_;
+    designed = d ? d->designedCapacity : designedSum_;
+    return true;
+}
+
+double BatteryDeviceList::GetChargeRatio(int32_t n) const
+{
+    double remaining, full, designed;
+    if (!Figures(n, remaining, full, designed) || full == 0.0)
         return 0.0;
     return remaining / full;
 }
 
 double BatteryDeviceList::GetWear(int32_t n) const
 {
-    if (n < 0 || n > GetCount())
+    double remaining, full, designed;
+    if (!Figures(n, remaining, full, designed))
         return 0.0;
-    const double designed = n == 0 ? designedSum_ : devices_[n - 1]->designedCapacity;
-    const double full = n == 0 ? fullChargedSum_ : devices_[n - 1]->fullChargedCapacity;
     if (n == 0)
         wxLogVerbose("Battery Wear: %.2f - %.2f / %.2f", designed, full, designed);
     else

@@ -48,6 +48,9 @@ public:
     double GetWear(int32_t n) const;
 
 private:
+    // The capacities of battery n (0: the sums); false when n names no battery.
+    bool Figures(int32_t n, double& remaining, double& full, double& designed) const;
+
     BatteryDeviceArray devices_;
     bool valid_ = false;
     bool hasBattery_ = false;

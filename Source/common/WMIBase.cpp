@@ -5,7 +5,7 @@
 
 #include <wx/log.h>
 
-WMIBase::WMIBase(const wxString& nameSpace) : namespace_(nameSpace) {}
+WMIBase::WMIBase(const wxString& nameSpace) : namespace_(nameSpace) { }
 
 WMIBase::~WMIBase() = default;
 

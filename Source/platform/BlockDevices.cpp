@@ -12,13 +12,6 @@ namespace platform {
 
 namespace {
 
-std::string Attr(const std::string& path)
-{
-    std::string v = SysFiles::ReadLine(path).value_or(std::string());
-    const size_t first = v.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : v.substr(first);
-}
-
 bool StartsWith(const std::string& s, const char* prefix)
 {
     return s.rfind(prefix, 0) == 0;
@@ -69,7 +62,7 @@ bool OnCrypt(const std::string& name, int depth = 0)
     if (depth > 8)
         return false;
     const std::string dir = HostPaths::Source("sys/class/block/" + name);
-    if (StartsWith(Attr(dir + "/dm/uuid"), "CRYPT-"))
+    if (StartsWith(SysFiles::Attr(dir, "dm/uuid"), "CRYPT-"))
         return true;
     for (const std::string& slave : SysFiles::List(dir + "/slaves")) {
         if (OnCrypt(slave, depth + 1))
@@ -83,7 +76,7 @@ bool HoldsCrypt(const std::string& name)
 {
     const std::string dir = HostPaths::Source("sys/class/block/" + name);
     for (const std::string& holder : SysFiles::List(dir + "/holders")) {
-        if (StartsWith(Attr(dir + "/holders/" + holder + "/dm/uuid"), "CRYPT-"))
+        if (StartsWith(SysFiles::Attr(dir + "/holders/" + holder, "dm/uuid"), "CRYPT-"))
             return true;
     }
     return false;
@@ -133,14 +126,14 @@ std::vector<BlockDevices::Disk> BlockDevices::Disks()
         }
         // NVMe names its controller (one level up) with the model; SCSI and MMC the device.
         const std::string device = dir + "/device";
-        d.vendor = Attr(device + "/vendor");
-        d.model = Attr(device + "/model");
+        d.vendor = SysFiles::Attr(device, "vendor");
+        d.model = SysFiles::Attr(device, "model");
         if (d.model.empty())
-            d.model = Attr(device + "/name");
-        d.serial = Attr(device + "/serial");
-        d.firmware = Attr(device + "/firmware_rev");
+            d.model = SysFiles::Attr(device, "name");
+        d.serial = SysFiles::Attr(device, "serial");
+        d.firmware = SysFiles::Attr(device, "firmware_rev");
         if (d.firmware.empty())
-            d.firmware = Attr(device + "/rev");
+            d.firmware = SysFiles::Attr(device, "rev");
         if (!d.vendor.empty() && d.vendor != "ATA" && d.model.rfind(d.vendor, 0) != 0 &&
             !StartsWith(d.vendor, "0x"))
             d.model = d.vendor + " " + d.model;
@@ -210,8 +203,8 @@ std::vector<BlockDevices::Volume> BlockDevices::Volumes()
         if (!disk.empty() && SysFiles::Exists(dir + "/partition"))
             disk = SysFiles::Resolve(dir + "/..");
         if (!disk.empty()) {
-            v.removable = ThroughUsb(disk) ||
-                          SysFiles::ReadInt(disk + "/removable").value_or(0) == 1;
+            v.removable =
+                ThroughUsb(disk) || SysFiles::ReadInt(disk + "/removable").value_or(0) == 1;
         }
         v.encrypted = OnCrypt(name) || HoldsCrypt(name);
         list.push_back(v);

@@ -86,23 +86,9 @@ uint32_t MaskBits(uint32_t networkOrderMask)
     return static_cast<uint32_t>(__builtin_popcount(networkOrderMask));
 }
 
-std::string Attr(const std::string& dir, const char* name)
-{
-    return SysFiles::ReadLine(dir + "/" + name).value_or(std::string());
-}
-
-std::string Upper(std::string s)
-{
-    for (char& c : s) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return s;
-}
-
 std::string Hex4(const std::string& text)
 {
-    std::string s = Upper(text);
+    std::string s = SysFiles::Upper(text);
     if (s.rfind("0X", 0) == 0)
         s.erase(0, 2);
     return s;
@@ -112,11 +98,13 @@ std::string BusId(const std::string& dir)
 {
     const std::string device = dir + "/device";
     if (SysFiles::Exists(device + "/vendor") && SysFiles::Exists(device + "/device"))
-        return "PCI\\VEN_" + Hex4(Attr(device, "vendor")) + "&DEV_" + Hex4(Attr(device, "device"));
+        return "PCI\\VEN_" + Hex4(SysFiles::Attr(device, "vendor")) + "&DEV_" +
+               Hex4(SysFiles::Attr(device, "device"));
     // A USB adapter's interface folder sits below the USB device folder that names the ids.
     const std::string usb = SysFiles::Resolve(device + "/..");
     if (!usb.empty() && SysFiles::Exists(usb + "/idVendor"))
-        return "USB\\VID_" + Hex4(Attr(usb, "idVendor")) + "&PID_" + Hex4(Attr(usb, "idProduct"));
+        return "USB\\VID_" + Hex4(SysFiles::Attr(usb, "idVendor")) + "&PID_" +
+               Hex4(SysFiles::Attr(usb, "idProduct"));
     return std::string();
 }
 
@@ -156,13 +144,13 @@ std::vector<NetworkInterfaces::Interface> NetworkInterfaces::List()
             continue;
         nic.guid = Guid(name);
         nic.index = static_cast<uint32_t>(SysFiles::ReadInt(dir + "/ifindex").value_or(0));
-        nic.mac = Upper(Attr(dir, "address"));
+        nic.mac = SysFiles::Upper(SysFiles::Attr(dir, "address"));
         if (nic.mac.find_first_not_of("0:") == std::string::npos)
             nic.mac.clear();
-        const unsigned long flags = std::strtoul(Attr(dir, "flags").c_str(), nullptr, 16);
+        const unsigned long flags = std::strtoul(SysFiles::Attr(dir, "flags").c_str(), nullptr, 16);
         nic.up = (flags & 0x1) != 0;  // IFF_UP
-        nic.operState = Attr(dir, "operstate");
-        nic.carrier = Attr(dir, "carrier") == "1";
+        nic.operState = SysFiles::Attr(dir, "operstate");
+        nic.carrier = SysFiles::Attr(dir, "carrier") == "1";
         nic.wireless = SysFiles::Exists(dir + "/wireless") || SysFiles::Exists(dir + "/phy80211") ||
                        SysFiles::ReadText(dir + "/uevent").value_or("").find("DEVTYPE=wlan") !=
                            std::string::npos;
@@ -202,13 +190,15 @@ std::vector<NetworkInterfaces::Interface> NetworkInterfaces::List()
             continue;
         in6_addr a;
         for (int i = 0; i < 16; ++i)
-            a.s6_addr[i] = static_cast<uint8_t>(std::strtoul(hex.substr(2 * i, 2).c_str(), nullptr, 16));
+            a.s6_addr[i] =
+                static_cast<uint8_t>(std::strtoul(hex.substr(2 * i, 2).c_str(), nullptr, 16));
         char text[INET6_ADDRSTRLEN] = {};
         inet_ntop(AF_INET6, &a, text, sizeof text);
         for (Interface& nic : list) {
             if (nic.name == name) {
                 nic.ipv6.push_back(text);
-                nic.ipv6Prefix.push_back(static_cast<int>(std::strtol(prefix.c_str(), nullptr, 16)));
+                nic.ipv6Prefix.push_back(
+                    static_cast<int>(std::strtol(prefix.c_str(), nullptr, 16)));
             }
         }
     }

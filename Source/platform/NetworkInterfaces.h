@@ -19,19 +19,19 @@ public:
     };
 
     struct Interface {
-        std::string name;          ///< e.g. "wlp2s0"; also the adapter's connection name
-        std::string guid;          ///< Guid(name)
-        uint32_t index = 0;        ///< ifindex
-        std::string mac;           ///< "AA:BB:CC:DD:EE:FF"; empty when it has none
-        int arpType = 0;           ///< sysfs "type" (1: Ethernet)
-        bool up = false;           ///< administratively up (IFF_UP)
-        std::string operState;     ///< "up", "down", "dormant", ...
+        std::string name;       ///< e.g. "wlp2s0"; also the adapter's connection name
+        std::string guid;       ///< Guid(name)
+        uint32_t index = 0;     ///< ifindex
+        std::string mac;        ///< "AA:BB:CC:DD:EE:FF"; empty when it has none
+        int arpType = 0;        ///< sysfs "type" (1: Ethernet)
+        bool up = false;        ///< administratively up (IFF_UP)
+        std::string operState;  ///< "up", "down", "dormant", ...
         bool carrier = false;
         bool wireless = false;
-        bool physical = false;     ///< backed by a device (not a bridge, tunnel, ...)
-        std::string driver;        ///< e.g. "iwlwifi"; empty for virtual interfaces
-        std::string busId;         ///< "PCI\VEN_8086&DEV_2723" or "USB\VID_0BDA&PID_8153"; empty
-        int64_t speedMbps = -1;    ///< -1 when unknown
+        bool physical = false;   ///< backed by a device (not a bridge, tunnel, ...)
+        std::string driver;      ///< e.g. "iwlwifi"; empty for virtual interfaces
+        std::string busId;       ///< "PCI\VEN_8086&DEV_2723" or "USB\VID_0BDA&PID_8153"; empty
+        int64_t speedMbps = -1;  ///< -1 when unknown
         std::vector<IPv4> ipv4;
         std::vector<std::string> ipv6;
         std::vector<int> ipv6Prefix;

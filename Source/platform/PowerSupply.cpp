@@ -17,11 +17,6 @@ std::string ClassDir()
     return HostPaths::Source("sys/class/power_supply");
 }
 
-std::string Attr(const std::string& dir, const char* name)
-{
-    return SysFiles::ReadLine(dir + "/" + name).value_or(std::string());
-}
-
 std::optional<int64_t> Number(const std::string& dir, const char* name)
 {
     const std::optional<int64_t> v = SysFiles::ReadInt(dir + "/" + name);
@@ -54,11 +49,11 @@ std::optional<uint32_t> Capacity(const std::string& dir, const std::string& suff
 
 bool IsSystemBattery(const std::string& dir)
 {
-    if (Attr(dir, "type") != "Battery")
+    if (SysFiles::Attr(dir, "type") != "Battery")
         return false;
-    if (Attr(dir, "scope") == "Device")
+    if (SysFiles::Attr(dir, "scope") == "Device")
         return false;
-    return Attr(dir, "present") != "0";
+    return SysFiles::Attr(dir, "present") != "0";
 }
 
 }  // namespace
@@ -86,10 +81,10 @@ std::optional<std::vector<PowerSupply::Battery>> PowerSupply::Batteries()
         b.designedMWh = Capacity(dir, "full_design").value_or(0);
         b.fullChargedMWh = Capacity(dir, "full").value_or(0);
         b.cycleCount = Clamp(Number(dir, "cycle_count").value_or(0));
-        b.technology = Attr(dir, "technology");
-        b.manufacturer = Attr(dir, "manufacturer");
-        b.model = Attr(dir, "model_name");
-        b.serial = Attr(dir, "serial_number");
+        b.technology = SysFiles::Attr(dir, "technology");
+        b.manufacturer = SysFiles::Attr(dir, "manufacturer");
+        b.model = SysFiles::Attr(dir, "model_name");
+        b.serial = SysFiles::Attr(dir, "serial_number");
         b.manufactureYear = static_cast<int>(Number(dir, "manufacture_year").value_or(0));
         b.manufactureMonth = static_cast<int>(Number(dir, "manufacture_month").value_or(0));
         b.manufactureDay = static_cast<int>(Number(dir, "manufacture_day").value_or(0));
@@ -101,7 +96,7 @@ std::optional<std::vector<PowerSupply::Battery>> PowerSupply::Batteries()
 PowerSupply::Status PowerSupply::ReadStatus(const std::string& batteryPath)
 {
     Status s;
-    s.state = Attr(batteryPath, "status");
+    s.state = SysFiles::Attr(batteryPath, "status");
     std::optional<uint32_t> remaining = Capacity(batteryPath, "now");
     if (!remaining) {
         // Some drivers give only a percentage; with a known full capacity it still gives the
@@ -132,10 +127,10 @@ std::optional<bool> PowerSupply::AcOnline()
     std::optional<bool> online;
     for (const std::string& name : SysFiles::List(root)) {
         const std::string dir = root + "/" + name;
-        const std::string type = Attr(dir, "type");
+        const std::string type = SysFiles::Attr(dir, "type");
         if (type != "Mains" && type != "USB")
             continue;
-        if (Attr(dir, "scope") == "Device")
+        if (SysFiles::Attr(dir, "scope") == "Device")
             continue;
         const auto value = SysFiles::ReadInt(dir + "/online");
         if (!value)

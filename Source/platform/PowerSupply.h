@@ -23,27 +23,27 @@ class PowerSupply {
 public:
     /// What a battery says of itself: its identity and capacities.
     struct Battery {
-        std::string name;           ///< the supply's name, e.g. "BAT0"
-        std::string path;           ///< its folder below the host root
-        uint32_t tag = 0;           ///< StableId::Tag of the name: non-zero, stable
-        uint32_t designedMWh = 0;   ///< 0 when the driver does not say
+        std::string name;          ///< the supply's name, e.g. "BAT0"
+        std::string path;          ///< its folder below the host root
+        uint32_t tag = 0;          ///< StableId::Tag of the name: non-zero, stable
+        uint32_t designedMWh = 0;  ///< 0 when the driver does not say
         uint32_t fullChargedMWh = 0;
-        uint32_t cycleCount = 0;    ///< 0 when unknown
-        std::string technology;     ///< the kernel's word, e.g. "Li-ion"
+        uint32_t cycleCount = 0;  ///< 0 when unknown
+        std::string technology;   ///< the kernel's word, e.g. "Li-ion"
         std::string manufacturer;
         std::string model;
         std::string serial;
-        int manufactureYear = 0;    ///< 0 when unknown
+        int manufactureYear = 0;  ///< 0 when unknown
         int manufactureMonth = 0;
         int manufactureDay = 0;
     };
 
     /// What a battery says of its present state.
     struct Status {
-        bool readable = false;          ///< false when no remaining capacity can be read
+        bool readable = false;  ///< false when no remaining capacity can be read
         uint32_t remainingMWh = 0;
-        std::string state;              ///< the kernel's "status": "Charging", "Discharging", ...
-        std::optional<bool> onAC;       ///< the machine's AC state, when it is known
+        std::string state;         ///< the kernel's "status": "Charging", "Discharging", ...
+        std::optional<bool> onAC;  ///< the machine's AC state, when it is known
     };
 
     /// The system batteries in natural name order; nullopt when the power-supply class itself

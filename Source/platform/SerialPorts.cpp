@@ -26,15 +26,6 @@ int Suffix(std::string_view tty, std::string_view prefix)
     return n;
 }
 
-std::string Upper(std::string s)
-{
-    for (char& c : s) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return s;
-}
-
 }  // namespace
 
 int SerialPorts::ComNumber(std::string_view tty)
@@ -73,14 +64,11 @@ std::vector<SerialPorts::Port> SerialPorts::List()
         std::string dir = SysFiles::Resolve(device);
         for (int up = 0; up < 4 && !dir.empty(); ++up) {
             if (SysFiles::Exists(dir + "/idVendor")) {
-                auto attr = [&dir](const char* name) {
-                    return SysFiles::ReadLine(dir + "/" + name).value_or(std::string());
-                };
-                p.vendorId = Upper(attr("idVendor"));
-                p.productId = Upper(attr("idProduct"));
-                p.serial = attr("serial");
-                p.product = attr("product");
-                p.manufacturer = attr("manufacturer");
+                p.vendorId = SysFiles::Upper(SysFiles::Attr(dir, "idVendor"));
+                p.productId = SysFiles::Upper(SysFiles::Attr(dir, "idProduct"));
+                p.serial = SysFiles::Attr(dir, "serial");
+                p.product = SysFiles::Attr(dir, "product");
+                p.manufacturer = SysFiles::Attr(dir, "manufacturer");
                 break;
             }
             dir = SysFiles::Resolve(dir + "/..");
@@ -88,7 +76,8 @@ std::vector<SerialPorts::Port> SerialPorts::List()
         p.ftdi = p.driver == "ftdi_sio" || p.vendorId == "0403";
         ports.push_back(std::move(p));
     }
-    std::sort(ports.begin(), ports.end(), [](const Port& a, const Port& b) { return a.com < b.com; });
+    std::sort(ports.begin(), ports.end(),
+              [](const Port& a, const Port& b) { return a.com < b.com; });
     return ports;
 }
 

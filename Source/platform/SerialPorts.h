@@ -15,15 +15,15 @@ namespace platform {
 class SerialPorts {
 public:
     struct Port {
-        std::string tty;           ///< e.g. "ttyUSB0"
-        int com = 0;               ///< ComNumber(tty)
-        std::string driver;        ///< e.g. "ftdi_sio", "cp210x", "cdc_acm"
-        std::string vendorId;      ///< USB ids, upper-case hexadecimal ("0403")
+        std::string tty;       ///< e.g. "ttyUSB0"
+        int com = 0;           ///< ComNumber(tty)
+        std::string driver;    ///< e.g. "ftdi_sio", "cp210x", "cdc_acm"
+        std::string vendorId;  ///< USB ids, upper-case hexadecimal ("0403")
         std::string productId;
         std::string serial;
-        std::string product;       ///< the adapter's own product string
+        std::string product;  ///< the adapter's own product string
         std::string manufacturer;
-        bool ftdi = false;         ///< an FTDI chip (driver ftdi_sio or vendor 0403)
+        bool ftdi = false;  ///< an FTDI chip (driver ftdi_sio or vendor 0403)
     };
 
     /// The USB serial ports in COM order.

@@ -36,6 +36,22 @@ std::optional<std::string> SysFiles::ReadLine(const std::string& path)
     return line;
 }
 
+std::string SysFiles::Attr(const std::string& dir, const std::string& name)
+{
+    const std::string line = ReadLine(dir + "/" + name).value_or(std::string());
+    const size_t first = line.find_first_not_of(" \t");
+    return first == std::string::npos ? std::string() : line.substr(first);
+}
+
+std::string SysFiles::Upper(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}
+
 std::optional<int64_t> SysFiles::ReadInt(const std::string& path)
 {
     const std::optional<std::string> line = ReadLine(path);

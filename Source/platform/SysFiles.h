@@ -18,6 +18,10 @@ public:
     /// The first line without trailing white space; nullopt when the file cannot be read.
     static std::optional<std::string> ReadLine(const std::string& path);
 
+    /// The attribute file dir/name as ReadLine gives it, without leading blanks; empty when it
+    /// cannot be read.
+    static std::string Attr(const std::string& dir, const std::string& name);
+
     /// The first line read as a decimal integer; nullopt when unreadable or not a number.
     static std::optional<int64_t> ReadInt(const std::string& path);
 
@@ -38,6 +42,9 @@ public:
     /// The machine's host name (proc/sys/kernel/hostname below the host root); empty when
     /// unknown.
     static std::string HostName();
+
+    /// The text with ASCII letters in upper case (ids as Windows writes them).
+    static std::string Upper(std::string text);
 
     /// Natural order of names: runs of digits compare by value.
     static bool NaturalLess(const std::string& a, const std::string& b);

@@ -25,7 +25,8 @@ std::string ManufactureDate(const PowerSupply::Battery& b)
 std::vector<WmiObject> StaticData(const WmiClass& cls)
 {
     std::vector<WmiObject> rows;
-    for (const PowerSupply::Battery& b : PowerSupply::Batteries().value_or(std::vector<PowerSupply::Battery>())) {
+    for (const PowerSupply::Battery& b :
+         PowerSupply::Batteries().value_or(std::vector<PowerSupply::Battery>())) {
         WmiObject row = cls.NewRow();
         row.Set("Active", WmiValue::Bool(true));
         row.Set("Capabilities", WmiValue::UInt32(kSystemBattery));
@@ -47,7 +48,8 @@ std::vector<WmiObject> StaticData(const WmiClass& cls)
 std::vector<WmiObject> FullChargedCapacity(const WmiClass& cls)
 {
     std::vector<WmiObject> rows;
-    for (const PowerSupply::Battery& b : PowerSupply::Batteries().value_or(std::vector<PowerSupply::Battery>())) {
+    for (const PowerSupply::Battery& b :
+         PowerSupply::Batteries().value_or(std::vector<PowerSupply::Battery>())) {
         WmiObject row = cls.NewRow();
         row.Set("Active", WmiValue::Bool(true));
         row.Set("FullChargedCapacity", WmiValue::UInt32(b.fullChargedMWh));
@@ -87,15 +89,15 @@ uint32_t WmiBatteryClasses::ChemistryCode(const std::string& technology)
 
 std::vector<WmiClass> WmiBatteryClasses::Classes()
 {
-    const std::vector<std::string> timing = {"Frequency_Object",  "Frequency_PerfTime",
+    const std::vector<std::string> timing = {"Frequency_Object",   "Frequency_PerfTime",
                                              "Frequency_Sys100NS", "Timestamp_Object",
                                              "Timestamp_PerfTime", "Timestamp_Sys100NS"};
     std::vector<std::string> staticData = {
-        "Active",         "Capabilities",    "Caption",      "Chemistry",    "CriticalBias",
-        "DefaultAlert1",  "DefaultAlert2",   "Description",  "DesignedCapacity", "DeviceName",
-        "Granularity0",   "Granularity1",    "Granularity2", "Granularity3", "InstanceName",
-        "ManufactureDate", "ManufactureName", "Name",        "SerialNumber", "Tag",
-        "Technology",     "UniqueID"};
+        "Active",          "Capabilities",    "Caption",      "Chemistry",        "CriticalBias",
+        "DefaultAlert1",   "DefaultAlert2",   "Description",  "DesignedCapacity", "DeviceName",
+        "Granularity0",    "Granularity1",    "Granularity2", "Granularity3",     "InstanceName",
+        "ManufactureDate", "ManufactureName", "Name",         "SerialNumber",     "Tag",
+        "Technology",      "UniqueID"};
     staticData.insert(staticData.end(), timing.begin(), timing.end());
     std::vector<std::string> full = {"Active", "FullChargedCapacity", "InstanceName", "Tag"};
     full.insert(full.end(), timing.begin(), timing.end());

@@ -13,9 +13,7 @@ char Fold(char c)
 
 WmiClass::WmiClass(std::string nameSpace, std::string name, std::vector<std::string> properties,
                    Provider provider)
-    : namespace_(std::move(nameSpace)),
-      name_(std::move(name)),
-      properties_(std::move(properties)),
+    : namespace_(std::move(nameSpace)), name_(std::move(name)), properties_(std::move(properties)),
       provider_(std::move(provider))
 {
 }

@@ -2,7 +2,7 @@
 
 namespace platform {
 
-WmiEnumerator::WmiEnumerator(std::vector<WmiObject> rows) : rows_(std::move(rows)) {}
+WmiEnumerator::WmiEnumerator(std::vector<WmiObject> rows) : rows_(std::move(rows)) { }
 
 const WmiObject* WmiEnumerator::Next()
 {

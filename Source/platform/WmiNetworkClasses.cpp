@@ -54,11 +54,13 @@ std::vector<WmiObject> Adapters(const WmiClass& cls)
         row.Set("MACAddress", WmiValue::OptString(nic.mac));
         row.Set("Name", WmiValue::String(ProductName(nic)));
         row.Set("NetConnectionID", WmiValue::String(nic.name));
-        row.Set("NetConnectionStatus", WmiValue::UInt32(static_cast<uint32_t>(NetworkInterfaces::ConnectionStatus(nic))));
+        row.Set("NetConnectionStatus",
+                WmiValue::UInt32(static_cast<uint32_t>(NetworkInterfaces::ConnectionStatus(nic))));
         row.Set("NetEnabled", WmiValue::Bool(nic.up));
         row.Set("PermanentAddress", WmiValue::OptString(nic.mac));
         row.Set("PhysicalAdapter", WmiValue::Bool(nic.physical));
-        row.Set("PNPDeviceID", WmiValue::String(nic.busId.empty() ? "ROOT\\NET\\" + nic.name : nic.busId + "\\" + nic.name));
+        row.Set("PNPDeviceID", WmiValue::String(nic.busId.empty() ? "ROOT\\NET\\" + nic.name
+                                                                  : nic.busId + "\\" + nic.name));
         row.Set("ProductName", WmiValue::String(ProductName(nic)));
         row.Set("ServiceName", WmiValue::OptString(nic.driver));
         if (nic.speedMbps > 0)
@@ -129,9 +131,9 @@ std::vector<WmiObject> NetAdapters(const WmiClass& cls)
         row.Set("MediaConnectState", WmiValue::UInt32(status == 2 ? 1 : 2));
         row.Set("Name", WmiValue::String(nic.name));
         row.Set("NdisPhysicalMedium",
-                WmiValue::UInt32(nic.wireless            ? kMediumNative80211
+                WmiValue::UInt32(nic.wireless                       ? kMediumNative80211
                                  : nic.arpType == 1 && nic.physical ? kMedium8023
-                                                         : kMediumUnspecified));
+                                                                    : kMediumUnspecified));
         if (nic.speedMbps > 0)
             row.Set("Speed", WmiValue::UInt64(static_cast<uint64_t>(nic.speedMbps) * 1000000));
         row.Set("Virtual", WmiValue::Bool(!nic.physical));
@@ -146,15 +148,46 @@ std::vector<WmiClass> WmiNetworkClasses::Classes()
 {
     return {
         WmiClass("ROOT\\CIMV2", "Win32_NetworkAdapter",
-                 {"AdapterType", "AdapterTypeId", "AutoSense", "Availability", "Caption",
-                  "ConfigManagerErrorCode", "ConfigManagerUserConfig", "CreationClassName",
-                  "Description", "DeviceID", "ErrorCleared", "ErrorDescription", "GUID", "Index",
-                  "InstallDate", "Installed", "InterfaceIndex", "LastErrorCode", "MACAddress",
-                  "Manufacturer", "MaxNumberControlled", "MaxSpeed", "Name", "NetConnectionID",
-                  "NetConnectionStatus", "NetEnabled", "NetworkAddresses", "PermanentAddress",
-                  "PhysicalAdapter", "PNPDeviceID", "PowerManagementCapabilities",
-                  "PowerManagementSupported", "ProductName", "ServiceName", "Speed", "Status",
-                  "StatusInfo", "SystemCreationClassName", "SystemName", "TimeOfLastReset"},
+                 {"AdapterType",
+                  "AdapterTypeId",
+                  "AutoSense",
+                  "Availability",
+                  "Caption",
+                  "ConfigManagerErrorCode",
+                  "ConfigManagerUserConfig",
+                  "CreationClassName",
+                  "Description",
+                  "DeviceID",
+                  "ErrorCleared",
+                  "ErrorDescription",
+                  "GUID",
+                  "Index",
+                  "InstallDate",
+                  "Installed",
+                  "InterfaceIndex",
+                  "LastErrorCode",
+                  "MACAddress",
+                  "Manufacturer",
+                  "MaxNumberControlled",
+                  "MaxSpeed",
+                  "Name",
+                  "NetConnectionID",
+                  "NetConnectionStatus",
+                  "NetEnabled",
+                  "NetworkAddresses",
+                  "PermanentAddress",
+                  "PhysicalAdapter",
+                  "PNPDeviceID",
+                  "PowerManagementCapabilities",
+                  "PowerManagementSupported",
+                  "ProductName",
+                  "ServiceName",
+                  "Speed",
+                  "Status",
+                  "StatusInfo",
+                  "SystemCreationClassName",
+                  "SystemName",
+                  "TimeOfLastReset"},
                  Adapters),
         WmiClass("ROOT\\CIMV2", "Win32_NetworkAdapterConfiguration",
                  {"Caption", "DefaultIPGateway", "Description", "DHCPEnabled", "DHCPLeaseExpires",

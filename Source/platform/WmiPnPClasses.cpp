@@ -19,11 +19,13 @@ std::vector<WmiObject> Entities(const WmiClass& cls)
         std::string description, deviceId, service, manufacturer;
         if (p.ftdi) {
             description = "USB Serial Port";
-            deviceId = "FTDIBUS\\VID_" + p.vendorId + "+PID_" + p.productId + "+" + instance + "\\0000";
+            deviceId =
+                "FTDIBUS\\VID_" + p.vendorId + "+PID_" + p.productId + "+" + instance + "\\0000";
             service = "FTSER2K";
             manufacturer = "FTDI";
         } else {
-            description = p.driver == "cdc_acm" || p.product.empty() ? "USB Serial Device" : p.product;
+            description =
+                p.driver == "cdc_acm" || p.product.empty() ? "USB Serial Device" : p.product;
             deviceId = "USB\\VID_" + p.vendorId + "&PID_" + p.productId + "\\" + instance;
             service = p.driver == "cdc_acm" ? "usbser" : p.driver;
             manufacturer = p.manufacturer;
@@ -37,7 +39,8 @@ std::vector<WmiObject> Entities(const WmiClass& cls)
         row.Set("Description", WmiValue::String(description));
         row.Set("DeviceID", WmiValue::String(deviceId));
         if (!p.vendorId.empty())
-            row.Set("HardwareID", WmiValue::Strings({"USB\\VID_" + p.vendorId + "&PID_" + p.productId}));
+            row.Set("HardwareID",
+                    WmiValue::Strings({"USB\\VID_" + p.vendorId + "&PID_" + p.productId}));
         row.Set("Manufacturer", WmiValue::OptString(manufacturer));
         row.Set("Name", WmiValue::String(name));
         row.Set("PNPClass", WmiValue::String("Ports"));
@@ -58,12 +61,32 @@ std::vector<WmiClass> WmiPnPClasses::Classes()
 {
     return {
         WmiClass("ROOT\\CIMV2", "Win32_PnPEntity",
-                 {"Availability", "Caption", "ClassGuid", "CompatibleID", "ConfigManagerErrorCode",
-                  "ConfigManagerUserConfig", "CreationClassName", "Description", "DeviceID",
-                  "ErrorCleared", "ErrorDescription", "HardwareID", "InstallDate", "LastErrorCode",
-                  "Manufacturer", "Name", "PNPClass", "PNPDeviceID", "PowerManagementCapabilities",
-                  "PowerManagementSupported", "Present", "Service", "Status", "StatusInfo",
-                  "SystemCreationClassName", "SystemName"},
+                 {"Availability",
+                  "Caption",
+                  "ClassGuid",
+                  "CompatibleID",
+                  "ConfigManagerErrorCode",
+                  "ConfigManagerUserConfig",
+                  "CreationClassName",
+                  "Description",
+                  "DeviceID",
+                  "ErrorCleared",
+                  "ErrorDescription",
+                  "HardwareID",
+                  "InstallDate",
+                  "LastErrorCode",
+                  "Manufacturer",
+                  "Name",
+                  "PNPClass",
+                  "PNPDeviceID",
+                  "PowerManagementCapabilities",
+                  "PowerManagementSupported",
+                  "Present",
+                  "Service",
+                  "Status",
+                  "StatusInfo",
+                  "SystemCreationClassName",
+                  "SystemName"},
                  Entities),
     };
 }

@@ -14,9 +14,9 @@ namespace {
 std::vector<WmiClass> AllClasses()
 {
     std::vector<WmiClass> all;
-    for (auto* part : {&WmiBatteryClasses::Classes, &WmiNetworkClasses::Classes,
-                       &WmiStorageClasses::Classes, &WmiSystemClasses::Classes,
-                       &WmiPnPClasses::Classes}) {
+    for (auto* part :
+         {&WmiBatteryClasses::Classes, &WmiNetworkClasses::Classes, &WmiStorageClasses::Classes,
+          &WmiSystemClasses::Classes, &WmiPnPClasses::Classes}) {
         std::vector<WmiClass> classes = part();
         all.insert(all.end(), std::make_move_iterator(classes.begin()),
                    std::make_move_iterator(classes.end()));
@@ -26,7 +26,7 @@ std::vector<WmiClass> AllClasses()
 
 }  // namespace
 
-WmiServices::WmiServices(std::string nameSpace) : namespace_(std::move(nameSpace)) {}
+WmiServices::WmiServices(std::string nameSpace) : namespace_(std::move(nameSpace)) { }
 
 const std::vector<WmiClass>& WmiServices::Classes()
 {

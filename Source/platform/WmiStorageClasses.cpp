@@ -32,7 +32,8 @@ std::vector<WmiObject> Volumes(const WmiClass& cls)
         row.Set("Label", WmiValue::OptString(v.label));
         row.Set("Name", WmiValue::String(name));
         row.Set("SerialNumber", WmiValue::OptString(v.uuid));
-        row.Set("SystemVolume", WmiValue::Bool(v.mountPoint == "/boot/efi" || v.mountPoint == "/efi"));
+        row.Set("SystemVolume",
+                WmiValue::Bool(v.mountPoint == "/boot/efi" || v.mountPoint == "/efi"));
         rows.push_back(std::move(row));
     }
     return rows;
@@ -60,9 +61,11 @@ std::vector<WmiObject> EncryptableVolumes(const WmiClass& cls)
 // A device id component as Windows writes it: upper case, blanks as underscores.
 std::string PnpPart(std::string s)
 {
-    for (char& c : s)
-        c = c == ' ' ? '_' : (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    return s;
+    for (char& c : s) {
+        if (c == ' ')
+            c = '_';
+    }
+    return SysFiles::Upper(s);
 }
 
 std::vector<WmiObject> DiskDrives(const WmiClass& cls)
@@ -86,9 +89,9 @@ std::vector<WmiObject> DiskDrives(const WmiClass& cls)
         row.Set("InterfaceType", WmiValue::String(d.bus));
         row.Set("Manufacturer", WmiValue::String("(Standard disk drives)"));
         row.Set("MediaLoaded", WmiValue::Bool(true));
-        row.Set("MediaType", WmiValue::String(d.bus == "USB"  ? "External hard disk media"
-                                              : d.removable ? "Removable Media"
-                                                            : "Fixed hard disk media"));
+        row.Set("MediaType", WmiValue::String(d.bus == "USB" ? "External hard disk media"
+                                              : d.removable  ? "Removable Media"
+                                                             : "Fixed hard disk media"));
         row.Set("Model", WmiValue::String(d.model));
         row.Set("Name", WmiValue::String(device));
         row.Set("Partitions", WmiValue::UInt32(d.partitions));
@@ -97,7 +100,8 @@ std::vector<WmiObject> DiskDrives(const WmiClass& cls)
         row.Set("Size", WmiValue::UInt64(d.sizeBytes));
         row.Set("Status", WmiValue::String("OK"));
         row.Set("SystemName", WmiValue::OptString(host));
-        row.Set("TotalSectors", WmiValue::UInt64(d.sizeBytes / (d.sectorBytes ? d.sectorBytes : 512)));
+        row.Set("TotalSectors",
+                WmiValue::UInt64(d.sizeBytes / (d.sectorBytes ? d.sectorBytes : 512)));
         rows.push_back(std::move(row));
     }
     return rows;
@@ -108,11 +112,26 @@ std::vector<WmiObject> DiskDrives(const WmiClass& cls)
 std::vector<WmiClass> WmiStorageClasses::Classes()
 {
     return {
-        WmiClass("ROOT\\CIMV2", "Win32_Volume",
-                 {"Automount", "BlockSize", "BootVolume", "Capacity", "Caption", "Compressed",
-                  "DeviceID", "DirtyBitSet", "DriveLetter", "DriveType", "FileSystem", "FreeSpace",
-                  "IndexingEnabled", "Label", "MaximumFileNameLength", "Name", "PageFilePresent",
-                  "QuotasEnabled", "SerialNumber", "SystemVolume"},
+        WmiClass("ROOT\\CIMV2", "Win32_Volume", {"Automount",
+                                                 "BlockSize",
+                                                 "BootVolume",
+                                                 "Capacity",
+                                                 "Caption",
+                                                 "Compressed",
+                                                 "DeviceID",
+                                                 "DirtyBitSet",
+                                                 "DriveLetter",
+                                                 "DriveType",
+                                                 "FileSystem",
+                                                 "FreeSpace",
+                                                 "IndexingEnabled",
+                                                 "Label",
+                                                 "MaximumFileNameLength",
+                                                 "Name",
+                                                 "PageFilePresent",
+                                                 "QuotasEnabled",
+                                                 "SerialNumber",
+                                                 "SystemVolume"},
                  Volumes),
         WmiClass("ROOT\\CIMV2\\Security\\MicrosoftVolumeEncryption", "Win32_EncryptableVolume",
                  {"ConversionStatus", "DeviceID", "DriveLetter", "EncryptionMethod",
@@ -120,10 +139,27 @@ std::vector<WmiClass> WmiStorageClasses::Classes()
                   "VolumeType"},
                  EncryptableVolumes),
         WmiClass("ROOT\\CIMV2", "Win32_DiskDrive",
-                 {"BytesPerSector", "Caption", "ConfigManagerErrorCode", "CreationClassName",
-                  "Description", "DeviceID", "FirmwareRevision", "Index", "InterfaceType",
-                  "Manufacturer", "MediaLoaded", "MediaType", "Model", "Name", "Partitions",
-                  "PNPDeviceID", "SerialNumber", "Size", "Status", "SystemName", "TotalSectors"},
+                 {"BytesPerSector",
+                  "Caption",
+                  "ConfigManagerErrorCode",
+                  "CreationClassName",
+                  "Description",
+                  "DeviceID",
+                  "FirmwareRevision",
+                  "Index",
+                  "InterfaceType",
+                  "Manufacturer",
+                  "MediaLoaded",
+                  "MediaType",
+                  "Model",
+                  "Name",
+                  "Partitions",
+                  "PNPDeviceID",
+                  "SerialNumber",
+                  "Size",
+                  "Status",
+                  "SystemName",
+                  "TotalSectors"},
                  DiskDrives),
     };
 }

@@ -44,8 +44,8 @@ std::vector<WmiObject> BaseBoard(const WmiClass& cls)
 uint32_t SmbiosMemoryType(const std::string& type)
 {
     static const std::map<std::string, uint32_t> types = {
-        {"DDR", 18},    {"DDR2", 19},   {"DDR3", 24},   {"DDR4", 26},    {"LPDDR", 27},
-        {"LPDDR2", 28}, {"LPDDR3", 29}, {"LPDDR4", 30}, {"DDR5", 34},    {"LPDDR5", 35}};
+        {"DDR", 18},    {"DDR2", 19},   {"DDR3", 24},   {"DDR4", 26}, {"LPDDR", 27},
+        {"LPDDR2", 28}, {"LPDDR3", 29}, {"LPDDR4", 30}, {"DDR5", 34}, {"LPDDR5", 35}};
     const auto it = types.find(type);
     return it == types.end() ? 0 : it->second;
 }
@@ -75,7 +75,8 @@ std::vector<WmiObject> PhysicalMemory(const WmiClass& cls)
         char* end = nullptr;
         const long slot = std::strtol(line.c_str() + prefix.size(), &end, 10);
         const size_t eq = line.find('=');
-        if (*end != '_' || eq == std::string::npos || eq < static_cast<size_t>(end - line.c_str()) || slot < 0)
+        if (*end != '_' || eq == std::string::npos ||
+            eq < static_cast<size_t>(end - line.c_str()) || slot < 0)
             continue;
         const size_t keyStart = static_cast<size_t>(end - line.c_str()) + 1;
         const std::string key = line.substr(keyStart, eq - keyStart);
@@ -88,7 +89,9 @@ std::vector<WmiObject> PhysicalMemory(const WmiClass& cls)
         WmiObject row = cls.NewRow();
         auto number = [&f](const char* key) -> WmiValue {
             const std::string& v = f[key];
-            return v.empty() ? WmiValue() : WmiValue::UInt32(static_cast<uint32_t>(std::strtoul(v.c_str(), nullptr, 10)));
+            return v.empty() ? WmiValue()
+                             : WmiValue::UInt32(
+                                   static_cast<uint32_t>(std::strtoul(v.c_str(), nullptr, 10)));
         };
         row.Set("BankLabel", WmiValue::OptString(f["BANK_LOCATOR"]));
         row.Set("Capacity", WmiValue::String(f["SIZE"]));
@@ -173,7 +176,8 @@ std::vector<WmiObject> OperatingSystem(const WmiClass& cls)
     const WindowsFacts windows = Windows();
     const auto [language, lcid] = WmiSystemClasses::Language();
     WmiObject row = cls.NewRow();
-    const std::string caption = "Microsoft " + (windows.productName.empty() ? std::string("Windows") : windows.productName);
+    const std::string caption =
+        "Microsoft " + (windows.productName.empty() ? std::string("Windows") : windows.productName);
     row.Set("BuildNumber", WmiValue::String(std::to_string(windows.build)));
     row.Set("Caption", WmiValue::String(caption));
     row.Set("CodeSet", WmiValue::String("65001"));  // text is UTF-8 here
@@ -194,9 +198,9 @@ std::vector<WmiObject> OperatingSystem(const WmiClass& cls)
     row.Set("OSType", WmiValue::UInt32(18));      // WINNT
     row.Set("ProductType", WmiValue::UInt32(1));  // workstation
     row.Set("Status", WmiValue::String("OK"));
-    row.Set("Version", WmiValue::String(std::to_string(windows.major) + "." +
-                                        std::to_string(windows.minor) + "." +
-                                        std::to_string(windows.build)));
+    row.Set("Version",
+            WmiValue::String(std::to_string(windows.major) + "." + std::to_string(windows.minor) +
+                             "." + std::to_string(windows.build)));
 
     const std::string meminfo = SysFiles::ReadText(HostPaths::Source("proc/meminfo")).value_or("");
     const auto total = MemInfo(meminfo, "MemTotal");
@@ -217,7 +221,8 @@ std::vector<WmiObject> OperatingSystem(const WmiClass& cls)
     std::string line;
     while (std::getline(stat, line)) {
         if (line.rfind("btime ", 0) == 0)
-            row.Set("LastBootUpTime", WmiValue::OptString(CimDateTime(std::strtoll(line.c_str() + 6, nullptr, 10))));
+            row.Set("LastBootUpTime",
+                    WmiValue::OptString(CimDateTime(std::strtoll(line.c_str() + 6, nullptr, 10))));
     }
     return {row};
 }
@@ -270,12 +275,35 @@ std::vector<WmiClass> WmiSystemClasses::Classes()
 {
     return {
         WmiClass("ROOT\\CIMV2", "Win32_BaseBoard",
-                 {"Caption", "ConfigOptions", "CreationClassName", "Depth", "Description",
-                  "Height", "HostingBoard", "HotSwappable", "InstallDate", "Manufacturer", "Model",
-                  "Name", "OtherIdentifyingInfo", "PartNumber", "PoweredOn", "Product", "Removable",
-                  "Replaceable", "RequirementsDescription", "RequiresDaughterBoard",
-                  "SerialNumber", "SKU", "SlotLayout", "SpecialRequirements", "Status", "Tag",
-                  "Version", "Weight", "Width"},
+                 {"Caption",
+                  "ConfigOptions",
+                  "CreationClassName",
+                  "Depth",
+                  "Description",
+                  "Height",
+                  "HostingBoard",
+                  "HotSwappable",
+                  "InstallDate",
+                  "Manufacturer",
+                  "Model",
+                  "Name",
+                  "OtherIdentifyingInfo",
+                  "PartNumber",
+                  "PoweredOn",
+                  "Product",
+                  "Removable",
+                  "Replaceable",
+                  "RequirementsDescription",
+                  "RequiresDaughterBoard",
+                  "SerialNumber",
+                  "SKU",
+                  "SlotLayout",
+                  "SpecialRequirements",
+                  "Status",
+                  "Tag",
+                  "Version",
+                  "Weight",
+                  "Width"},
                  BaseBoard),
         WmiClass("ROOT\\CIMV2", "Win32_PhysicalMemory",
                  {"BankLabel", "Capacity", "Caption", "ConfiguredClockSpeed", "ConfiguredVoltage",
@@ -284,15 +312,43 @@ std::vector<WmiClass> WmiSystemClasses::Classes()
                   "SMBIOSMemoryType", "Speed", "Tag", "TotalWidth"},
                  PhysicalMemory),
         WmiClass("ROOT\\CIMV2", "Win32_OperatingSystem",
-                 {"BootDevice", "BuildNumber", "BuildType", "Caption", "CodeSet", "CountryCode",
-                  "CreationClassName", "CSCreationClassName", "CSName", "CurrentTimeZone",
-                  "Description", "FreePhysicalMemory", "FreeVirtualMemory", "InstallDate",
-                  "LastBootUpTime", "Locale", "Manufacturer", "MUILanguages", "Name",
-                  "OperatingSystemSKU", "Organization", "OSArchitecture", "OSLanguage",
-                  "OSProductSuite", "OSType", "ProductType", "RegisteredUser", "SerialNumber",
-                  "ServicePackMajorVersion", "ServicePackMinorVersion", "Status",
-                  "SystemDirectory", "SystemDrive", "TotalVirtualMemorySize",
-                  "TotalVisibleMemorySize", "Version", "WindowsDirectory"},
+                 {"BootDevice",
+                  "BuildNumber",
+                  "BuildType",
+                  "Caption",
+                  "CodeSet",
+                  "CountryCode",
+                  "CreationClassName",
+                  "CSCreationClassName",
+                  "CSName",
+                  "CurrentTimeZone",
+                  "Description",
+                  "FreePhysicalMemory",
+                  "FreeVirtualMemory",
+                  "InstallDate",
+                  "LastBootUpTime",
+                  "Locale",
+                  "Manufacturer",
+                  "MUILanguages",
+                  "Name",
+                  "OperatingSystemSKU",
+                  "Organization",
+                  "OSArchitecture",
+                  "OSLanguage",
+                  "OSProductSuite",
+                  "OSType",
+                  "ProductType",
+                  "RegisteredUser",
+                  "SerialNumber",
+                  "ServicePackMajorVersion",
+                  "ServicePackMinorVersion",
+                  "Status",
+                  "SystemDirectory",
+                  "SystemDrive",
+                  "TotalVirtualMemorySize",
+                  "TotalVisibleMemorySize",
+                  "Version",
+                  "WindowsDirectory"},
                  OperatingSystem),
     };
 }

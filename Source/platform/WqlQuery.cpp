@@ -64,7 +64,8 @@ std::vector<Token> Tokenize(std::string_view s)
             }
             if (!closed)
                 t.kind = Token::Kind::Bad;
-        } else if (IsDigit(c) || ((c == '-' || c == '+') && i + 1 < s.size() && IsDigit(s[i + 1]))) {
+        } else if (IsDigit(c) ||
+                   ((c == '-' || c == '+') && i + 1 < s.size() && IsDigit(s[i + 1]))) {
             t.kind = Token::Kind::Number;
             t.text += s[i++];
             while (i < s.size() && (IsDigit(s[i]) || s[i] == '.'))
@@ -92,7 +93,7 @@ std::vector<Token> Tokenize(std::string_view s)
 // Reads tokens in order; past the last one it keeps giving the end token.
 class Cursor {
 public:
-    explicit Cursor(const std::vector<Token>& tokens) : tokens_(tokens) {}
+    explicit Cursor(const std::vector<Token>& tokens) : tokens_(tokens) { }
     const Token& Peek(size_t ahead = 0) const
     {
         static const Token end;
@@ -286,8 +287,8 @@ bool WqlQuery::Matches(const WmiObject& row) const
         const WmiValue* value = row.Get(cond.property);
         if (!value || value->IsNull())
             return false;
-        const bool hit = cond.op == Op::Like ? Like(value->Text(), cond.value.text)
-                                             : Equal(*value, cond.value);
+        const bool hit =
+            cond.op == Op::Like ? Like(value->Text(), cond.value.text) : Equal(*value, cond.value);
         if (!hit)
             return false;
     }

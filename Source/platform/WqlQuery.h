@@ -27,7 +27,7 @@ public:
 
     struct Literal {
         enum class Kind { Text, Number, Bool } kind = Kind::Text;
-        std::string text;   ///< as written inside its quotes (escapes resolved), or the number
+        std::string text;  ///< as written inside its quotes (escapes resolved), or the number
         double number = 0;
         bool boolean = false;
     };

@@ -125,10 +125,10 @@ TEST(BatteryDeviceList, AcStateAndBatterySaver)
 {
     struct Case {
         const char* what;
-        int mains;            // -1 none, 0 offline, 1 online
+        int mains;  // -1 none, 0 offline, 1 online
         bool statusReadable;
         const char* status;
-        bool expectedOnAC;    // after SetOnAC(false) and Update
+        bool expectedOnAC;  // after SetOnAC(false) and Update
     };
     const Case cases[] = {
         {"plugged", 1, true, "Charging", true},

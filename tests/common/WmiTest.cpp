@@ -58,7 +58,8 @@ void BuildNotebook()
     const std::string usb = "sys/devices/pci0000:00/0000:00:14.0/usb1/";
     for (auto [dev, vid, pid, serial, product, maker] :
          {std::array<const char*, 6>{"1-1", "0403", "6001", "A50285BI", "FT232R USB UART", "FTDI"},
-          std::array<const char*, 6>{"1-2", "2341", "0043", "", "Arduino Uno", "Arduino (www.arduino.cc)"}}) {
+          std::array<const char*, 6>{"1-2", "2341", "0043", "", "Arduino Uno",
+                                     "Arduino (www.arduino.cc)"}}) {
         WriteHostFile(usb + dev + "/idVendor", std::string(vid) + "\n");
         WriteHostFile(usb + dev + "/idProduct", std::string(pid) + "\n");
         if (*serial)
@@ -69,11 +70,13 @@ void BuildNotebook()
     Dir(usb + "1-1/1-1:1.0/ttyUSB2");
     Dir("sys/bus/usb-serial/drivers/ftdi_sio");
     Link(usb + "1-1/1-1:1.0/ttyUSB2/driver", "../../../../../../bus/usb-serial/drivers/ftdi_sio");
-    Link("sys/class/tty/ttyUSB2/device", "../../../devices/pci0000:00/0000:00:14.0/usb1/1-1/1-1:1.0/ttyUSB2");
+    Link("sys/class/tty/ttyUSB2/device",
+         "../../../devices/pci0000:00/0000:00:14.0/usb1/1-1/1-1:1.0/ttyUSB2");
     Dir(usb + "1-2/1-2:1.0");
     Dir("sys/bus/usb/drivers/cdc_acm");
     Link(usb + "1-2/1-2:1.0/driver", "../../../../../bus/usb/drivers/cdc_acm");
-    Link("sys/class/tty/ttyACM0/device", "../../../devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.0");
+    Link("sys/class/tty/ttyACM0/device",
+         "../../../devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.0");
     Dir("sys/devices/platform/serial8250/tty/ttyS0");
     Link("sys/class/tty/ttyS0/device", "../../../devices/platform/serial8250");
     Dir("sys/class/tty/tty1");
@@ -100,31 +103,30 @@ void BuildNotebook()
     nic("wlp2s0", 3, "f4:8c:50:00:00:02", "up", "0x1003", "iwlwifi");
     Dir("sys/class/net/wlp2s0/wireless");
     WriteHostFile("sys/class/net/wlp2s0/speed", "866\n");
-    WriteHostFile("proc/net/route",
-                  "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n"
-                  "wlp2s0\t00000000\t0101A8C0\t0003\t0\t0\t600\t00000000\t0\t0\t0\n"
-                  "wlp2s0\t0001A8C0\t00000000\t0001\t0\t0\t600\t00FFFFFF\t0\t0\t0\n");
-    WriteHostFile("proc/net/fib_trie",
-                  "Main:\n"
-                  "  +-- 0.0.0.0/0 3 0 5\n"
-                  "     |-- 0.0.0.0\n"
-                  "        /0 universe UNICAST\n"
-                  "     +-- 192.168.1.0/24 2 0 2\n"
-                  "        |-- 192.168.1.0\n"
-                  "           /24 link UNICAST\n"
-                  "        |-- 192.168.1.20\n"
-                  "           /32 host LOCAL\n"
-                  "        |-- 192.168.1.255\n"
-                  "           /32 link BROADCAST\n"
-                  "Local:\n"
-                  "  +-- 0.0.0.0/0 3 0 5\n"
-                  "     |-- 127.0.0.1\n"
-                  "        /32 host LOCAL\n"
-                  "     |-- 192.168.1.20\n"
-                  "        /32 host LOCAL\n");
-    WriteHostFile("proc/net/if_inet6",
-                  "fe80000000000000f68c50fffe000002 03 40 20 80   wlp2s0\n"
-                  "00000000000000000000000000000001 01 80 10 80       lo\n");
+    WriteHostFile(
+        "proc/net/route",
+        "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n"
+        "wlp2s0\t00000000\t0101A8C0\t0003\t0\t0\t600\t00000000\t0\t0\t0\n"
+        "wlp2s0\t0001A8C0\t00000000\t0001\t0\t0\t600\t00FFFFFF\t0\t0\t0\n");
+    WriteHostFile("proc/net/fib_trie", "Main:\n"
+                                       "  +-- 0.0.0.0/0 3 0 5\n"
+                                       "     |-- 0.0.0.0\n"
+                                       "        /0 universe UNICAST\n"
+                                       "     +-- 192.168.1.0/24 2 0 2\n"
+                                       "        |-- 192.168.1.0\n"
+                                       "           /24 link UNICAST\n"
+                                       "        |-- 192.168.1.20\n"
+                                       "           /32 host LOCAL\n"
+                                       "        |-- 192.168.1.255\n"
+                                       "           /32 link BROADCAST\n"
+                                       "Local:\n"
+                                       "  +-- 0.0.0.0/0 3 0 5\n"
+                                       "     |-- 127.0.0.1\n"
+                                       "        /32 host LOCAL\n"
+                                       "     |-- 192.168.1.20\n"
+                                       "        /32 host LOCAL\n");
+    WriteHostFile("proc/net/if_inet6", "fe80000000000000f68c50fffe000002 03 40 20 80   wlp2s0\n"
+                                       "00000000000000000000000000000001 01 80 10 80       lo\n");
     WriteHostFile("proc/sys/kernel/hostname", "bench-01\n");
 
     // Storage.
@@ -152,7 +154,8 @@ void BuildNotebook()
     Link("sys/class/block/dm-0", "../../devices/virtual/block/dm-0");
     Link("dev/mapper/cryptroot", "../dm-0");
 
-    const std::string stick = "sys/devices/pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host0/target0:0:0/0:0:0:0/";
+    const std::string stick =
+        "sys/devices/pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host0/target0:0:0/0:0:0:0/";
     WriteHostFile(stick + "vendor", "SanDisk \n");
     WriteHostFile(stick + "model", "Cruzer Blade    \n");
     WriteHostFile(stick + "rev", "1.00\n");
@@ -163,9 +166,12 @@ void BuildNotebook()
         WriteHostFile(stick + "block/sdb/" + part + "/partition", "1\n");
         WriteHostFile(stick + "block/sdb/" + part + "/size", "30000000\n");
         Link(std::string("sys/class/block/") + part,
-             "../../devices/pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host0/target0:0:0/0:0:0:0/block/sdb/" + std::string(part));
+             "../../devices/pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host0/target0:0:0/0:0:0:0/"
+             "block/sdb/" +
+                 std::string(part));
     }
-    Link("sys/block/sdb", "../devices/pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host0/target0:0:0/0:0:0:0/block/sdb");
+    Link("sys/block/sdb",
+         "../devices/pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host0/target0:0:0/0:0:0:0/block/sdb");
     WriteHostFile("sys/block/loop0/size", "8\n");
 
     Link("dev/disk/by-label/BENCHDISC", "../../sdb1");
@@ -174,30 +180,28 @@ void BuildNotebook()
     Link("dev/disk/by-uuid/ABCD-1234", "../../nvme0n1p1");
     Link("dev/disk/by-uuid/0c1e7f52-root", "../../dm-0");
     Link("dev/disk/by-uuid/6f1c0000-luks", "../../nvme0n1p2");
-    WriteHostFile("proc/mounts",
-                  "proc /proc proc rw 0 0\n"
-                  "/dev/mapper/cryptroot / ext4 rw,relatime 0 0\n"
-                  "/dev/nvme0n1p1 /boot/efi vfat rw 0 0\n"
-                  "/dev/sdb1 /media/bench/BENCHDISC vfat rw 0 0\n"
-                  "/dev/sdb2 /media/bench/It's\\040mine exfat rw 0 0\n"
-                  "/dev/loop0 /snap/core/1 squashfs ro 0 0\n");
+    WriteHostFile("proc/mounts", "proc /proc proc rw 0 0\n"
+                                 "/dev/mapper/cryptroot / ext4 rw,relatime 0 0\n"
+                                 "/dev/nvme0n1p1 /boot/efi vfat rw 0 0\n"
+                                 "/dev/sdb1 /media/bench/BENCHDISC vfat rw 0 0\n"
+                                 "/dev/sdb2 /media/bench/It's\\040mine exfat rw 0 0\n"
+                                 "/dev/loop0 /snap/core/1 squashfs ro 0 0\n");
 
     // DMI and memory.
     WriteHostFile("sys/class/dmi/id/board_name", "20XW0055GE\n");
     WriteHostFile("sys/class/dmi/id/board_vendor", "LENOVO\n");
     WriteHostFile("sys/class/dmi/id/board_version", "SDK0J40697 WIN\n");
-    WriteHostFile("run/udev/data/+dmi:id",
-                  "E:MEMORY_DEVICE_0_PRESENT=1\n"
-                  "E:MEMORY_DEVICE_0_SIZE=8589934592\n"
-                  "E:MEMORY_DEVICE_0_SPEED_MTS=3200\n"
-                  "E:MEMORY_DEVICE_0_CONFIGURED_SPEED_MTS=2933\n"
-                  "E:MEMORY_DEVICE_0_TYPE=DDR4\n"
-                  "E:MEMORY_DEVICE_0_MANUFACTURER=Samsung\n"
-                  "E:MEMORY_DEVICE_1_PRESENT=0\n"
-                  "E:MEMORY_DEVICE_2_PRESENT=1\n"
-                  "E:MEMORY_DEVICE_2_SIZE=8589934592\n"
-                  "E:MEMORY_DEVICE_2_TYPE=DDR4\n"
-                  "E:MEMORY_ARRAY_NUM_DEVICES=3\n");
+    WriteHostFile("run/udev/data/+dmi:id", "E:MEMORY_DEVICE_0_PRESENT=1\n"
+                                           "E:MEMORY_DEVICE_0_SIZE=8589934592\n"
+                                           "E:MEMORY_DEVICE_0_SPEED_MTS=3200\n"
+                                           "E:MEMORY_DEVICE_0_CONFIGURED_SPEED_MTS=2933\n"
+                                           "E:MEMORY_DEVICE_0_TYPE=DDR4\n"
+                                           "E:MEMORY_DEVICE_0_MANUFACTURER=Samsung\n"
+                                           "E:MEMORY_DEVICE_1_PRESENT=0\n"
+                                           "E:MEMORY_DEVICE_2_PRESENT=1\n"
+                                           "E:MEMORY_DEVICE_2_SIZE=8589934592\n"
+                                           "E:MEMORY_DEVICE_2_TYPE=DDR4\n"
+                                           "E:MEMORY_ARRAY_NUM_DEVICES=3\n");
 }
 
 std::string Guid(const char* nic)
@@ -236,42 +240,77 @@ TEST(WMI, EveryQueryTheProgramSendsGivesTheMachinesRows)
     };
     const Case cases[] = {
         // Power meter port detection and its verification for port 3 and port 1.
-        {"ROOT\\CIMV2", "SELECT * FROM Win32_PnPEntity WHERE Name LIKE '%%COM%%' AND DeviceID LIKE 'FTDIBUS%%'",
-         "Name", {"USB Serial Port (COM3)"}},
-        {"ROOT\\CIMV2", "SELECT * FROM Win32_PnPEntity WHERE Name LIKE '%%COM3%%' AND DeviceID LIKE 'FTDIBUS%%'",
-         "DeviceID", {"FTDIBUS\\VID_0403+PID_6001+A50285BI\\0000"}},
-        {"ROOT\\CIMV2", "SELECT * FROM Win32_PnPEntity WHERE Name LIKE '%%COM1%%' AND DeviceID LIKE 'FTDIBUS%%'",
-         "Name", {}},
+        {"ROOT\\CIMV2",
+         "SELECT * FROM Win32_PnPEntity WHERE Name LIKE '%%COM%%' AND DeviceID LIKE 'FTDIBUS%%'",
+         "Name",
+         {"USB Serial Port (COM3)"}},
+        {"ROOT\\CIMV2",
+         "SELECT * FROM Win32_PnPEntity WHERE Name LIKE '%%COM3%%' AND DeviceID LIKE "
+         "'FTDIBUS%%'",
+         "DeviceID",
+         {"FTDIBUS\\VID_0403+PID_6001+A50285BI\\0000"}},
+        {"ROOT\\CIMV2",
+         "SELECT * FROM Win32_PnPEntity WHERE Name LIKE '%%COM1%%' AND DeviceID LIKE "
+         "'FTDIBUS%%'",
+         "Name",
+         {}},
         // The COM-port finder's query, with its whole condition in quotes.
-        {"ROOT\\CIMV2", "SELECT * FROM Win32_PnPEntity WHERE \"Name LIKE '%(COM%'\"", "Name",
+        {"ROOT\\CIMV2",
+         "SELECT * FROM Win32_PnPEntity WHERE \"Name LIKE '%(COM%'\"",
+         "Name",
          {"USB Serial Port (COM3)", "USB Serial Device (COM101)"}},
         // Wireless adapter check.
-        {"ROOT\\CIMV2", "SELECT * FROM Win32_NetWorkAdapter WHERE GUID='{" + wifi + "}'",
-         "NetConnectionStatus", {"2"}},
-        {"ROOT\\CIMV2", "SELECT * FROM Win32_NetWorkAdapter WHERE GUID='{" + wifi + "}'",
-         "NetEnabled", {"true"}},
-        {"ROOT\\CIMV2", "SELECT * FROM Win32_NetWorkAdapter WHERE GUID='{" + wifi + "}'",
-         "Caption", {"[00000003] iwlwifi (wlp2s0)"}},
-        {"ROOT\\CIMV2", "SELECT * FROM Win32_NetWorkAdapter WHERE GUID='{" + wired + "}'",
-         "NetConnectionStatus", {"7"}},
-        {"ROOT\\CIMV2", "SELECT * FROM Win32_NetWorkAdapterConfiguration WHERE SettingID='{" + wifi + "}'",
-         "DefaultIPGateway", {"192.168.1.1"}},
-        {"ROOT\\CIMV2", "SELECT * FROM Win32_NetWorkAdapterConfiguration WHERE SettingID='{" + wifi + "}'",
-         "IPAddress", {"192.168.1.20"}},
-        {"ROOT\\CIMV2", "SELECT * FROM Win32_NetWorkAdapterConfiguration WHERE SettingID='{" + wired + "}'",
-         "IPAddress", {""}},
+        {"ROOT\\CIMV2",
+         "SELECT * FROM Win32_NetWorkAdapter WHERE GUID='{" + wifi + "}'",
+         "NetConnectionStatus",
+         {"2"}},
+        {"ROOT\\CIMV2",
+         "SELECT * FROM Win32_NetWorkAdapter WHERE GUID='{" + wifi + "}'",
+         "NetEnabled",
+         {"true"}},
+        {"ROOT\\CIMV2",
+         "SELECT * FROM Win32_NetWorkAdapter WHERE GUID='{" + wifi + "}'",
+         "Caption",
+         {"[00000003] iwlwifi (wlp2s0)"}},
+        {"ROOT\\CIMV2",
+         "SELECT * FROM Win32_NetWorkAdapter WHERE GUID='{" + wired + "}'",
+         "NetConnectionStatus",
+         {"7"}},
+        {"ROOT\\CIMV2",
+         "SELECT * FROM Win32_NetWorkAdapterConfiguration WHERE SettingID='{" + wifi + "}'",
+         "DefaultIPGateway",
+         {"192.168.1.1"}},
+        {"ROOT\\CIMV2",
+         "SELECT * FROM Win32_NetWorkAdapterConfiguration WHERE SettingID='{" + wifi + "}'",
+         "IPAddress",
+         {"192.168.1.20"}},
+        {"ROOT\\CIMV2",
+         "SELECT * FROM Win32_NetWorkAdapterConfiguration WHERE SettingID='{" + wired + "}'",
+         "IPAddress",
+         {""}},
         // Workload disc volume check, by label in any case and with a label that needs quoting.
-        {"ROOT\\CIMV2", "SELECT * FROM Win32_Volume WHERE Label='BENCHDISC'", "Label", {"BENCHDISC"}},
-        {"ROOT\\CIMV2", "SELECT * FROM Win32_Volume WHERE Label='benchdisc'", "Name",
+        {"ROOT\\CIMV2",
+         "SELECT * FROM Win32_Volume WHERE Label='BENCHDISC'",
+         "Label",
+         {"BENCHDISC"}},
+        {"ROOT\\CIMV2",
+         "SELECT * FROM Win32_Volume WHERE Label='benchdisc'",
+         "Name",
          {"/media/bench/BENCHDISC"}},
-        {"ROOT\\CIMV2", "SELECT * FROM Win32_Volume WHERE Label='" + WqlQuote("It's mine").utf8_string() + "'",
-         "Name", {"/media/bench/It's mine"}},
+        {"ROOT\\CIMV2",
+         "SELECT * FROM Win32_Volume WHERE Label='" + WqlQuote("It's mine").utf8_string() + "'",
+         "Name",
+         {"/media/bench/It's mine"}},
         {"ROOT\\CIMV2", "SELECT * FROM Win32_Volume WHERE Label='NOSUCHDISC'", "Label", {}},
         // Network switch-off: wireless adapters, then each adapter by its connection name.
-        {"root\\standardcimv2", "select * from msft_netadapter where ndisphysicalmedium=9", "Name",
+        {"root\\standardcimv2",
+         "select * from msft_netadapter where ndisphysicalmedium=9",
+         "Name",
          {"wlp2s0"}},
-        {"ROOT\\CIMV2", "SELECT * FROM win32_networkadapter WHERE netconnectionid=\"enp0s31f6\"",
-         "NetEnabled", {"true"}},
+        {"ROOT\\CIMV2",
+         "SELECT * FROM win32_networkadapter WHERE netconnectionid=\"enp0s31f6\"",
+         "NetEnabled",
+         {"true"}},
         // System description.
         {"ROOT\\CIMV2", "SELECT * FROM Win32_BaseBoard", "Product", {"20XW0055GE"}},
         {"ROOT\\CIMV2", "SELECT * FROM Win32_BaseBoard", "SerialNumber", {""}},
@@ -279,34 +318,63 @@ TEST(WMI, EveryQueryTheProgramSendsGivesTheMachinesRows)
         {"ROOT\\WMI", "SELECT * FROM BatteryStaticData", "Tag", {tag0, tag1}},
         {"ROOT\\WMI", "SELECT * FROM BatteryStaticData", "DesignedCapacity", {"50000", "30000"}},
         {"ROOT\\WMI", "SELECT * FROM BatteryStaticData", "ManufactureName", {"Halcyon", "Orrin"}},
-        {"ROOT\\WMI", "SELECT * FROM BatteryStaticData", "UniqueID", {"0042HalcyonHB-45", "7OrrinOR-30"}},
+        {"ROOT\\WMI",
+         "SELECT * FROM BatteryStaticData",
+         "UniqueID",
+         {"0042HalcyonHB-45", "7OrrinOR-30"}},
         {"ROOT\\WMI", "SELECT * FROM BatteryStaticData", "Chemistry", {"1313818956", "542140748"}},
         {"ROOT\\WMI", "SELECT * FROM BatteryStaticData", "Timestamp_Object", {"", ""}},
-        {"ROOT\\WMI", "SELECT * FROM BatteryFullChargedCapacity", "FullChargedCapacity", {"45000", "30000"}},
-        {"ROOT\\CIMV2", "SELECT Capacity, Speed, ConfiguredClockSpeed FROM Win32_PhysicalMemory",
-         "Capacity", {"8589934592", "8589934592"}},
-        {"ROOT\\CIMV2", "SELECT Capacity, Speed, ConfiguredClockSpeed FROM Win32_PhysicalMemory",
-         "Speed", {"3200", ""}},
-        {"ROOT\\CIMV2", "SELECT Capacity, Speed, ConfiguredClockSpeed FROM Win32_PhysicalMemory",
-         "Manufacturer", {"", ""}},  // not selected
+        {"ROOT\\WMI",
+         "SELECT * FROM BatteryFullChargedCapacity",
+         "FullChargedCapacity",
+         {"45000", "30000"}},
+        {"ROOT\\CIMV2",
+         "SELECT Capacity, Speed, ConfiguredClockSpeed FROM Win32_PhysicalMemory",
+         "Capacity",
+         {"8589934592", "8589934592"}},
+        {"ROOT\\CIMV2",
+         "SELECT Capacity, Speed, ConfiguredClockSpeed FROM Win32_PhysicalMemory",
+         "Speed",
+         {"3200", ""}},
+        {"ROOT\\CIMV2",
+         "SELECT Capacity, Speed, ConfiguredClockSpeed FROM Win32_PhysicalMemory",
+         "Manufacturer",
+         {"", ""}},  // not selected
         {"ROOT\\CIMV2", "SELECT * FROM Win32_OperatingSystem", "MUILanguages", {"de-DE"}},
         {"ROOT\\CIMV2", "SELECT * FROM Win32_OperatingSystem", "OSLanguage", {"1031"}},
-        {"ROOT\\CIMV2", "select * from win32_volume", "DeviceID",
+        {"ROOT\\CIMV2",
+         "select * from win32_volume",
+         "DeviceID",
          {"/dev/dm-0", "/dev/nvme0n1p1", "/dev/nvme0n1p2", "/dev/sdb1", "/dev/sdb2"}},
-        {"ROOT\\CIMV2", "select * from win32_volume", "Name",
+        {"ROOT\\CIMV2",
+         "select * from win32_volume",
+         "Name",
          {"/", "/boot/efi", "/dev/nvme0n1p2", "/media/bench/BENCHDISC", "/media/bench/It's mine"}},
-        {"ROOT\\CIMV2", "select * from win32_volume", "Capacity",
+        {"ROOT\\CIMV2",
+         "select * from win32_volume",
+         "Capacity",
          {"999650299392", "536870912", "999667076608", "15360000000", "15360000000"}},
-        {"ROOT\\CIMV2", "select * from win32_volume", "BootVolume", {"true", "false", "false", "false", "false"}},
-        {"ROOT\\CIMV2\\SECURITY\\MICROSOFTVOLUMEENCRYPTION", "select * from win32_Encryptablevolume",
-         "ProtectionStatus", {"1", "0", "1", "0", "0"}},
-        {"ROOT\\CIMV2\\SECURITY\\MICROSOFTVOLUMEENCRYPTION", "select * from win32_Encryptablevolume",
-         "VolumeType", {"0", "1", "1", "2", "2"}},
+        {"ROOT\\CIMV2",
+         "select * from win32_volume",
+         "BootVolume",
+         {"true", "false", "false", "false", "false"}},
+        {"ROOT\\CIMV2\\SECURITY\\MICROSOFTVOLUMEENCRYPTION",
+         "select * from win32_Encryptablevolume",
+         "ProtectionStatus",
+         {"1", "0", "1", "0", "0"}},
+        {"ROOT\\CIMV2\\SECURITY\\MICROSOFTVOLUMEENCRYPTION",
+         "select * from win32_Encryptablevolume",
+         "VolumeType",
+         {"0", "1", "1", "2", "2"}},
         {"ROOT\\CIMV2", "SELECT * from Win32_DiskDrive", "Name", {"/dev/nvme0n1", "/dev/sdb"}},
         {"ROOT\\CIMV2", "SELECT * from Win32_DiskDrive", "Index", {"0", "1"}},
-        {"ROOT\\CIMV2", "SELECT * from Win32_DiskDrive", "Model",
+        {"ROOT\\CIMV2",
+         "SELECT * from Win32_DiskDrive",
+         "Model",
          {"Samsung SSD 970 EVO 1TB", "SanDisk Cruzer Blade USB Device"}},
-        {"ROOT\\CIMV2", "SELECT * from Win32_DiskDrive", "PNPDeviceID",
+        {"ROOT\\CIMV2",
+         "SELECT * from Win32_DiskDrive",
+         "PNPDeviceID",
          {"SCSI\\DISK&VEN_SCSI&PROD_SAMSUNG_SSD_970_EVO_1TB\\nvme0n1",
           "USBSTOR\\DISK&VEN_SANDISK&PROD_SANDISK_CRUZER_BLADE_USB_DEVICE\\sdb"}},
     };
@@ -374,7 +442,8 @@ TEST(WMI, AValueQuotedWithWqlQuoteCannotChangeTheQuery)
     EXPECT_EQ(wmi.GetValue("Label"), "BENCHDISC");
     // Quoted, it is one label that no volume has.
     for (const wxString& value : {hostile, wxString("x\\' OR \"Label\" LIKE '%"), wxString("\\")}) {
-        ASSERT_TRUE(wmi.ExecQuery("SELECT * FROM Win32_Volume WHERE Label='" + WqlQuote(value) + "'"));
+        ASSERT_TRUE(
+            wmi.ExecQuery("SELECT * FROM Win32_Volume WHERE Label='" + WqlQuote(value) + "'"));
         EXPECT_TRUE(wmi.GetValues("Label").empty());
         ASSERT_TRUE(wmi.ExecQuery("SELECT * FROM win32_networkadapter WHERE netconnectionid=\"" +
                                   WqlQuote(value) + "\""));
@@ -392,7 +461,8 @@ TEST(WMI, FailuresAreLoggedAsTheClientReportsThem)
     EXPECT_TRUE(log.Contains("WMI not initialized: location is NULL"));
 
     WMI wmi("ROOT\\CIMV2");
-    const char* percent = "SELECT * FROM Win32_PnPEntity WHERE Name LIKE '%%COM%%' AND DeviceID LIKE 'FTDIBUS%%'";
+    const char* percent =
+        "SELECT * FROM Win32_PnPEntity WHERE Name LIKE '%%COM%%' AND DeviceID LIKE 'FTDIBUS%%'";
     EXPECT_TRUE(wmi.ExecQuery(percent));
     EXPECT_TRUE(log.Contains(std::string("Executing WMI Query: ") + percent));
     EXPECT_TRUE(log.Contains("Done executing WMI Query"));
@@ -411,7 +481,8 @@ TEST(WMI, FailuresAreLoggedAsTheClientReportsThem)
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(wmi.ExecQuery(c.query));
-        EXPECT_TRUE(log.Contains(std::string("Failed to execute WMI Query: ") + c.query + ": " + c.code))
+        EXPECT_TRUE(
+            log.Contains(std::string("Failed to execute WMI Query: ") + c.query + ": " + c.code))
             << c.query;
     }
 }

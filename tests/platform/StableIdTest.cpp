@@ -34,10 +34,10 @@ TEST(StableId, TagsAreNonZeroPositiveAndStableAndGuidsAreWellFormed)
 
 TEST(SysFiles, NaturalOrderComparesDigitRunsByValue)
 {
-    std::vector<std::string> names = {"ttyUSB10", "ttyUSB2", "sda", "ttyUSB02x", "BAT1",
-                                      "ttyUSB1", "BAT0", "sdb"};
+    std::vector<std::string> names = {"ttyUSB10", "ttyUSB2", "sda",  "ttyUSB02x",
+                                      "BAT1",     "ttyUSB1", "BAT0", "sdb"};
     std::sort(names.begin(), names.end(), platform::SysFiles::NaturalLess);
-    const std::vector<std::string> expected = {"BAT0",     "BAT1",     "sda",      "sdb",
-                                               "ttyUSB1",  "ttyUSB2",  "ttyUSB02x", "ttyUSB10"};
+    const std::vector<std::string> expected = {"BAT0",    "BAT1",    "sda",       "sdb",
+                                               "ttyUSB1", "ttyUSB2", "ttyUSB02x", "ttyUSB10"};
     EXPECT_EQ(names, expected);
 }

@@ -56,7 +56,8 @@ TEST(WqlQuery, ParsesTheFormsWeSendAndRejectsTheRest)
          "Win32_PhysicalMemory", 3, 0},
         {"SELECT * FROM Win32_PnPEntity WHERE Name LIKE '%%COM%%' AND DeviceID LIKE 'FTDIBUS%%'",
          true, "Win32_PnPEntity", 0, 2},
-        {"SELECT * FROM Win32_PnPEntity WHERE \"Name LIKE '%(COM%'\"", true, "Win32_PnPEntity", 0, 1},
+        {"SELECT * FROM Win32_PnPEntity WHERE \"Name LIKE '%(COM%'\"", true, "Win32_PnPEntity", 0,
+         1},
         {"select * from msft_netadapter where ndisphysicalmedium=9", true, "msft_netadapter", 0, 1},
         {"SELECT * FROM win32_networkadapter WHERE netconnectionid=\"Wi-Fi\"", true,
          "win32_networkadapter", 0, 1},
@@ -158,7 +159,8 @@ TEST(WqlQuery, AQuotedValueStaysData)
     const std::string quoted = WqlQuery::Quote(hostile);
     EXPECT_EQ(quoted, "x\\' OR Name LIKE \\'%");
     for (const char* quote : {"'", "\""}) {
-        const auto q = WqlQuery::Parse(std::string("SELECT * FROM T WHERE Name=") + quote + quoted + quote);
+        const auto q =
+            WqlQuery::Parse(std::string("SELECT * FROM T WHERE Name=") + quote + quoted + quote);
         ASSERT_TRUE(q);
         ASSERT_EQ(q->Conditions().size(), 1u);
         EXPECT_EQ(q->Conditions()[0].value.text, hostile);

@@ -19,13 +19,13 @@ struct BatteryFixture {
     bool chargeBased = false;
     int64_t voltageMicroVolts = 11400000;  ///< voltage_min_design of a charge-based battery
     std::string status = "Discharging";
-    std::string scope;                     ///< "Device" for a mouse or keyboard battery
-    int64_t cycleCount = 0;                ///< 0: no cycle_count file
+    std::string scope;       ///< "Device" for a mouse or keyboard battery
+    int64_t cycleCount = 0;  ///< 0: no cycle_count file
     std::string technology = "Li-ion";
     std::string manufacturer = "Halcyon";
     std::string model = "HB-45";
     std::string serial = "0042";
-    bool withRemaining = true;             ///< false: the status cannot be read
+    bool withRemaining = true;  ///< false: the status cannot be read
 };
 
 /// Writes the battery's folder; returns its path.
