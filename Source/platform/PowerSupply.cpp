@@ -1,12 +1,12 @@
 #include "platform/PowerSupply.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/HostPaths.h"
 #include "platform/StableId.h"
 #include "platform/SysFiles.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 namespace platform {
 
@@ -147,18 +147,9 @@ bool PowerSupply::BatterySaverOn()
 
 bool PowerSupply::SetBatterySaver(bool on)
 {
-    const std::string path = HostPaths::Store("battery_saver");
-    std::error_code ec;
-    std::filesystem::create_directories(HostPaths::StoreDir(), ec);
-    const std::string temp = path + ".new";
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        out << (on ? "1\n" : "0\n");
-        if (!out)
-            return false;
-    }
-    std::filesystem::rename(temp, path, ec);
-    return !ec;
+    std::string error;
+    return AtomicFile::MakeFolders(HostPaths::StoreDir(), error) &&
+           AtomicFile::Write(HostPaths::Store("battery_saver"), on ? "1\n" : "0\n", error);
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/HostPaths.h"
 #include "platform/SysFiles.h"
+#include "platform/WindowsIdentity.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -115,22 +116,6 @@ std::vector<WmiObject> PhysicalMemory(const WmiClass& cls)
     return rows;
 }
 
-// The version facts of the Windows the program believes it runs on.
-struct WindowsFacts {
-    uint32_t major = 10;
-    uint32_t minor = 0;
-    uint32_t build = 19045;
-    std::string productName = "Windows 10 Pro";
-    bool is64Bit = true;
-};
-
-WindowsFacts Windows()
-{
-    // DEFAULT: the emulated Windows identity is not on this branch yet; until it is, the
-    // operating system reads as its default, Windows 10 Pro 22H2 (10.0.19045), 64-bit.
-    return WindowsFacts();
-}
-
 // "yyyymmddHHMMSS.000000+000" of a UTC time, as WMI writes date-times.
 std::string CimDateTime(std::time_t t)
 {
@@ -173,12 +158,13 @@ std::string OsReleaseName()
 
 std::vector<WmiObject> OperatingSystem(const WmiClass& cls)
 {
-    const WindowsFacts windows = Windows();
+    // The version facts are those of the emulated Windows, never of the Linux kernel.
+    const uint32_t build = WindowsIdentity::BuildNumber();
+    const std::string product = WindowsIdentity::ProductName();
     const auto [language, lcid] = WmiSystemClasses::Language();
     WmiObject row = cls.NewRow();
-    const std::string caption =
-        "Microsoft " + (windows.productName.empty() ? std::string("Windows") : windows.productName);
-    row.Set("BuildNumber", WmiValue::String(std::to_string(windows.build)));
+    const std::string caption = "Microsoft " + (product.empty() ? std::string("Windows") : product);
+    row.Set("BuildNumber", WmiValue::String(std::to_string(build)));
     row.Set("Caption", WmiValue::String(caption));
     row.Set("CodeSet", WmiValue::String("65001"));  // text is UTF-8 here
     row.Set("CreationClassName", WmiValue::String("Win32_OperatingSystem"));
@@ -194,13 +180,14 @@ std::vector<WmiObject> OperatingSystem(const WmiClass& cls)
     row.Set("Manufacturer", WmiValue::String("Microsoft Corporation"));
     row.Set("MUILanguages", WmiValue::Strings({language}));
     row.Set("Name", WmiValue::String(caption));
-    row.Set("OSArchitecture", WmiValue::String(windows.is64Bit ? "64-bit" : "32-bit"));
+    row.Set("OSArchitecture",
+            WmiValue::String(WindowsIdentity::Is64Bit() ? "64-bit" : "32-bit"));
     row.Set("OSType", WmiValue::UInt32(18));      // WINNT
     row.Set("ProductType", WmiValue::UInt32(1));  // workstation
     row.Set("Status", WmiValue::String("OK"));
-    row.Set("Version",
-            WmiValue::String(std::to_string(windows.major) + "." + std::to_string(windows.minor) +
-                             "." + std::to_string(windows.build)));
+    row.Set("Version", WmiValue::String(std::to_string(WindowsIdentity::MajorVersion()) + "." +
+                                        std::to_string(WindowsIdentity::MinorVersion()) + "." +
+                                        std::to_string(build)));
 
     const std::string meminfo = SysFiles::ReadText(HostPaths::Source("proc/meminfo")).value_or("");
     const auto total = MemInfo(meminfo, "MemTotal");
@@ -275,34 +262,11 @@ std::vector<WmiClass> WmiSystemClasses::Classes()
 {
     return {
         WmiClass("ROOT\\CIMV2", "Win32_BaseBoard",
-                 {"Caption",
-                  "ConfigOptions",
-                  "CreationClassName",
-                  "Depth",
-                  "Description",
-                  "Height",
-                  "HostingBoard",
-                  "HotSwappable",
-                  "InstallDate",
-                  "Manufacturer",
-                  "Model",
-                  "Name",
-                  "OtherIdentifyingInfo",
-                  "PartNumber",
-                  "PoweredOn",
-                  "Product",
-                  "Removable",
-                  "Replaceable",
-                  "RequirementsDescription",
-                  "RequiresDaughterBoard",
-                  "SerialNumber",
-                  "SKU",
-                  "SlotLayout",
-                  "SpecialRequirements",
-                  "Status",
-                  "Tag",
-                  "Version",
-                  "Weight",
+                 {"Caption", "ConfigOptions", "CreationClassName", "Depth", "Description", "Height",
+                  "HostingBoard", "HotSwappable", "InstallDate", "Manufacturer", "Model", "Name",
+                  "OtherIdentifyingInfo", "PartNumber", "PoweredOn", "Product", "Removable",
+                  "Replaceable", "RequirementsDescription", "RequiresDaughterBoard", "SerialNumber",
+                  "SKU", "SlotLayout", "SpecialRequirements", "Status", "Tag", "Version", "Weight",
                   "Width"},
                  BaseBoard),
         WmiClass("ROOT\\CIMV2", "Win32_PhysicalMemory",
@@ -312,42 +276,14 @@ std::vector<WmiClass> WmiSystemClasses::Classes()
                   "SMBIOSMemoryType", "Speed", "Tag", "TotalWidth"},
                  PhysicalMemory),
         WmiClass("ROOT\\CIMV2", "Win32_OperatingSystem",
-                 {"BootDevice",
-                  "BuildNumber",
-                  "BuildType",
-                  "Caption",
-                  "CodeSet",
-                  "CountryCode",
-                  "CreationClassName",
-                  "CSCreationClassName",
-                  "CSName",
-                  "CurrentTimeZone",
-                  "Description",
-                  "FreePhysicalMemory",
-                  "FreeVirtualMemory",
-                  "InstallDate",
-                  "LastBootUpTime",
-                  "Locale",
-                  "Manufacturer",
-                  "MUILanguages",
-                  "Name",
-                  "OperatingSystemSKU",
-                  "Organization",
-                  "OSArchitecture",
-                  "OSLanguage",
-                  "OSProductSuite",
-                  "OSType",
-                  "ProductType",
-                  "RegisteredUser",
-                  "SerialNumber",
-                  "ServicePackMajorVersion",
-                  "ServicePackMinorVersion",
-                  "Status",
-                  "SystemDirectory",
-                  "SystemDrive",
-                  "TotalVirtualMemorySize",
-                  "TotalVisibleMemorySize",
-                  "Version",
+                 {"BootDevice", "BuildNumber", "BuildType", "Caption", "CodeSet", "CountryCode",
+                  "CreationClassName", "CSCreationClassName", "CSName", "CurrentTimeZone",
+                  "Description", "FreePhysicalMemory", "FreeVirtualMemory", "InstallDate",
+                  "LastBootUpTime", "Locale", "Manufacturer", "MUILanguages", "Name",
+                  "OperatingSystemSKU", "Organization", "OSArchitecture", "OSLanguage",
+                  "OSProductSuite", "OSType", "ProductType", "RegisteredUser", "SerialNumber",
+                  "ServicePackMajorVersion", "ServicePackMinorVersion", "Status", "SystemDirectory",
+                  "SystemDrive", "TotalVirtualMemorySize", "TotalVisibleMemorySize", "Version",
                   "WindowsDirectory"},
                  OperatingSystem),
     };

@@ -2,6 +2,8 @@
 
 #include "platform/NetworkInterfaces.h"
 #include "platform/PowerSupply.h"
+#include "platform/RegistryStore.h"
+#include "platform/WindowsIdentity.h"
 #include "platform/WmiServices.h"
 
 #include "support/HostFixtures.h"
@@ -187,6 +189,13 @@ void BuildNotebook()
                                  "/dev/sdb2 /media/bench/It's\\040mine exfat rw 0 0\n"
                                  "/dev/loop0 /snap/core/1 squashfs ro 0 0\n");
 
+    // Operating system.
+    WriteHostFile("etc/os-release",
+                  "NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n");
+    WriteHostFile("proc/meminfo", "MemTotal:       16102812 kB\nMemFree:         1201144 kB\n"
+                                  "MemAvailable:    9873120 kB\nSwapTotal:       1000000 kB\n");
+    WriteHostFile("proc/stat", "cpu  1 2 3 4\nbtime 1709626500\nprocesses 4242\n");
+
     // DMI and memory.
     WriteHostFile("sys/class/dmi/id/board_name", "20XW0055GE\n");
     WriteHostFile("sys/class/dmi/id/board_vendor", "LENOVO\n");
@@ -342,6 +351,23 @@ TEST(WMI, EveryQueryTheProgramSendsGivesTheMachinesRows)
          {"", ""}},  // not selected
         {"ROOT\\CIMV2", "SELECT * FROM Win32_OperatingSystem", "MUILanguages", {"de-DE"}},
         {"ROOT\\CIMV2", "SELECT * FROM Win32_OperatingSystem", "OSLanguage", {"1031"}},
+        {"ROOT\\CIMV2", "SELECT * FROM Win32_OperatingSystem", "Version", {"10.0.19045"}},
+        {"ROOT\\CIMV2",
+         "SELECT * FROM Win32_OperatingSystem",
+         "Caption",
+         {"Microsoft Windows 10 Pro"}},
+        {"ROOT\\CIMV2",
+         "SELECT * FROM Win32_OperatingSystem",
+         "Description",
+         {"Debian GNU/Linux 12 (bookworm)"}},
+        {"ROOT\\CIMV2",
+         "SELECT * FROM Win32_OperatingSystem",
+         "TotalVisibleMemorySize",
+         {"16102812"}},
+        {"ROOT\\CIMV2",
+         "SELECT * FROM Win32_OperatingSystem",
+         "LastBootUpTime",
+         {"20240305081500.000000+000"}},
         {"ROOT\\CIMV2",
          "select * from win32_volume",
          "DeviceID",
@@ -386,6 +412,28 @@ TEST(WMI, EveryQueryTheProgramSendsGivesTheMachinesRows)
         EXPECT_EQ(Values(wmi, c.property), c.expected);
         EXPECT_EQ(wmi.GetValues(c.property).size(), c.expected.size());  // rewound
     }
+}
+
+TEST(WMI, OperatingSystemVersionIsTheEmulatedWindowsNeverTheKernel)
+{
+    const platform::RegistryStore registry;
+    const char* key = platform::WindowsIdentity::kCurrentVersionKey;
+    WMI wmi("ROOT\\CIMV2");
+    ASSERT_TRUE(wmi.ExecQuery("SELECT Version, BuildNumber FROM Win32_OperatingSystem"));
+    EXPECT_EQ(wmi.GetValue("Version"), "10.0.19045");
+
+    ASSERT_TRUE(registry.DeleteValue(key, "CurrentMajorVersionNumber"));
+    ASSERT_TRUE(registry.DeleteValue(key, "CurrentMinorVersionNumber"));
+    ASSERT_TRUE(
+        registry.SetValue(key, "CurrentVersion", platform::RegistryStore::Value::String("6.1")));
+    ASSERT_TRUE(registry.SetValue(key, "CurrentBuildNumber",
+                                  platform::RegistryStore::Value::String("7601")));
+    ASSERT_TRUE(registry.SetValue(
+        key, "ProductName", platform::RegistryStore::Value::String("Windows 7 Professional")));
+    ASSERT_TRUE(wmi.ExecQuery("SELECT * FROM Win32_OperatingSystem"));
+    EXPECT_EQ(wmi.GetValue("Version"), "6.1.7601");
+    EXPECT_EQ(wmi.GetValue("BuildNumber"), "7601");
+    EXPECT_EQ(wmi.GetValue("Caption"), "Microsoft Windows 7 Professional");
 }
 
 TEST(WMI, EveryRowHoldsEveryPropertyItsClassDeclares)
