@@ -3,7 +3,6 @@
 #include "platform/WmiClass.h"
 
 #include <charconv>
-#include <cstdlib>
 
 namespace platform {
 
@@ -116,14 +115,14 @@ bool IsKeyword(const Token& t, std::string_view word)
     return t.kind == Token::Kind::Ident && WmiClass::SameName(t.text, word);
 }
 
+// A decimal number, read the same in every locale (GTK sets the user's, where "2,5" is a number).
 std::optional<double> ParseNumber(std::string_view text)
 {
-    if (text.empty())
-        return std::nullopt;
-    std::string s(text);
-    char* end = nullptr;
-    const double v = std::strtod(s.c_str(), &end);
-    if (end != s.c_str() + s.size())
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    double v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
         return std::nullopt;
     return v;
 }

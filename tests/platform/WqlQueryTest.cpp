@@ -1,11 +1,15 @@
+#include "platform/Process.h"
 #include "platform/WmiClass.h"
 #include "platform/WmiServices.h"
 #include "platform/WmiValue.h"
 #include "platform/WqlQuery.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <clocale>
+#include <string>
 
 using platform::WmiClass;
 using platform::WmiObject;
@@ -151,6 +155,43 @@ TEST(WqlQuery, ConditionsCompareTextsWithoutCaseAndNumbersByValue)
         ASSERT_TRUE(q) << c.where;
         EXPECT_EQ(q->Matches(row), c.match) << c.where;
     }
+}
+
+namespace {
+
+// Switches LC_NUMERIC to German (decimal comma), compiling that locale into a private folder
+// when the machine has none; false when that cannot be done.
+bool GermanNumbers()
+{
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+        return true;
+    const std::string dir = testsupport::MakeTempDir("locale");
+    const auto made =
+        platform::Process::Run({"localedef", "-i", "de_DE", "-f", "UTF-8", dir + "/de_DE.UTF-8"});
+    if (!made.status)
+        return false;
+    setenv("LOCPATH", dir.c_str(), 1);
+    return std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+}
+
+}  // namespace
+
+TEST(WqlQuery, NumbersReadTheSameInAGermanLocale)
+{
+    const WmiClass cls("ROOT\\TEST", "T", {"Level"}, nullptr);
+    WmiObject row = cls.NewRow();
+    row.Set("Level", WmiValue::Real64(-2.5));
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = previous ? previous : "C";
+    const bool german = GermanNumbers();
+    const auto q = WqlQuery::Parse("SELECT * FROM T WHERE Level = -2.5");
+    const std::string text = row.Get("Level")->Text();
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    if (!german)
+        GTEST_SKIP() << "no German locale on this machine";
+    ASSERT_TRUE(q);
+    EXPECT_TRUE(q->Matches(row));
+    EXPECT_EQ(text, "-2.500000");
 }
 
 TEST(WqlQuery, AQuotedValueStaysData)
