@@ -2,6 +2,7 @@
 
 #include "platform/HostPaths.h"
 #include "platform/SysFiles.h"
+#include "platform/UserLocale.h"
 #include "platform/WindowsIdentity.h"
 
 #include <cstdio>
@@ -218,44 +219,8 @@ std::vector<WmiObject> OperatingSystem(const WmiClass& cls)
 
 std::pair<std::string, uint32_t> WmiSystemClasses::Language()
 {
-    std::string locale;
-    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* v = std::getenv(var);
-        if (v && *v) {
-            locale = v;
-            break;
-        }
-    }
-    // "de_DE.UTF-8@euro" gives "de-DE".
-    locale = locale.substr(0, locale.find_first_of(".@"));
-    if (locale.empty() || locale == "C" || locale == "POSIX")
-        locale = "en_US";
-    for (char& c : locale) {
-        if (c == '_')
-            c = '-';
-    }
-    static const std::vector<std::pair<const char*, uint32_t>> ids = {
-        {"en-US", 1033}, {"en-GB", 2057}, {"en-CA", 4105}, {"en-AU", 3081}, {"en-IE", 6153},
-        {"de-DE", 1031}, {"de-AT", 3079}, {"de-CH", 2055}, {"fr-FR", 1036}, {"fr-CA", 3084},
-        {"fr-BE", 2060}, {"fr-CH", 4108}, {"es-ES", 3082}, {"es-MX", 2058}, {"it-IT", 1040},
-        {"pt-BR", 1046}, {"pt-PT", 2070}, {"nl-NL", 1043}, {"ja-JP", 1041}, {"ko-KR", 1042},
-        {"zh-CN", 2052}, {"zh-TW", 1028}, {"ru-RU", 1049}, {"pl-PL", 1045}, {"cs-CZ", 1029},
-        {"sk-SK", 1051}, {"hu-HU", 1038}, {"ro-RO", 1048}, {"bg-BG", 1026}, {"hr-HR", 1050},
-        {"sl-SI", 1060}, {"sv-SE", 1053}, {"da-DK", 1030}, {"fi-FI", 1035}, {"nb-NO", 1044},
-        {"et-EE", 1061}, {"lv-LV", 1062}, {"lt-LT", 1063}, {"el-GR", 1032}, {"tr-TR", 1055},
-        {"uk-UA", 1058}, {"he-IL", 1037}, {"ar-SA", 1025}, {"th-TH", 1054}, {"vi-VN", 1066},
-        {"id-ID", 1057}};
-    for (const auto& [tag, id] : ids) {
-        if (WmiClass::SameName(locale, tag))
-            return {tag, id};
-    }
-    // A language without its country takes the first country listed for it.
-    const std::string language = locale.substr(0, locale.find('-'));
-    for (const auto& [tag, id] : ids) {
-        if (WmiClass::SameName(language, std::string(tag).substr(0, 2)))
-            return {tag, id};
-    }
-    return {locale, 0};
+    const UserLocale locale = UserLocale::Current();
+    return {locale.tag, locale.lcid};
 }
 
 std::vector<WmiClass> WmiSystemClasses::Classes()
