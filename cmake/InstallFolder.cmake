@@ -4,6 +4,7 @@ add_custom_target(install_folder ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${SORVANE_INSTALL_DIR}/bin
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/install ${SORVANE_INSTALL_DIR}
   COMMAND sorvane-keyfile ${SORVANE_INSTALL_DIR}/Config/Sorvane25.keys
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:LogServer> ${SORVANE_INSTALL_DIR}/bin/libLogServer.so
   COMMENT "Assembling the install folder in ${SORVANE_INSTALL_DIR}"
   VERBATIM)
-add_dependencies(install_folder sorvane-keyfile)
+add_dependencies(install_folder sorvane-keyfile LogServer)

@@ -11,8 +11,8 @@
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
-#include <sstream>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 
