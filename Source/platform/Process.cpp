@@ -1,0 +1,450 @@
+#include "platform/Process.h"
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+// glibc 2.36 declares the pidfd calls without C linkage for C++.
+extern "C" {
+#include <sys/pidfd.h>
+}
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Closes the child's ends of pipes and files once the child holds its own copies.
+class FdList {
+public:
+    FdList() = default;
+    FdList(const FdList&) = delete;
+    FdList& operator=(const FdList&) = delete;
+    ~FdList()
+    {
+        for (const int fd : fds_)
+            close(fd);
+    }
+    void Add(int fd) { fds_.push_back(fd); }
+
+private:
+    std::vector<int> fds_;
+};
+
+class SpawnSetup {
+public:
+    SpawnSetup()
+    {
+        posix_spawn_file_actions_init(&actions);
+        posix_spawnattr_init(&attributes);
+    }
+    ~SpawnSetup()
+    {
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+    }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+};
+
+void CloseFd(int& fd)
+{
+    if (fd >= 0)
+        close(fd);
+    fd = -1;
+}
+
+// Points the child's stream target (1 or 2) where the options say; returns 0 or an error number.
+int SetUpStream(SpawnSetup& setup, FdList& childFds, int target, Process::Stream mode,
+                const std::string& file, int* parentRead)
+{
+    switch (mode) {
+    case Process::Stream::Inherit:
+        return 0;
+    case Process::Stream::Null:
+        return posix_spawn_file_actions_addopen(&setup.actions, target, "/dev/null", O_WRONLY, 0);
+    case Process::Stream::File: {
+        const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return errno;
+        childFds.Add(fd);
+        return posix_spawn_file_actions_adddup2(&setup.actions, fd, target);
+    }
+    case Process::Stream::Pipe: {
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) != 0)
+            return errno;
+        childFds.Add(ends[1]);
+        // Readers wait on the descriptor with poll() or an event loop; a read must not block.
+        fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK);
+        *parentRead = ends[0];
+        return posix_spawn_file_actions_adddup2(&setup.actions, ends[1], target);
+    }
+    case Process::Stream::ToOutput:
+        if (target != STDERR_FILENO)
+            return EINVAL;
+        return posix_spawn_file_actions_adddup2(&setup.actions, STDOUT_FILENO, STDERR_FILENO);
+    }
+    return EINVAL;
+}
+
+// This program's environment with the options' variables added or replaced.
+bool BuildEnvironment(const Process::Options& options, std::vector<std::string>* env)
+{
+    for (char** entry = environ; entry && *entry; ++entry)
+        env->emplace_back(*entry);
+    for (const auto& [name, value] : options.environment) {
+        if (name.empty() || name.find('=') != std::string::npos)
+            return false;
+        const std::string prefix = name + "=";
+        bool replaced = false;
+        for (std::string& entry : *env) {
+            if (entry.compare(0, prefix.size(), prefix) == 0) {
+                entry = prefix + value;
+                replaced = true;
+            }
+        }
+        if (!replaced)
+            env->push_back(prefix + value);
+    }
+    return true;
+}
+
+std::vector<char*> PointerArray(const std::vector<std::string>& strings)
+{
+    std::vector<char*> pointers;
+    pointers.reserve(strings.size() + 1);
+    for (const std::string& s : strings)
+        pointers.push_back(const_cast<char*>(s.c_str()));
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// Milliseconds left until the deadline, rounded up so that a wait never ends a moment early.
+int RemainingMs(Clock::time_point deadline)
+{
+    const auto left = deadline - Clock::now();
+    if (left <= Clock::duration::zero())
+        return 0;
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+    return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
+}
+
+Clock::time_point DeadlineAfter(std::chrono::milliseconds timeout)
+{
+    const auto now = Clock::now();
+    const auto longest =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::time_point::max() - now);
+    if (timeout == Process::Forever || timeout >= longest)
+        return Clock::time_point::max();
+    return now + timeout;
+}
+
+// Reads what the pipe holds now; closes it at its end. Returns false when nothing was read.
+bool ReadAvailable(int& fd, std::string& into)
+{
+    if (fd < 0)
+        return false;
+    char buffer[65536];
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got > 0) {
+        into.append(buffer, static_cast<size_t>(got));
+        return true;
+    }
+    if (got == 0 || (errno != EAGAIN && errno != EINTR))
+        CloseFd(fd);
+    return false;
+}
+
+}  // namespace
+
+Process::~Process()
+{
+    Release();
+}
+
+Process::Process(Process&& other) noexcept
+    : pid_(other.pid_),
+      pidFd_(other.pidFd_),
+      outFd_(other.outFd_),
+      errFd_(other.errFd_),
+      reaped_(other.reaped_),
+      leadsGroup_(other.leadsGroup_),
+      status_(other.status_)
+{
+    other.pid_ = 0;
+    other.pidFd_ = other.outFd_ = other.errFd_ = -1;
+    other.reaped_ = other.leadsGroup_ = false;
+}
+
+Process& Process::operator=(Process&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        pid_ = other.pid_;
+        pidFd_ = other.pidFd_;
+        outFd_ = other.outFd_;
+        errFd_ = other.errFd_;
+        reaped_ = other.reaped_;
+        leadsGroup_ = other.leadsGroup_;
+        status_ = other.status_;
+        other.pid_ = 0;
+        other.pidFd_ = other.outFd_ = other.errFd_ = -1;
+        other.reaped_ = other.leadsGroup_ = false;
+    }
+    return *this;
+}
+
+void Process::Release()
+{
+    if (Running()) {
+        KillGroup(SIGKILL);
+        Wait();
+    }
+    CloseFd(pidFd_);
+    CloseFd(outFd_);
+    CloseFd(errFd_);
+    pid_ = 0;
+    reaped_ = false;
+    leadsGroup_ = false;
+}
+
+bool Process::Start(const std::vector<std::string>& argv, const Options& options)
+{
+    Release();
+    status_ = ExitStatus();
+    if (argv.empty() || argv.front().empty()) {
+        status_ = ExitStatus::NotStarted(EINVAL);
+        return false;
+    }
+    std::vector<std::string> env;
+    if (!BuildEnvironment(options, &env)) {
+        status_ = ExitStatus::NotStarted(EINVAL);
+        return false;
+    }
+
+    SpawnSetup setup;
+    FdList childFds;
+    int rc = 0;
+    if (options.nullInput)
+        rc = posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null",
+                                              O_RDONLY, 0);
+    if (rc == 0)
+        rc = SetUpStream(setup, childFds, STDOUT_FILENO, options.output, options.outputFile,
+                         &outFd_);
+    if (rc == 0)
+        rc = SetUpStream(setup, childFds, STDERR_FILENO, options.error, options.errorFile,
+                         &errFd_);
+    // Descriptors that other parts of the program opened without close-on-exec stay here.
+    if (rc == 0)
+        rc = posix_spawn_file_actions_addclosefrom_np(&setup.actions, STDERR_FILENO + 1);
+    if (rc == 0 && !options.workingDirectory.empty())
+        rc = posix_spawn_file_actions_addchdir_np(&setup.actions, options.workingDirectory.c_str());
+
+    // The child starts with no blocked signals and default handlers, whatever this program
+    // (or the toolkit) ignores or blocks.
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if (options.newProcessGroup) {
+        flags |= POSIX_SPAWN_SETPGROUP;
+        posix_spawnattr_setpgroup(&setup.attributes, 0);
+    }
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&setup.attributes, &none);
+    posix_spawnattr_setsigdefault(&setup.attributes, &all);
+    posix_spawnattr_setflags(&setup.attributes, flags);
+
+    pid_t pid = 0;
+    if (rc == 0) {
+        const std::vector<char*> args = PointerArray(argv);
+        const std::vector<char*> envp = PointerArray(env);
+        // posix_spawn reports a failed exec (or chdir) of the child as its own result.
+        rc = argv.front().find('/') != std::string::npos
+            ? posix_spawn(&pid, args[0], &setup.actions, &setup.attributes, args.data(),
+                          envp.data())
+            : posix_spawnp(&pid, args[0], &setup.actions, &setup.attributes, args.data(),
+                           envp.data());
+    }
+    if (rc != 0) {
+        CloseFd(outFd_);
+        CloseFd(errFd_);
+        status_ = ExitStatus::NotStarted(rc);
+        return false;
+    }
+
+    // The child is ours and unreaped, so its id cannot be reused before the handle is taken.
+    pidFd_ = pidfd_open(pid, 0);
+    if (pidFd_ < 0) {
+        const int error = errno;
+        kill(options.newProcessGroup ? -pid : pid, SIGKILL);
+        int ignored = 0;
+        while (waitpid(pid, &ignored, 0) < 0 && errno == EINTR) {
+        }
+        CloseFd(outFd_);
+        CloseFd(errFd_);
+        status_ = ExitStatus::NotStarted(error);
+        return false;
+    }
+    pid_ = pid;
+    leadsGroup_ = options.newProcessGroup;
+    reaped_ = false;
+    return true;
+}
+
+void Process::Reaped(int waitStatus)
+{
+    status_ = ExitStatus::FromWaitStatus(waitStatus);
+    reaped_ = true;
+}
+
+ExitStatus Process::Wait()
+{
+    while (Running()) {
+        int waitStatus = 0;
+        const pid_t r = waitpid(pid_, &waitStatus, 0);
+        if (r == pid_) {
+            Reaped(waitStatus);
+        } else if (r < 0 && errno != EINTR) {
+            // Someone else reaped it (e.g. SIGCHLD set to be ignored); its status is gone.
+            status_ = ExitStatus::Unknown();
+            reaped_ = true;
+        }
+    }
+    return status_;
+}
+
+bool Process::WaitEnded(std::chrono::milliseconds timeout) const
+{
+    const Clock::time_point deadline = DeadlineAfter(timeout);
+    for (;;) {
+        pollfd fd {pidFd_, POLLIN, 0};
+        const int wait = deadline == Clock::time_point::max() ? -1 : RemainingMs(deadline);
+        const int n = poll(&fd, 1, wait);
+        if (n > 0)
+            return true;
+        if (n == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+std::optional<ExitStatus> Process::WaitFor(std::chrono::milliseconds timeout)
+{
+    if (!Running())
+        return status_;
+    if (!WaitEnded(timeout))
+        return std::nullopt;
+    return Wait();
+}
+
+std::optional<ExitStatus> Process::TryWait()
+{
+    if (!Running())
+        return status_;
+    int waitStatus = 0;
+    pid_t r;
+    do {
+        r = waitpid(pid_, &waitStatus, WNOHANG);
+    } while (r < 0 && errno == EINTR);
+    if (r == 0)
+        return std::nullopt;
+    if (r == pid_) {
+        Reaped(waitStatus);
+    } else {
+        status_ = ExitStatus::Unknown();
+        reaped_ = true;
+    }
+    return status_;
+}
+
+bool Process::Kill(int signal)
+{
+    // The handle names exactly our child, even if its id were ever reused.
+    return Running() && pidfd_send_signal(pidFd_, signal, nullptr, 0) == 0;
+}
+
+bool Process::KillGroup(int signal)
+{
+    // A group keeps its id while any member lives, so this also reaches helpers that outlive
+    // a child already reaped.
+    if (leadsGroup_ && pid_ > 0)
+        return kill(-pid_, signal) == 0;
+    return Kill(signal);
+}
+
+ExitStatus Process::Terminate(std::chrono::milliseconds grace)
+{
+    if (!Running()) {
+        if (leadsGroup_ && pid_ > 0)
+            kill(-pid_, SIGKILL);
+        return status_;
+    }
+    KillGroup(SIGTERM);
+    const bool ended = WaitEnded(grace);
+    // The leader is not reaped yet, so the group id still names our group.
+    if (leadsGroup_)
+        kill(-pid_, SIGKILL);
+    else if (!ended)
+        Kill(SIGKILL);
+    return Wait();
+}
+
+Process::Result Process::Run(const std::vector<std::string>& argv, Options options,
+                             std::chrono::milliseconds timeout, std::chrono::milliseconds grace)
+{
+    if (options.output == Stream::Inherit)
+        options.output = Stream::Pipe;
+    if (options.error == Stream::Inherit)
+        options.error = Stream::Pipe;
+
+    Result result;
+    Process process;
+    if (!process.Start(argv, options)) {
+        result.status = process.Status();
+        return result;
+    }
+    const Clock::time_point deadline = DeadlineAfter(timeout);
+    for (;;) {
+        const int wait = deadline == Clock::time_point::max() ? -1 : RemainingMs(deadline);
+        if (wait == 0) {
+            result.timedOut = true;
+            break;
+        }
+        pollfd fds[3] = {{process.pidFd_, POLLIN, 0},
+                         {process.outFd_, POLLIN, 0},
+                         {process.errFd_, POLLIN, 0}};
+        const int n = poll(fds, 3, wait);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            break;  // cannot watch; wait for the end below
+        }
+        if (fds[1].revents)
+            ReadAvailable(process.outFd_, result.output);
+        if (fds[2].revents)
+            ReadAvailable(process.errFd_, result.errors);
+        if (fds[0].revents)
+            break;
+    }
+    result.status = result.timedOut ? process.Terminate(grace) : process.Wait();
+    // All the child wrote is in the pipes now; programs it left behind may hold them open, so
+    // take what is there instead of waiting for the end of the stream.
+    while (ReadAvailable(process.outFd_, result.output)) {
+    }
+    while (ReadAvailable(process.errFd_, result.errors)) {
+    }
+    return result;
+}
+
+}  // namespace platform

@@ -1,0 +1,205 @@
+#include "common/Digest.h"
+#include "common/KeyFile.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const char kSha256Empty[] = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+const char kSha256Abc[] = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+const char kSha1Empty[] = "da39a3ee5e6b4b0d3255bfef95601890afd80709";
+
+// 10000 bytes: several read chunks and a partial last one.
+std::string LongContent()
+{
+    std::string text;
+    for (int i = 0; i < 10000; ++i)
+        text += static_cast<char>(i % 251);
+    return text;
+}
+
+}  // namespace
+
+TEST(Digest, DigestFileSelectsTheAlgorithmByTheExactName)
+{
+    struct Case {
+        std::string content;
+        const char* algorithm;
+        const char* expected;
+    } cases[] = {
+        {"", "SHA256", kSha256Empty},
+        {"abc", "SHA256", kSha256Abc},
+        {"", "sha256", kSha1Empty},
+        {"", "", kSha1Empty},
+        {"abc", "SHA1", "a9993e364706816aba3e25717850c26c9cd0d89d"},
+        {LongContent(), "SHA256", "0cd0bf930677960951dda8588edcb6b293c0c3b26ef3ba72cddff4ddfc6822c7"},
+        {LongContent(), "SHA-256", "29522e73f5c67d3fff39d936ae0bb542db8b05b5"},
+    };
+    const std::string dir = testsupport::MakeTempDir();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.algorithm) + " of " + std::to_string(c.content.size()) + " bytes");
+        const std::string path = testsupport::WriteFile(dir + "/file", c.content);
+        wxString digest;
+        EXPECT_TRUE(DigestFile(digest, wxFileName(path), c.algorithm));
+        EXPECT_EQ(digest, c.expected);
+    }
+}
+
+TEST(Digest, MissingFileGivesAnEmptyDigest)
+{
+    const wxString missing = wxString::FromUTF8(testsupport::MakeTempDir() + "/missing");
+    wxString digest = "stale";
+    EXPECT_TRUE(DigestFile(digest, wxFileName(missing), "SHA256"));
+    EXPECT_TRUE(digest.empty());
+    EXPECT_FALSE(Sha1FileHexW(digest, missing));
+    EXPECT_FALSE(Sha256FileHexW(digest, missing));
+    EXPECT_TRUE(digest.empty());
+}
+
+TEST(Digest, FileNamesOutsideAsciiAreOpenedAsUtf8)
+{
+    const std::string path = testsupport::WriteFile(testsupport::MakeTempDir() + "/Prüfung ü €.txt", "abc");
+    wxString digest;
+    ASSERT_TRUE(Sha256FileHexW(digest, wxString::FromUTF8(path)));
+    EXPECT_EQ(digest, kSha256Abc);
+}
+
+TEST(Digest, TextDigestAndHexForms)
+{
+    char out[65];
+    ASSERT_TRUE(Sha256StringHex(out, ""));
+    EXPECT_STREQ(out, kSha256Empty);
+    ASSERT_TRUE(Sha256StringHex(out, "abc"));
+    EXPECT_STREQ(out, kSha256Abc);
+
+    const unsigned char bytes[] = {0x00, 0x0f, 0xab, 0xff};
+    char hex[9];
+    BytesToHex(hex, bytes, sizeof bytes);
+    EXPECT_STREQ(hex, "000fabff");
+    wxString wide = "stale";
+    BytesToHexW(wide, bytes, sizeof bytes);
+    EXPECT_EQ(wide, "000fabff");
+    BytesToHexW(wide, bytes, 0);
+    EXPECT_TRUE(wide.empty());
+}
+
+namespace {
+
+const char kPassword[] = "3F9A1C0B7E24D58A6B1F0E9C2";
+const char kSalt[] = "A7C41E09B3D2F8650C1B9E7D4";
+const std::string kScript = "#!/bin/sh\n# workload step 7\nexit 0\n";
+
+// kScript encrypted with kPassword and kSalt by an independent implementation (Python: the key
+// derivation written out with hashlib, AES-CBC and PKCS#7 from the cryptography package).
+std::string ReferenceCiphertext()
+{
+    const std::string hex = "403105cfdbb9251b8a080132c638e9c6481943140cb510b8e28a91b019c71d70"
+                            "dd362f02e71ca04f2b34157f3c3a3635";
+    std::string bytes;
+    for (size_t i = 0; i < hex.size(); i += 2)
+        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return bytes;
+}
+
+wxString W(const std::string& path)
+{
+    return wxString::FromUTF8(path);
+}
+
+bool Exists(const std::string& path)
+{
+    return wxFileName::FileExists(W(path));
+}
+
+void WriteKeyFile(const std::string& text)
+{
+    testsupport::WriteFile(KeyFile::DefaultPath(), text);
+}
+
+}  // namespace
+
+TEST(Decrypt, RoundTripKeepsEveryLength)
+{
+    const std::string dir = testsupport::MakeTempDir();
+    for (size_t length : {0, 1, 15, 16, 17, 1000, 10000}) {
+        SCOPED_TRACE(length);
+        const std::string plain = LongContent().substr(0, length);
+        const std::string in = testsupport::WriteFile(dir + "/plain", plain);
+        ASSERT_TRUE(EncryptFileAes(W(in), W(dir + "/enc"), kPassword, kSalt));
+        EXPECT_EQ(testsupport::ReadFile(dir + "/enc").size(), (length / 16 + 1) * 16);
+        ASSERT_TRUE(DecryptFileAesW(W(dir + "/enc"), W(dir + "/out"), kPassword, kSalt));
+        EXPECT_EQ(testsupport::ReadFile(dir + "/out"), plain);
+    }
+}
+
+TEST(Decrypt, MatchesAnIndependentlyMadeCiphertext)
+{
+    const std::string dir = testsupport::MakeTempDir();
+    const std::string enc = testsupport::WriteFile(dir + "/step.sh.enc", ReferenceCiphertext());
+    ASSERT_TRUE(DecryptFileAesW(W(enc), W(dir + "/a"), kPassword, kSalt));
+    EXPECT_EQ(testsupport::ReadFile(dir + "/a"), kScript);
+
+    const std::string plain = testsupport::WriteFile(dir + "/step.sh", kScript);
+    ASSERT_TRUE(EncryptFileAes(W(plain), W(dir + "/b"), kPassword, kSalt));
+    EXPECT_EQ(testsupport::ReadFile(dir + "/b"), ReferenceCiphertext());
+
+    // The install's decryption takes the password and the salt from the key file, in that order.
+    WriteKeyFile(std::string("file_password=") + kPassword + "\nfile_salt=" + kSalt + "\n");
+    ASSERT_TRUE(DecryptDataFile(wxFileName(W(enc)), wxFileName(W(dir + "/c"))));
+    EXPECT_EQ(testsupport::ReadFile(dir + "/c"), kScript);
+}
+
+// A wrong key or a damaged file must not leave a garbage script that passes for a good one.
+TEST(Decrypt, BadInputFailsAndLeavesNoOutput)
+{
+    const std::string dir = testsupport::MakeTempDir();
+    const std::string whole = ReferenceCiphertext();
+    struct Case {
+        const char* name;
+        std::string ciphertext;
+        const char* password;
+    } cases[] = {
+        {"wrong pass-phrase", whole, "3F9A1C0B7E24D58A6B1F0E9C3"},
+        {"truncated to a partial block", whole.substr(0, 47), kPassword},
+        {"last block missing", whole.substr(0, 32), kPassword},
+        {"empty", "", kPassword},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string enc = testsupport::WriteFile(dir + "/in.enc", c.ciphertext);
+        testsupport::WriteFile(dir + "/out", "previous");
+        EXPECT_FALSE(DecryptFileAesW(W(enc), W(dir + "/out"), c.password, kSalt));
+        EXPECT_FALSE(Exists(dir + "/out"));
+    }
+
+    EXPECT_FALSE(DecryptFileAesW(W(dir + "/missing"), W(dir + "/out"), kPassword, kSalt));
+    EXPECT_FALSE(Exists(dir + "/out"));
+    EXPECT_FALSE(DecryptFileAesW(W(dir + "/in.enc"), W(dir + "/no/such/dir/out"), kPassword, kSalt));
+    EXPECT_FALSE(DecryptFileAesW(W(dir + "/in.enc"), W(dir + "/out"), kPassword, "short"));
+}
+
+TEST(Decrypt, DataFileNeedsValidPassPhrasesAndNeverLogsThem)
+{
+    const std::string dir = testsupport::MakeTempDir();
+    const std::string enc = testsupport::WriteFile(dir + "/in.enc", ReferenceCiphertext());
+    testsupport::LogCapture log;
+    const std::string keyFiles[] = {
+        "",
+        std::string("file_password=") + kPassword + "\n",
+        std::string("file_password=") + kPassword + "\nfile_salt=A7C41E09\n",
+        std::string("file_password=") + kPassword + "\nfile_salt=A7C41E09B3D2F8650C1B9E7DX\n",
+    };
+    for (const std::string& keyFile : keyFiles) {
+        SCOPED_TRACE(keyFile);
+        WriteKeyFile(keyFile);
+        EXPECT_FALSE(DecryptDataFile(wxFileName(W(enc)), wxFileName(W(dir + "/out"))));
+        EXPECT_FALSE(Exists(dir + "/out"));
+    }
+    EXPECT_TRUE(log.Contains(wxLOG_Error, "DecryptDataFile"));
+    EXPECT_FALSE(log.Contains(kPassword));
+    EXPECT_FALSE(log.Contains("A7C41E09"));
+}
