@@ -1,10 +1,10 @@
 #include "common/Logger.h"
 
 #include "common/KeyFile.h"
+#include "common/SystemUtils.h"
 
 #include <wx/log.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -14,21 +14,17 @@ namespace {
 /// a byte rather than a bool, so that any non-zero answer counts.
 using ConfigEntry = unsigned char (*)(const char*, const char*, int32_t, int32_t, int32_t, int32_t);
 
-// Stands in for the program's general path expansion until it is shared by the common
-// services: the install's path is the only reference these paths hold.
-wxString ExpandInstallPath(const wxString& path)
-{
-    const char* install = std::getenv("BENCHMARK_DIR");
-    wxString expanded = path;
-    expanded.Replace("%BENCHMARK_DIR%", wxString::FromUTF8(install ? install : ""));
-    return expanded;
-}
-
 }  // namespace
 
 Logger::Logger()
 {
-    library_.Load(ExpandInstallPath(LibraryPath), wxDL_NOW);
+    // Without BENCHMARK_DIR the reference stays unexpanded and the path relative; loading that
+    // would take whatever library the working folder offers.
+    const wxString path = ExpandEnvVars(LibraryPath);
+    if (path.StartsWith("/"))
+        library_.Load(path, wxDL_NOW);
+    else
+        wxLogVerbose("%s: no install folder to load the Logger library from", "Logger::Logger");
 }
 
 Logger::~Logger()
@@ -54,7 +50,7 @@ bool Logger::Config(const wxString& dbPath, int32_t project, int32_t scenario, i
         return false;
     }
     const auto entry = reinterpret_cast<ConfigEntry>(library_.GetSymbol("Config"));
-    const std::string path = ExpandInstallPath(dbPath).utf8_string();
+    const std::string path = ExpandEnvVars(dbPath).utf8_string();
     // The access string is a secret of the install: it goes to the library and nowhere else.
     const std::string access = KeyFile::Get(KeyFile::LogServerAccess);
     return entry(access.c_str(), path.c_str(), project, scenario, iteration, retry) != 0;

@@ -39,6 +39,22 @@ TEST(Logger, MissingLibrary)
     EXPECT_TRUE(log.Contains(wxLOG_Info, "Logger::Config: failed to load Logger library"));
 }
 
+TEST(Logger, NoInstallFolderNoLoadFromTheWorkingFolder)
+{
+    // A library where the unexpanded relative path would lead from the working folder.
+    const std::string work = testsupport::MakeTempDir("work");
+    fs::create_directories(work + "/%BENCHMARK_DIR%/bin");
+    fs::copy_file(TEST_LOGSERVER_REFUSING, work + "/%BENCHMARK_DIR%/bin/libLogServer.so");
+    const fs::path previous = fs::current_path();
+    fs::current_path(work);
+    {
+        testsupport::ScopedEnv unset("BENCHMARK_DIR");
+        Logger logger;
+        EXPECT_FALSE(logger.IsLoaded());
+    }
+    fs::current_path(previous);
+}
+
 TEST(Logger, LibraryWithoutConfigEntry)
 {
     ReplaceLibrary(TEST_LOGSERVER_NOCONFIG);
