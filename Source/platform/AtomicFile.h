@@ -1,18 +1,24 @@
 #pragma once
 
 #include <string>
-#include <sys/types.h>
 
 namespace platform {
 
-/// Replaces files whole: readers see the old content or the new one, never a mix, and a crash
-/// leaves one of the two.
+/// Whole-file reads and crash-safe whole-file replacement for the program's stores: a store
+/// file is either its old or its new content, never a torn mix, also across a power cut.
 class AtomicFile {
 public:
-    /// Writes text to a new file beside path (made with exclusive creation), flushes it to disk
-    /// and renames it over path; the folders are made when missing. On failure path is left
-    /// as it was and errno tells why.
-    static bool Write(const std::string& path, const std::string& text, mode_t mode = 0644);
+    /// Reads a whole file. A missing file gives true with empty content and exists false.
+    static bool Read(const std::string& path, std::string& content, bool& exists,
+                     std::string& error);
+
+    /// Replaces the file by content: a temporary file beside it, flushed to disk, renamed over
+    /// it, and the folder flushed; the file gets the given mode.
+    static bool Write(const std::string& path, const std::string& content, std::string& error,
+                      unsigned mode = 0644);
+
+    /// Creates a folder and its missing parents (mode 0755).
+    static bool MakeFolders(const std::string& folder, std::string& error);
 };
 
 }  // namespace platform

@@ -8,11 +8,8 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <sstream>
 #include <sys/random.h>
-#include <unistd.h>
 
 namespace platform {
 
@@ -107,32 +104,6 @@ std::string RandomGuid()
                   bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8],
                   bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
     return text;
-}
-
-bool ReadWholeFile(const std::string& path, std::string& text, int& error)
-{
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno;
-        return false;
-    }
-    text.clear();
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            error = errno;
-            close(fd);
-            return false;
-        }
-        if (n == 0)
-            break;
-        text.append(buffer, static_cast<size_t>(n));
-    }
-    close(fd);
-    return true;
 }
 
 }  // namespace
@@ -280,27 +251,26 @@ std::string PowerSchemeStore::Serialize(const Data& data)
 bool PowerSchemeStore::Save(const Data& data)
 {
     const std::string path = Path();
-    if (AtomicFile::Write(path, Serialize(data)))
+    std::string error;
+    if (AtomicFile::MakeFolders(HostPaths::StoreDir(), error) && AtomicFile::Write(path, Serialize(data), error))
         return true;
-    wxLogError("PowerSchemeStore::Save: cannot write %s: %s", wxString::FromUTF8(path),
-               wxString::FromUTF8(std::strerror(errno)));
+    wxLogError("PowerSchemeStore::Save: %s", wxString::FromUTF8(error));
     return false;
 }
 
 std::optional<PowerSchemeStore::Data> PowerSchemeStore::Load()
 {
     const std::string path = Path();
-    std::string text;
-    int error = 0;
-    if (!ReadWholeFile(path, text, error)) {
-        if (error == ENOENT) {
-            Data seeded = Seed();
-            if (Save(seeded))
-                return seeded;
-            return std::nullopt;
-        }
-        wxLogError("PowerSchemeStore::Load: cannot read %s: %s", wxString::FromUTF8(path),
-                   wxString::FromUTF8(std::strerror(error)));
+    std::string text, error;
+    bool exists = false;
+    if (!AtomicFile::Read(path, text, exists, error)) {
+        wxLogError("PowerSchemeStore::Load: %s", wxString::FromUTF8(error));
+        return std::nullopt;
+    }
+    if (!exists) {
+        Data seeded = Seed();
+        if (Save(seeded))
+            return seeded;
         return std::nullopt;
     }
     // A damaged store is reported and left alone for inspection, never replaced by the seed:

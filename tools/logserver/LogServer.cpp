@@ -70,5 +70,8 @@ extern "C" __attribute__((visibility("default"))) bool Config(const char* access
                                 "iteration=" + std::to_string(iteration) + "\n" +
                                 "retry=" + std::to_string(retry) + "\n" +
                                 "database=" + dbPath + "\n";
-    return platform::AtomicFile::Write(platform::HostPaths::Store("logserver/context"), context);
+    std::string error;
+    const std::string folder = platform::HostPaths::Store("logserver");
+    return platform::AtomicFile::MakeFolders(folder, error) &&
+           platform::AtomicFile::Write(folder + "/context", context, error);
 }
