@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
 #include <vector>
 
 using platform::PowerSchemeStore;
@@ -38,11 +39,56 @@ wxString SchemeKey(const char* base, int32_t index)
     return wxString::Format("%s\\%u", base, static_cast<unsigned>(index));
 }
 
+/// A time-out setting of a scheme.
+struct Timeout {
+    const char* subgroup;
+    const char* setting;
+};
+const Timeout kSleep{PowerSchemeStore::SleepSubgroup, PowerSchemeStore::StandbyIdle};
+const Timeout kMonitor{PowerSchemeStore::DisplaySubgroup, PowerSchemeStore::DisplayIdle};
+const Timeout kDisk{PowerSchemeStore::DiskSubgroup, PowerSchemeStore::DiskIdle};
+const Timeout kHibernate{PowerSchemeStore::SleepSubgroup, PowerSchemeStore::HibernateIdle};
+/// The time-outs that Set writes, in the order it writes them.
+const Timeout kWritten[] = {kSleep, kMonitor, kDisk};
+
+bool ReadAc(const PowerSchemeStore& store, const std::string& scheme, const Timeout& timeout, uint32_t& value)
+{
+    return store.ReadValue(scheme, timeout.subgroup, timeout.setting, PowerSource::AC, value);
+}
+
+bool WriteAc(PowerSchemeStore& store, const std::string& scheme, const Timeout& timeout, uint32_t value)
+{
+    return store.WriteValue(scheme, timeout.subgroup, timeout.setting, PowerSource::AC, value);
+}
+
+/// True when the scheme has all the time-outs that Set writes.
+bool HasWrittenTimeouts(const PowerSchemeStore& store, const std::string& scheme)
+{
+    uint32_t value = 0;
+    for (const auto& timeout : kWritten)
+        if (!ReadAc(store, scheme, timeout, value))
+            return false;
+    return true;
+}
+
 /// The XP view of the store: the active scheme's GUID when index names one of its schemes.
 std::string SchemeAt(const PowerSchemeStore& store, int32_t index)
 {
     const std::vector<std::string> schemes = store.Schemes();
     return index >= 0 && static_cast<size_t>(index) < schemes.size() ? schemes[index] : std::string();
+}
+
+/// The scheme of the given XP number, or empty after logging which key is missing.
+std::string FindXpScheme(PowerSchemeStore& store, int32_t index, const char* fn)
+{
+    if (!store.Open()) {
+        wxLogVerbose("%s: registry key is missing: '%s'", fn, kUserSchemesKey);
+        return std::string();
+    }
+    const std::string scheme = SchemeAt(store, index);
+    if (scheme.empty())
+        wxLogVerbose("%s: registry scheme key is missing: '%s'", fn, SchemeKey(kUserSchemesKey, index));
+    return scheme;
 }
 
 }  // namespace
@@ -116,21 +162,12 @@ void PowerScheme::Vista_Get()
     if (!store.GetActiveScheme(active))
         return;
 
-    struct Read {
-        const char* subgroup;
-        const char* setting;
-        uint32_t* field;
-    };
-    const Read reads[] = {
-        {PowerSchemeStore::SleepSubgroup, PowerSchemeStore::StandbyIdle, &sleepTimeout_},
-        {PowerSchemeStore::DisplaySubgroup, PowerSchemeStore::DisplayIdle, &monitorTimeout_},
-        {PowerSchemeStore::DiskSubgroup, PowerSchemeStore::DiskIdle, &diskTimeout_},
-        {PowerSchemeStore::SleepSubgroup, PowerSchemeStore::HibernateIdle, &hibernateTimeout_},
-    };
-    for (const auto& read : reads) {
+    const std::pair<Timeout, uint32_t*> reads[] = {
+        {kSleep, &sleepTimeout_}, {kMonitor, &monitorTimeout_}, {kDisk, &diskTimeout_}, {kHibernate, &hibernateTimeout_}};
+    for (const auto& [timeout, field] : reads) {
         uint32_t value = 0;
-        if (store.ReadValue(active, read.subgroup, read.setting, PowerSource::AC, value))
-            *read.field = value;
+        if (ReadAc(store, active, timeout, value))
+            *field = value;
     }
 }
 
@@ -148,24 +185,14 @@ void PowerScheme::Vista_Set()
         return;
     }
 
-    struct Write {
-        const char* subgroup;
-        const char* setting;
-        uint32_t value;
-        const char* failure;
-    };
     // The hibernate time-out is read but never written.
-    const Write writes[] = {
-        {PowerSchemeStore::SleepSubgroup, PowerSchemeStore::StandbyIdle, sleepTimeout_,
-         "%s: Could not write idle timeout value"},
-        {PowerSchemeStore::DisplaySubgroup, PowerSchemeStore::DisplayIdle, monitorTimeout_,
-         "%s: Could not write monitor timeout value"},
-        {PowerSchemeStore::DiskSubgroup, PowerSchemeStore::DiskIdle, diskTimeout_,
-         "%s: Could not write disk timeout value"},
-    };
-    for (const auto& write : writes)
-        if (!store.WriteValue(active, write.subgroup, write.setting, PowerSource::AC, write.value))
-            wxLogWarning(write.failure, fn);
+    static const char* const kFailures[] = {"%s: Could not write idle timeout value",
+                                            "%s: Could not write monitor timeout value",
+                                            "%s: Could not write disk timeout value"};
+    const uint32_t values[] = {sleepTimeout_, monitorTimeout_, diskTimeout_};
+    for (size_t i = 0; i < 3; ++i)
+        if (!WriteAc(store, active, kWritten[i], values[i]))
+            wxLogWarning(kFailures[i], fn);
 
     if (!store.SetActiveScheme(active))
         wxLogWarning("%s: Could not set active power scheme", fn);
@@ -178,15 +205,9 @@ void PowerScheme::XP_Get()
     const int32_t index = XP_GetCurrentScheme();
 
     PowerSchemeStore store;
-    if (!store.Open()) {
-        wxLogVerbose("%s: registry key is missing: '%s'", fn, kUserSchemesKey);
+    const std::string scheme = FindXpScheme(store, index, fn);
+    if (scheme.empty())
         return;
-    }
-    const std::string scheme = SchemeAt(store, index);
-    if (scheme.empty()) {
-        wxLogVerbose("%s: registry scheme key is missing: '%s'", fn, SchemeKey(kUserSchemesKey, index));
-        return;
-    }
     std::string text;
     if (store.ReadFriendlyName(scheme, text))
         name_ = wxString::FromUTF8(text);
@@ -195,13 +216,9 @@ void PowerScheme::XP_Get()
 
     // The XP policy's user part holds the sleep, display and disk time-outs, its machine part
     // the hibernate time-out; a scheme that lacks one of them has no readable policy.
-    uint32_t sleep = 0, monitor = 0, disk = 0, hibernate = 0;
-    const bool userPart =
-        store.ReadValue(scheme, PowerSchemeStore::SleepSubgroup, PowerSchemeStore::StandbyIdle, PowerSource::AC, sleep) &&
-        store.ReadValue(scheme, PowerSchemeStore::DisplaySubgroup, PowerSchemeStore::DisplayIdle, PowerSource::AC, monitor) &&
-        store.ReadValue(scheme, PowerSchemeStore::DiskSubgroup, PowerSchemeStore::DiskIdle, PowerSource::AC, disk);
-    const bool machinePart = store.ReadValue(scheme, PowerSchemeStore::SleepSubgroup,
-                                             PowerSchemeStore::HibernateIdle, PowerSource::AC, hibernate);
+    const bool userPart = HasWrittenTimeouts(store, scheme);
+    uint32_t hibernate = 0;
+    const bool machinePart = ReadAc(store, scheme, kHibernate, hibernate);
     if (!CurrentFacts().windows64Bit) {
         if (!userPart || !machinePart) {
             wxLogVerbose("%s: failed...%d (%d)", fn, 0, kErrorFileNotFound);
@@ -220,9 +237,9 @@ void PowerScheme::XP_Get()
 
     // Linux has no processor throttle policy or optimize-for-power flag: both stay 0. The store
     // keeps the hibernate time-out as a whole (XP's idle plus doze time), 0 when it never comes.
-    sleepTimeout_ = sleep;
-    monitorTimeout_ = monitor;
-    diskTimeout_ = disk;
+    ReadAc(store, scheme, kSleep, sleepTimeout_);
+    ReadAc(store, scheme, kMonitor, monitorTimeout_);
+    ReadAc(store, scheme, kDisk, diskTimeout_);
     hibernateTimeout_ = hibernate;
     valid_ = true;
 }
@@ -244,25 +261,14 @@ void PowerScheme::XP_Set32()
     PowerSchemeStore store;
     const std::string scheme = store.Open() ? SchemeAt(store, index) : std::string();
 
-    struct Change {
-        const char* subgroup;
-        const char* setting;
-        uint32_t seconds;
-        const char* failure;
-    };
-    const Change changes[] = {
-        {PowerSchemeStore::SleepSubgroup, PowerSchemeStore::StandbyIdle, sleepTimeout_,
-         "%s: unable to set standby-timeout-ac using powercfg"},
-        {PowerSchemeStore::DisplaySubgroup, PowerSchemeStore::DisplayIdle, monitorTimeout_,
-         "%s: unable to set monitor-timeout-ac using powercfg"},
-        {PowerSchemeStore::DiskSubgroup, PowerSchemeStore::DiskIdle, diskTimeout_,
-         "%s: unable to set disk-timeout-ac using powercfg"},
-    };
-    for (const auto& change : changes) {
-        const uint32_t minutes = change.seconds / 60;
-        if (scheme.empty() ||
-            !store.WriteValue(scheme, change.subgroup, change.setting, PowerSource::AC, minutes * 60))
-            wxLogWarning(change.failure, fn);
+    static const char* const kFailures[] = {"%s: unable to set standby-timeout-ac using powercfg",
+                                            "%s: unable to set monitor-timeout-ac using powercfg",
+                                            "%s: unable to set disk-timeout-ac using powercfg"};
+    const uint32_t values[] = {sleepTimeout_, monitorTimeout_, diskTimeout_};
+    for (size_t i = 0; i < 3; ++i) {
+        const uint32_t minutes = values[i] / 60;
+        if (scheme.empty() || !WriteAc(store, scheme, kWritten[i], minutes * 60))
+            wxLogWarning(kFailures[i], fn);
     }
 }
 
@@ -271,23 +277,14 @@ void PowerScheme::XP_Set64()
     const char* fn = "PowerScheme::XP_Set";
     const int32_t index = XP_GetCurrentScheme();
     PowerSchemeStore store;
-    if (!store.Open()) {
-        wxLogVerbose("%s: registry key is missing: '%s'", fn, kUserSchemesKey);
+    const std::string scheme = FindXpScheme(store, index, fn);
+    if (scheme.empty())
         return;
-    }
-    const std::string scheme = SchemeAt(store, index);
-    if (scheme.empty()) {
-        wxLogVerbose("%s: registry scheme key is missing: '%s'", fn, SchemeKey(kUserSchemesKey, index));
-        return;
-    }
     std::string name, description;
     store.ReadFriendlyName(scheme, name);
     store.ReadDescription(scheme, description);
 
-    uint32_t value = 0;
-    if (!store.ReadValue(scheme, PowerSchemeStore::SleepSubgroup, PowerSchemeStore::StandbyIdle, PowerSource::AC, value) ||
-        !store.ReadValue(scheme, PowerSchemeStore::DisplaySubgroup, PowerSchemeStore::DisplayIdle, PowerSource::AC, value) ||
-        !store.ReadValue(scheme, PowerSchemeStore::DiskSubgroup, PowerSchemeStore::DiskIdle, PowerSource::AC, value)) {
+    if (!HasWrittenTimeouts(store, scheme)) {
         wxLogVerbose("%s: query policies failed", fn);
         return;
     }
@@ -295,9 +292,8 @@ void PowerScheme::XP_Set64()
     // The user policy: a sleep time-out of 0 is also the idle action "none", which the store
     // expresses by the 0 itself.
     const auto writePolicy = [&]() {
-        return store.WriteValue(scheme, PowerSchemeStore::SleepSubgroup, PowerSchemeStore::StandbyIdle, PowerSource::AC, sleepTimeout_) &&
-               store.WriteValue(scheme, PowerSchemeStore::DisplaySubgroup, PowerSchemeStore::DisplayIdle, PowerSource::AC, monitorTimeout_) &&
-               store.WriteValue(scheme, PowerSchemeStore::DiskSubgroup, PowerSchemeStore::DiskIdle, PowerSource::AC, diskTimeout_);
+        return WriteAc(store, scheme, kSleep, sleepTimeout_) && WriteAc(store, scheme, kMonitor, monitorTimeout_) &&
+               WriteAc(store, scheme, kDisk, diskTimeout_);
     };
     if (!writePolicy())
         wxLogError("%s: set value failed", fn);
@@ -308,7 +304,8 @@ void PowerScheme::XP_Set64()
 
     // Fall back to storing the whole scheme (policy, name and description) and activating it
     // once more.
-    if (!store.ReadValue(scheme, PowerSchemeStore::SleepSubgroup, PowerSchemeStore::HibernateIdle, PowerSource::AC, value)) {
+    uint32_t hibernate = 0;
+    if (!ReadAc(store, scheme, kHibernate, hibernate)) {
         wxLogVerbose("%s: machine Power policy does not have Policies", fn);
         return;
     }

@@ -356,42 +356,43 @@ bool PowerSchemeStore::WriteValue(std::string_view scheme, std::string_view subg
     });
 }
 
-bool PowerSchemeStore::ReadFriendlyName(std::string_view scheme, std::string& name) const
+bool PowerSchemeStore::ReadText(std::string_view scheme, std::string Scheme::*field, std::string& text)
 {
     const auto data = Load();
     const Scheme* found = data ? data->Find(scheme) : nullptr;
     if (found)
-        name = found->name;
+        text = found->*field;
     return found != nullptr;
+}
+
+bool PowerSchemeStore::WriteText(std::string_view scheme, std::string Scheme::*field, const std::string& text)
+{
+    return Modify([&](Data& data) {
+        Scheme* found = data.Find(scheme);
+        if (found)
+            found->*field = text;
+        return found != nullptr;
+    });
+}
+
+bool PowerSchemeStore::ReadFriendlyName(std::string_view scheme, std::string& name) const
+{
+    return ReadText(scheme, &Scheme::name, name);
 }
 
 bool PowerSchemeStore::WriteFriendlyName(std::string_view scheme, const std::string& name)
 {
-    return Modify([&](Data& data) {
-        Scheme* found = data.Find(scheme);
-        if (found)
-            found->name = name;
-        return found != nullptr;
-    });
+    return WriteText(scheme, &Scheme::name, name);
 }
 
 bool PowerSchemeStore::ReadDescription(std::string_view scheme, std::string& description) const
 {
-    const auto data = Load();
-    const Scheme* found = data ? data->Find(scheme) : nullptr;
-    if (found)
-        description = found->description;
-    return found != nullptr;
+    return ReadText(scheme, &Scheme::description, description);
 }
 
 bool PowerSchemeStore::WriteDescription(std::string_view scheme, const std::string& description)
 {
-    return Modify([&](Data& data) {
-        Scheme* found = data.Find(scheme);
-        if (found)
-            found->description = description;
-        return found != nullptr;
-    });
+    return WriteText(scheme, &Scheme::description, description);
 }
 
 bool PowerSchemeStore::DuplicateScheme(std::string_view scheme, std::string& copy)

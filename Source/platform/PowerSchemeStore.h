@@ -116,6 +116,10 @@ private:
     /// writes the result.
     template <typename Change>
     static bool Modify(Change change);
+
+    /// Reads or writes the name or the description of a scheme.
+    static bool ReadText(std::string_view scheme, std::string Scheme::*field, std::string& text);
+    static bool WriteText(std::string_view scheme, std::string Scheme::*field, const std::string& text);
 };
 
 }  // namespace platform
