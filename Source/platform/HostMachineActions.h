@@ -21,7 +21,8 @@ namespace platform {
 ///
 /// After a recorded reboot or power-off the process ends, as it would when the real machine
 /// goes down: by default it flushes its output and exits with status 0 without running any
-/// clean-up, so that what survives is only what the program had already stored.
+/// clean-up, so that what survives is only what the program had already stored. A recorded
+/// suspend sends no sleep notices: whoever plays the sleep sends them (HostSleepNotifier).
 class HostMachineActions : public MachineActions {
 public:
     /// What ends the process after a recorded reboot or power-off; tests pass their own.
