@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+/// The XDG autostart entries that stand in for the values of the Windows Run keys: a value
+/// "Name" holding a command line becomes "<autostart folder>/Name.desktop", which the desktop
+/// session starts at log-in, so an interrupted benchmark run resumes after a reboot.
+///
+/// The autostart folder is "$XDG_CONFIG_HOME/autostart" (or "~/.config/autostart"); with a host
+/// folder it is "<host>/home/.config/autostart", never the real user's. The entry's command is
+/// the value's command line split by Windows rules, its program's "\" read as "/" and a ".exe"
+/// suffix dropped, started through env with the BENCHMARK_DIR (and BENCHMARK_HOST) of the
+/// writer, as the Windows program finds them in its system environment. Entries carry a marker
+/// with the value's name; files without it are the user's own and are never changed.
+class AutostartEntries {
+public:
+    /// The folder that holds the entries.
+    static std::string Folder();
+
+    /// The entry file of a Run value (names are reduced to a safe file name).
+    static std::string EntryPath(const std::string& valueName);
+
+    /// Writes (or replaces) the entry of a Run value that holds commandLine.
+    static bool Write(const std::string& valueName, const std::string& commandLine,
+                      std::string* error);
+
+    /// Removes the entry of a Run value; true also when there is none.
+    static bool Remove(const std::string& valueName, std::string* error);
+
+    /// Splits a Windows command line into arguments (quotes and backslashes as Windows reads them).
+    static std::vector<std::string> SplitCommandLine(const std::string& commandLine);
+
+    /// The value of an Exec key for the arguments, quoted and escaped as freedesktop.org's Desktop
+    /// Entry format requires; empty when an argument holds a control character, which Exec
+    /// cannot carry.
+    static std::string ExecLine(const std::vector<std::string>& arguments);
+};
+
+}  // namespace platform
