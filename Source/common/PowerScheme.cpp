@@ -1,5 +1,6 @@
 #include "common/PowerScheme.h"
 
+#include "common/WindowsVersion.h"
 #include "platform/PowerSchemeStore.h"
 
 #include <wx/log.h>
@@ -20,19 +21,6 @@ const char* const kUserSchemesKey = "HKEY_CURRENT_USER\\Control Panel\\PowerCfg\
 const char* const kMachineSchemesKey =
     "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Controls Folder\\PowerCfg\\PowerPolicies";
 constexpr int kErrorFileNotFound = 2;
-
-PowerScheme::WindowsFacts EmulatedIdentity()
-{
-    // The emulated identity is Windows 10 unless the machine's store says otherwise.
-    return PowerScheme::WindowsFacts{};
-}
-
-PowerScheme::WindowsFactsSource g_factsSource = nullptr;
-
-PowerScheme::WindowsFacts CurrentFacts()
-{
-    return g_factsSource ? g_factsSource() : EmulatedIdentity();
-}
 
 wxString SchemeKey(const char* base, int32_t index)
 {
@@ -93,11 +81,6 @@ std::string FindXpScheme(PowerSchemeStore& store, int32_t index, const char* fn)
 
 }  // namespace
 
-void PowerScheme::SetWindowsFactsSource(WindowsFactsSource source)
-{
-    g_factsSource = source;
-}
-
 PowerScheme::PowerScheme()
 {
     Clear();
@@ -119,19 +102,17 @@ void PowerScheme::Clear()
 void PowerScheme::Get()
 {
     Clear();
-    const WindowsFacts facts = CurrentFacts();
-    if (facts.windowsXP)
+    if (IsWindowsXP())
         XP_Get();
-    else if (facts.windowsVista || facts.windows7)
+    else if (IsWindowsVista() || IsWindows7())
         Vista_Get();
 }
 
 void PowerScheme::Set()
 {
-    const WindowsFacts facts = CurrentFacts();
-    if (facts.windowsXP)
+    if (IsWindowsXP())
         XP_Set();
-    else if (facts.windowsVista || facts.windows7)
+    else if (IsWindowsVista() || IsWindows7())
         Vista_Set();
 }
 
@@ -219,7 +200,7 @@ void PowerScheme::XP_Get()
     const bool userPart = HasWrittenTimeouts(store, scheme);
     uint32_t hibernate = 0;
     const bool machinePart = ReadAc(store, scheme, kHibernate, hibernate);
-    if (!CurrentFacts().windows64Bit) {
+    if (!IsWindows64Bit()) {
         if (!userPart || !machinePart) {
             wxLogVerbose("%s: failed...%d (%d)", fn, 0, kErrorFileNotFound);
             return;
@@ -246,7 +227,7 @@ void PowerScheme::XP_Get()
 
 void PowerScheme::XP_Set()
 {
-    if (CurrentFacts().windows64Bit)
+    if (IsWindows64Bit())
         XP_Set64();
     else
         XP_Set32();

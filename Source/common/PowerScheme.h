@@ -6,7 +6,7 @@
 
 /// The AC display, disk and sleep time-outs of the active power scheme, for the actions that
 /// read and change them. Which path reads and writes them follows the emulated Windows
-/// version: the numbered schemes of Windows XP, the setting GUIDs of Windows Vista and 7; on
+/// version (common/WindowsVersion.h): the numbered schemes of Windows XP, the setting GUIDs of Windows Vista and 7; on
 /// every other version Get gives zeros and Set changes nothing. Both paths work on the
 /// machine's power-scheme store (platform::PowerSchemeStore). Time-outs are in seconds; 0 means
 /// that the event never happens.
@@ -15,18 +15,6 @@
 /// other two time-outs are written back unchanged.
 class PowerScheme {
 public:
-    /// The facts of the emulated Windows identity that choose the path.
-    struct WindowsFacts {
-        bool windowsXP = false;
-        bool windowsVista = false;
-        bool windows7 = false;
-        bool windows64Bit = true;
-    };
-    using WindowsFactsSource = WindowsFacts (*)();
-
-    /// Replaces where the Windows facts come from (tests); null restores the emulated identity.
-    static void SetWindowsFactsSource(WindowsFactsSource source);
-
     /// A record of empty texts and zeros.
     PowerScheme();
 

@@ -1,5 +1,7 @@
 #include "common/PowerScheme.h"
 #include "platform/PowerSchemeStore.h"
+#include "platform/RegistryStore.h"
+#include "platform/WindowsIdentity.h"
 
 #include "support/TestSupport.h"
 
@@ -7,11 +9,12 @@
 
 using platform::PowerSchemeStore;
 using platform::PowerSource;
-using Facts = PowerScheme::WindowsFacts;
+using platform::RegistryStore;
+using platform::WindowsIdentity;
 
 namespace {
 
-Facts g_facts;
+enum class Windows { XP, Vista, Seven, Eight };
 
 /// The AC values (sleep, monitor, disk, hibernate) of a scheme in the store.
 struct AcValues {
@@ -47,16 +50,21 @@ const AcValues kSeededBalanced{1800, 600, 1200, 10800};
 
 class PowerSchemeTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        PowerScheme::SetWindowsFactsSource([] { return g_facts; });
-        ASSERT_TRUE(PowerSchemeStore().Open());
-    }
-    void TearDown() override { PowerScheme::SetWindowsFactsSource(nullptr); }
+    void SetUp() override { ASSERT_TRUE(PowerSchemeStore().Open()); }
 
-    static void Use(bool xp, bool vista, bool win7, bool is64)
+    /// Makes the emulated identity an older Windows, as that Windows keeps its version: the
+    /// "6.1"-style text, without the number values of Windows 10.
+    static void Use(Windows windows, bool is64)
     {
-        g_facts = Facts{xp, vista, win7, is64};
+        static const char* const kVersions[] = {"5.1", "6.0", "6.1", "6.2"};
+        const RegistryStore registry;
+        const char* key = WindowsIdentity::kCurrentVersionKey;
+        registry.DeleteValue(key, "CurrentMajorVersionNumber");
+        registry.DeleteValue(key, "CurrentMinorVersionNumber");
+        ASSERT_TRUE(registry.SetValue(key, "CurrentVersion",
+                                      RegistryStore::Value::String(kVersions[static_cast<int>(windows)]), true));
+        ASSERT_TRUE(registry.SetValue(WindowsIdentity::kEnvironmentKey, "PROCESSOR_ARCHITECTURE",
+                                      RegistryStore::Value::String(is64 ? "AMD64" : "x86"), true));
     }
 };
 
@@ -65,11 +73,9 @@ protected:
 TEST_F(PowerSchemeTest, OtherWindowsVersionsNeitherReadNorWrite)
 {
     const std::string before = testsupport::ReadFile(PowerSchemeStore::Path());
-    for (int emulated = 0; emulated < 2; ++emulated) {
-        if (emulated)
-            PowerScheme::SetWindowsFactsSource(nullptr);  // the emulated identity: Windows 10
-        else
-            Use(false, false, false, true);
+    for (bool seeded : {true, false}) {
+        if (!seeded)
+            Use(Windows::Eight, true);  // else the seeded identity, Windows 10
         PowerScheme scheme;
         scheme.SetMonitorTimeout(5);
         scheme.Get();
@@ -84,8 +90,8 @@ TEST_F(PowerSchemeTest, OtherWindowsVersionsNeitherReadNorWrite)
 
 TEST_F(PowerSchemeTest, VistaAndWindows7ReadTheActiveScheme)
 {
-    for (bool vista : {true, false}) {
-        Use(false, vista, !vista, true);
+    for (Windows windows : {Windows::Vista, Windows::Seven}) {
+        Use(windows, true);
         PowerScheme scheme;
         scheme.Get();
         EXPECT_EQ(RecordAc(scheme), kSeededBalanced);
@@ -101,7 +107,7 @@ TEST_F(PowerSchemeTest, VistaAndWindows7ReadTheActiveScheme)
 
 TEST_F(PowerSchemeTest, Windows7SetWritesThreeTimeoutsAndLeavesHibernateAndDcAlone)
 {
-    Use(false, false, true, true);
+    Use(Windows::Seven, true);
     PowerScheme scheme;
     scheme.Get();
     // Someone changes the hibernate time-out between the read and the write.
@@ -119,7 +125,7 @@ TEST_F(PowerSchemeTest, Windows7SetWritesThreeTimeoutsAndLeavesHibernateAndDcAlo
 
 TEST_F(PowerSchemeTest, VistaWithADamagedStore)
 {
-    Use(false, true, false, true);
+    Use(Windows::Vista, true);
     testsupport::WriteFile(PowerSchemeStore::Path(), "garbage\n");
     testsupport::LogCapture log;
     PowerScheme scheme;
@@ -134,7 +140,7 @@ TEST_F(PowerSchemeTest, VistaWithADamagedStore)
 TEST_F(PowerSchemeTest, XpReadsTheNumberedActiveScheme)
 {
     for (bool is64 : {false, true}) {
-        Use(true, false, false, is64);
+        Use(Windows::XP, is64);
         ASSERT_TRUE(PowerSchemeStore().SetActiveScheme(PowerSchemeStore::PowerSaver));
         testsupport::LogCapture log;
         PowerScheme scheme;
@@ -168,7 +174,7 @@ TEST_F(PowerSchemeTest, XpWithoutHibernateTimeout)
         {true, "PowerScheme::XP_Get: machine Power policy does not have Policies"},
     };
     for (const auto& [is64, message] : cases) {
-        Use(true, false, false, is64);
+        Use(Windows::XP, is64);
         testsupport::LogCapture log;
         PowerScheme scheme;
         scheme.Get();
@@ -180,7 +186,7 @@ TEST_F(PowerSchemeTest, XpWithoutHibernateTimeout)
 
 TEST_F(PowerSchemeTest, XpSetOn32BitWritesWholeMinutes)
 {
-    Use(true, false, false, false);
+    Use(Windows::XP, false);
     struct Case {
         uint32_t sleep, monitor, disk;
         AcValues stored;
@@ -202,7 +208,7 @@ TEST_F(PowerSchemeTest, XpSetOn32BitWritesWholeMinutes)
 
 TEST_F(PowerSchemeTest, XpSetOn64BitWritesSecondsAndZeroMeansNever)
 {
-    Use(true, false, false, true);
+    Use(Windows::XP, true);
     for (uint32_t sleep : {150u, 0u}) {
         PowerScheme scheme;
         scheme.Get();
@@ -214,7 +220,7 @@ TEST_F(PowerSchemeTest, XpSetOn64BitWritesSecondsAndZeroMeansNever)
 
 TEST_F(PowerSchemeTest, XpSetWithoutAnActiveSchemeWarnsForEachTimeout)
 {
-    Use(true, false, false, false);
+    Use(Windows::XP, false);
     std::string text = testsupport::ReadFile(PowerSchemeStore::Path());
     text.erase(text.find("active "), text.find('\n', text.find("active ")) - text.find("active ") + 1);
     testsupport::WriteFile(PowerSchemeStore::Path(), text);
@@ -224,7 +230,7 @@ TEST_F(PowerSchemeTest, XpSetWithoutAnActiveSchemeWarnsForEachTimeout)
     for (const char* name : {"standby", "monitor", "disk"})
         EXPECT_TRUE(log.Contains(wxLOG_Warning, std::string("PowerScheme::XP_Set: unable to set ") + name +
                                                     "-timeout-ac using powercfg"));
-    Use(true, false, false, true);
+    Use(Windows::XP, true);
     scheme.Get();
     EXPECT_TRUE(log.Contains(wxLOG_Info,
                              "PowerScheme::XP_Get: registry scheme key is missing: "
