@@ -1,6 +1,7 @@
 #include "platform/HostMachineActions.h"
 
 #include "platform/HostPaths.h"
+#include "platform/SysFiles.h"
 
 #include <wx/log.h>
 
@@ -10,7 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <fstream>
+#include <sstream>
 #include <unistd.h>
 #include <utility>
 
@@ -134,10 +135,10 @@ bool HostMachineActions::PowerOff()
 
 bool HostMachineActions::CanSuspend()
 {
-    std::ifstream in(HostPaths::Source("sys/power/state"));
-    std::string word;
-    while (in >> word)
-        if (word == "mem")
+    std::istringstream states(SysFiles::ReadLine(HostPaths::Source("sys/power/state")).value_or(""));
+    std::string state;
+    while (states >> state)
+        if (state == "mem")
             return true;
     return false;
 }
