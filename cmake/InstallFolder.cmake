@@ -20,3 +20,9 @@ add_custom_command(TARGET install_folder POST_BUILD
           ${PROJECT_SOURCE_DIR}/install/Config/schema.sql ${PROJECT_SOURCE_DIR}/install/Config/seed.sql
   VERBATIM)
 add_dependencies(install_folder sorvane-dbbuild)
+
+# The power-meter logging library, loaded by the program from the install's bin folder.
+add_custom_command(TARGET install_folder POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:LogServer> ${SORVANE_INSTALL_DIR}/bin/libLogServer.so
+  VERBATIM)
+add_dependencies(install_folder LogServer)
