@@ -1,61 +1,83 @@
 #include "harness/RequestTable.h"
 
+#include "harness/ActionDefault.h"
+#include "harness/ActionIdle.h"
+#include "harness/ActionInvalid.h"
+#include "harness/ActionOff.h"
+#include "harness/ActionReboot.h"
+#include "harness/ActionSleep.h"
 #include "harness/MessageType.h"
 
 #include <iterator>
 
 namespace {
 
+template <class T>
+Action* Make(wxEvtHandler* owner, int32_t id, int32_t, bool)
+{
+    return new T(owner, id);
+}
+
+// Actions that skip work in a debugging run take the flag at construction; their rows use
+// a maker of that form (new T(owner, id, debug)) once they are part of the program.
+
+// For the generic actions, which serve whatever type they are given.
+template <class T>
+Action* MakeTyped(wxEvtHandler* owner, int32_t id, int32_t type, bool)
+{
+    return new T(owner, id, type);
+}
+
 // The scenario keywords name ids that no action serves: the controller sends every scenario
 // step as MSG_RUN_SCENARIO with the section named by the keyword.
 const RequestTable::Row kRows[] = {
-    {MSG_REBOOT, "reboot", "ActionReboot"},
-    {MSG_OFF, "off", "ActionOff"},
-    {MSG_SLEEP, "sleep", "ActionSleep"},
-    {MSG_IDLE, "idle", "ActionIdle"},
-    {MSG_RUN_SCENARIO, nullptr, "ActionRunScenario"},
-    {MSG_SCENARIO_INITIALIZE, "scenario_initialize", "ActionInvalid"},
-    {MSG_SET_UI_MODE, "setuimode", "ActionSetUIMode"},
-    {MSG_SCENARIO_SCRIPT, "scenario_script", "ActionInvalid"},
-    {MSG_SCENARIO_VERIFY, "scenario_verify", "ActionInvalid"},
-    {MSG_SECURITY, "security", "ActionCheckSecurity"},
-    {MSG_DECRYPT, "decrypt", "ActionDecrypt"},
-    {MSG_ENCRYPT, "encrypt", "ActionEncrypt"},
-    {MSG_PROCESS_IDLE_TASKS, "processidletasks", "ActionProcessIdleTasks"},
-    {MSG_CHECKPOINT, "checkpoint", "ActionCheckpoint"},
-    {MSG_SCREEN_CAPTURE, "screencapture", "ActionScreenCapture"},
-    {MSG_GET_POWER_SLEEP_TIMEOUT, "getpowersleeptimeout", "ActionGetPowerSleepTimeout"},
-    {MSG_GET_POWER_MONITOR_TIMEOUT, "getpowermonitortimeout", "ActionGetPowerMonitorTimeout"},
-    {MSG_GET_POWER_DISK_TIMEOUT, "getpowerdisktimeout", "ActionGetPowerDiskTimeout"},
-    {MSG_GET_SCREENSAVER_TIMEOUT, "getscreensavertimeout", "ActionGetScreensaverTimeout"},
-    {MSG_SET_POWER_SLEEP_TIMEOUT, "setpowersleeptimeout", "ActionSetPowerSleepTimeout"},
-    {MSG_SET_POWER_MONITOR_TIMEOUT, "setpowermonitortimeout", "ActionSetPowerMonitorTimeout"},
-    {MSG_SET_POWER_DISK_TIMEOUT, "setpowerdisktimeout", "ActionSetPowerDiskTimeout"},
-    {MSG_SET_SCREENSAVER_TIMEOUT, "setscreensavertimeout", "ActionSetScreensaverTimeout"},
-    {MSG_SET_SYSTEM_TIME, nullptr, "ActionSetSystemTime"},
-    {MSG_ADMIN_CHECK, nullptr, "ActionAdminCheck"},
-    {MSG_GET_VERSION, nullptr, "ActionGetVersion"},
-    {MSG_PREFETCH_FOLDER, "prefetchfolder", "ActionCleanPrefetchFolder"},
-    {MSG_VERIFY_SETTINGS, "verifysettings", "ActionVerifySettings"},
+    {MSG_REBOOT, "reboot", "ActionReboot", Make<ActionReboot>},
+    {MSG_OFF, "off", "ActionOff", Make<ActionOff>},
+    {MSG_SLEEP, "sleep", "ActionSleep", Make<ActionSleep>},
+    {MSG_IDLE, "idle", "ActionIdle", Make<ActionIdle>},
+    {MSG_RUN_SCENARIO, nullptr, "ActionRunScenario", nullptr},
+    {MSG_SCENARIO_INITIALIZE, "scenario_initialize", "ActionInvalid", MakeTyped<ActionInvalid>},
+    {MSG_SET_UI_MODE, "setuimode", "ActionSetUIMode", nullptr},
+    {MSG_SCENARIO_SCRIPT, "scenario_script", "ActionInvalid", MakeTyped<ActionInvalid>},
+    {MSG_SCENARIO_VERIFY, "scenario_verify", "ActionInvalid", MakeTyped<ActionInvalid>},
+    {MSG_SECURITY, "security", "ActionCheckSecurity", nullptr},
+    {MSG_DECRYPT, "decrypt", "ActionDecrypt", nullptr},
+    {MSG_ENCRYPT, "encrypt", "ActionEncrypt", nullptr},
+    {MSG_PROCESS_IDLE_TASKS, "processidletasks", "ActionProcessIdleTasks", nullptr},
+    {MSG_CHECKPOINT, "checkpoint", "ActionCheckpoint", nullptr},
+    {MSG_SCREEN_CAPTURE, "screencapture", "ActionScreenCapture", nullptr},
+    {MSG_GET_POWER_SLEEP_TIMEOUT, "getpowersleeptimeout", "ActionGetPowerSleepTimeout", nullptr},
+    {MSG_GET_POWER_MONITOR_TIMEOUT, "getpowermonitortimeout", "ActionGetPowerMonitorTimeout", nullptr},
+    {MSG_GET_POWER_DISK_TIMEOUT, "getpowerdisktimeout", "ActionGetPowerDiskTimeout", nullptr},
+    {MSG_GET_SCREENSAVER_TIMEOUT, "getscreensavertimeout", "ActionGetScreensaverTimeout", nullptr},
+    {MSG_SET_POWER_SLEEP_TIMEOUT, "setpowersleeptimeout", "ActionSetPowerSleepTimeout", nullptr},
+    {MSG_SET_POWER_MONITOR_TIMEOUT, "setpowermonitortimeout", "ActionSetPowerMonitorTimeout", nullptr},
+    {MSG_SET_POWER_DISK_TIMEOUT, "setpowerdisktimeout", "ActionSetPowerDiskTimeout", nullptr},
+    {MSG_SET_SCREENSAVER_TIMEOUT, "setscreensavertimeout", "ActionSetScreensaverTimeout", nullptr},
+    {MSG_SET_SYSTEM_TIME, nullptr, "ActionSetSystemTime", nullptr},
+    {MSG_ADMIN_CHECK, nullptr, "ActionAdminCheck", nullptr},
+    {MSG_GET_VERSION, nullptr, "ActionGetVersion", nullptr},
+    {MSG_PREFETCH_FOLDER, "prefetchfolder", "ActionCleanPrefetchFolder", nullptr},
+    {MSG_VERIFY_SETTINGS, "verifysettings", "ActionVerifySettings", nullptr},
     // The harness answers the handshake itself; should it ever reach the factory it is invalid.
-    {MSG_HANDSHAKE, nullptr, "ActionInvalid"},
-    {MSG_SYSTEM_INFO, "systeminfo", "ActionGetSystemDescription"},
-    {MSG_GET_POWER_STATE, nullptr, "ActionGetPowerState"},
-    {MSG_GET_BATTERY_CONDITION, nullptr, "ActionGetBatteryCondition"},
-    {MSG_WIRELESS_ADAPTER_STATUS, nullptr, "ActionWirelessAdapterStatus"},
-    {MSG_VOLUME_CHECK, nullptr, "ActionVolumeCheck"},
-    {MSG_RUN_SYSTEM_CONFIG, "runsystemconfig", "ActionRunSystemConfig"},
-    {MSG_RESTORE_SYSTEM_CONFIG, "restoresystemconfig", "ActionRestoreSystemConfig"},
-    {MSG_SAVE_PREFETCH, "saveprefetch", "ActionSavePrefetchFolder"},
-    {MSG_CONFIGURE_NETWORK, nullptr, "ActionConfigureNetwork"},
-    {MSG_DISABLE_NETWORK, "disablenetwork", "ActionDisableNetwork"},
-    {MSG_ENABLE_NETWORK, "enablenetwork", "ActionEnableNetwork"},
-    {MSG_ITERATION_BEGIN, "iteration_begin", "ActionDefault"},
-    {MSG_ITERATION_END, "iteration_end", "ActionDefault"},
-    {MSG_COM_PORT_FINDER, nullptr, "ActionComPortFinder"},
-    {MSG_CLEAN_SNAPSHOT, "cleansnapshot", "ActionRemoveSnapshot"},
-    {MSG_RETRY, "retry", "ActionDefault"},
-    {MSG_BATTERY, "battery", "ActionDefault"},
+    {MSG_HANDSHAKE, nullptr, "ActionInvalid", MakeTyped<ActionInvalid>},
+    {MSG_SYSTEM_INFO, "systeminfo", "ActionGetSystemDescription", nullptr},
+    {MSG_GET_POWER_STATE, nullptr, "ActionGetPowerState", nullptr},
+    {MSG_GET_BATTERY_CONDITION, nullptr, "ActionGetBatteryCondition", nullptr},
+    {MSG_WIRELESS_ADAPTER_STATUS, nullptr, "ActionWirelessAdapterStatus", nullptr},
+    {MSG_VOLUME_CHECK, nullptr, "ActionVolumeCheck", nullptr},
+    {MSG_RUN_SYSTEM_CONFIG, "runsystemconfig", "ActionRunSystemConfig", nullptr},
+    {MSG_RESTORE_SYSTEM_CONFIG, "restoresystemconfig", "ActionRestoreSystemConfig", nullptr},
+    {MSG_SAVE_PREFETCH, "saveprefetch", "ActionSavePrefetchFolder", nullptr},
+    {MSG_CONFIGURE_NETWORK, nullptr, "ActionConfigureNetwork", nullptr},
+    {MSG_DISABLE_NETWORK, "disablenetwork", "ActionDisableNetwork", nullptr},
+    {MSG_ENABLE_NETWORK, "enablenetwork", "ActionEnableNetwork", nullptr},
+    {MSG_ITERATION_BEGIN, "iteration_begin", "ActionDefault", MakeTyped<ActionDefault>},
+    {MSG_ITERATION_END, "iteration_end", "ActionDefault", MakeTyped<ActionDefault>},
+    {MSG_COM_PORT_FINDER, nullptr, "ActionComPortFinder", nullptr},
+    {MSG_CLEAN_SNAPSHOT, "cleansnapshot", "ActionRemoveSnapshot", nullptr},
+    {MSG_RETRY, "retry", "ActionDefault", MakeTyped<ActionDefault>},
+    {MSG_BATTERY, "battery", "ActionDefault", MakeTyped<ActionDefault>},
 };
 
 }  // namespace

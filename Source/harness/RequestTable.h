@@ -1,5 +1,6 @@
 #pragma once
 
+#include <wx/event.h>
 #include <wx/string.h>
 
 #include <cstddef>
@@ -9,12 +10,19 @@
 /// of the aggregation list that names it (if any) and the action class that serves it. The
 /// controller turns step keywords into request types through it, and the action factory
 /// builds actions from it, so the two can never disagree.
+class Action;
+
 class RequestTable {
 public:
+    /// Builds the action of a row for owner, with the end-event id, the request type and the
+    /// debug flag.
+    using Creator = Action* (*)(wxEvtHandler* owner, int32_t id, int32_t type, bool debug);
+
     struct Row {
         int32_t type;           // the request type (MessageType)
         const char* keyword;    // the step keyword, or nullptr when no step names the request
         const char* className;  // the action class that serves the request
+        Creator create;         // nullptr while that class is not part of the program
     };
 
     /// Every row, in ascending type order.
