@@ -11,3 +11,6 @@ target_include_directories(sorvane_wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS}
 target_compile_definitions(sorvane_wx INTERFACE ${wxWidgets_DEFINITIONS})
 target_compile_options(sorvane_wx INTERFACE ${wxWidgets_CXX_FLAGS})
 target_link_libraries(sorvane_wx INTERFACE ${wxWidgets_LIBRARIES})
+
+# SQLCipher only: linking libsqlite3 as well would let its unencrypted symbols win.
+pkg_check_modules(SQLCIPHER REQUIRED IMPORTED_TARGET sqlcipher)

@@ -13,3 +13,10 @@ add_custom_command(TARGET install_folder POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:sorvane-reg> ${SORVANE_INSTALL_DIR}/bin/
   VERBATIM)
 add_dependencies(install_folder sorvane-reg)
+
+# The encrypted database, built from the install's SQL scripts with the key file's key.
+add_custom_command(TARGET install_folder POST_BUILD
+  COMMAND sorvane-dbbuild ${SORVANE_INSTALL_DIR}/Config/Sorvane25.keys ${SORVANE_INSTALL_DIR}/Config/Sorvane25.db
+          ${PROJECT_SOURCE_DIR}/install/Config/schema.sql ${PROJECT_SOURCE_DIR}/install/Config/seed.sql
+  VERBATIM)
+add_dependencies(install_folder sorvane-dbbuild)
