@@ -1,5 +1,5 @@
 # Assembles the install folder (what BENCHMARK_DIR names) in the build tree from install/ and
-# the built programs. Later steps append to SORVANE_INSTALL_STEPS' target with more commands.
+# the built programs; each later step is a POST_BUILD command of this target.
 add_custom_target(install_folder ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${SORVANE_INSTALL_DIR}/bin
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/install ${SORVANE_INSTALL_DIR}
