@@ -96,18 +96,51 @@ bool SubscenarioAverage(int32_t projectId, int32_t scenarioId, int32_t subscenar
     return Scores::IsScore(average);
 }
 
-// True when every scenario that counts in the overall score was chosen for the run; logs the
-// first one that was not.
-bool OverallScenariosChosen(const wxArrayString& chosen)
+// The mean of a scenario's iteration results over iterations 1 to `iterations`, stored as a row
+// of the given kind. -1 for fewer than one iteration, -2 as soon as an iteration fails, -3 when
+// the mean is no score.
+double ScenarioMean(int32_t projectId, int32_t scenarioId, int32_t iterations,
+                    double (*compute)(int32_t, int32_t, int32_t), const Kind& kind)
 {
+    if (iterations < 1) {
+        wxLogVerbose("invalid iterations count: %d for scn_id: %d", iterations, scenarioId);
+        return -1.0;
+    }
+    double sum = 0.0;
+    for (int32_t i = 1; i <= iterations; ++i) {
+        const double result = compute(projectId, scenarioId, i);
+        if (!Scores::IsScore(result))
+            return -2.0;
+        sum += result;
+    }
+    const double mean = sum / iterations;
+    if (!Scores::IsScore(mean))
+        return -3.0;
+    Store(kind, projectId, scenarioId, SqlNull(), SqlNull(), mean);
+    return mean;
+}
+
+// The checks that both overall results make once every chosen scenario was computed, in
+// order: -1 when one of them failed, -2 when a scenario that counts in the overall score was
+// not chosen, -3 when nothing was counted; 0 when all pass.
+double OverallFailure(bool failed, const wxArrayString& chosen, int32_t counted)
+{
+    if (failed) {
+        wxLogVerbose("error in generating scenario performance");
+        return -1.0;
+    }
     for (const wxString& abbr : Scenario::GetOverallAbbrs()) {
         if (chosen.Index(abbr, true) == wxNOT_FOUND) {
             wxLogVerbose("%s scenario is required because it is part of the overall score and was not selected",
                          abbr);
-            return false;
+            return -2.0;
         }
     }
-    return true;
+    if (counted == 0) {
+        wxLogVerbose("no scenarios selected for overall score");
+        return -3.0;
+    }
+    return 0.0;
 }
 
 }  // namespace
@@ -231,43 +264,14 @@ double Scores::ComputeScenarioPerformance(int32_t projectId, int32_t scenarioId)
     int32_t iterations = Project::GetIterations(projectId);
     if (iterations > 1)
         --iterations;
-    if (iterations < 1) {
-        wxLogVerbose("invalid iterations count: %d for scn_id: %d", iterations, scenarioId);
-        return -1.0;
-    }
-    double sum = 0.0;
-    for (int32_t i = 1; i <= iterations; ++i) {
-        const double performance = ComputeIterationPerformance(projectId, scenarioId, i);
-        if (!IsScore(performance))
-            return -2.0;
-        sum += performance;
-    }
-    const double mean = sum / iterations;
-    if (!IsScore(mean))
-        return -3.0;
-    Store(kScenarioPerformance, projectId, scenarioId, SqlNull(), SqlNull(), mean);
-    return mean;
+    return ScenarioMean(projectId, scenarioId, iterations, &Scores::ComputeIterationPerformance,
+                        kScenarioPerformance);
 }
 
 double Scores::ComputeScenarioEnergy(int32_t projectId, int32_t scenarioId)
 {
-    const int32_t iterations = Project::GetIterations(projectId);
-    if (iterations < 1) {
-        wxLogVerbose("invalid iterations count: %d for scn_id: %d", iterations, scenarioId);
-        return -1.0;
-    }
-    double sum = 0.0;
-    for (int32_t i = 1; i <= iterations; ++i) {
-        const double energy = ComputeIterationEnergy(projectId, scenarioId, i);
-        if (!IsScore(energy))
-            return -2.0;
-        sum += energy;
-    }
-    const double mean = sum / iterations;
-    if (!IsScore(mean))
-        return -3.0;
-    Store(kScenarioEnergy, projectId, scenarioId, SqlNull(), SqlNull(), mean);
-    return mean;
+    return ScenarioMean(projectId, scenarioId, Project::GetIterations(projectId), &Scores::ComputeIterationEnergy,
+                        kScenarioEnergy);
 }
 
 double Scores::ComputeOverallPerformance(int32_t projectId, bool errorCheck)
@@ -297,16 +301,8 @@ double Scores::ComputeOverallPerformance(int32_t projectId, bool errorCheck)
             }
         }
     }
-    if (failed) {
-        wxLogVerbose("error in generating scenario performance");
-        return -1.0;
-    }
-    if (!OverallScenariosChosen(chosen))
-        return -2.0;
-    if (factors == 0) {
-        wxLogVerbose("no scenarios selected for overall score");
-        return -3.0;
-    }
+    if (const double failure = OverallFailure(failed, chosen, factors))
+        return failure;
     if (errorCheck && Project::GetErrorNumber(projectId) != 0) {
         wxLogStatus("Battery Run result in Error Code, Overall Score Not reported");
         return -1.0;
@@ -338,16 +334,8 @@ double Scores::ComputeOverallEnergy(int32_t projectId)
             failed = true;
         sum += energy;
     }
-    if (failed) {
-        wxLogVerbose("error in generating scenario performance");
-        return -1.0;
-    }
-    if (!OverallScenariosChosen(chosen))
-        return -2.0;
-    if (counted == 0) {
-        wxLogVerbose("no scenarios selected for overall score");
-        return -3.0;
-    }
+    if (const double failure = OverallFailure(failed, chosen, counted))
+        return failure;
     Store(kOverallEnergy, projectId, SqlNull(), SqlNull(), SqlNull(), sum);
     return sum;
 }
