@@ -188,4 +188,14 @@ bool HostMachineActions::SetDisplayPower(bool on)
     return Record("display", {on ? "on" : "off"});
 }
 
+bool HostMachineActions::SetDisplayIdleTimeout(uint32_t seconds)
+{
+    return Record("display-timeout", {std::to_string(seconds)});
+}
+
+bool HostMachineActions::MovePointer(int32_t dx, int32_t dy)
+{
+    return Record("pointer", {std::to_string(dx), std::to_string(dy)});
+}
+
 }  // namespace platform

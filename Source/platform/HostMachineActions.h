@@ -15,7 +15,8 @@ namespace platform {
 ///
 /// with the actions "reboot", "poweroff", "suspend", "network <adapter> on|off",
 /// "firewall block|unblock", "service-start-type <service> <type>", "service <service>
-/// start|stop", "clock <UTC time>", "input block|unblock" and "display on|off". A tab, line
+/// start|stop", "clock <UTC time>", "input block|unblock", "display on|off",
+/// "display-timeout <seconds>" and "pointer <dx> <dy>". A tab, line
 /// feed or backslash inside an argument is written as "\t", "\n" or "\\". Each line reaches
 /// the disk before the request returns.
 ///
@@ -47,6 +48,8 @@ public:
     bool SetSystemClock(const UtcTime& time) override;
     bool BlockInput(bool block) override;
     bool SetDisplayPower(bool on) override;
+    bool SetDisplayIdleTimeout(uint32_t seconds) override;
+    bool MovePointer(int32_t dx, int32_t dy) override;
 
 private:
     bool Record(const char* action, std::initializer_list<std::string> arguments);

@@ -1,5 +1,8 @@
 #include "platform/LogindMachineActions.h"
 
+#include "platform/HostPaths.h"
+#include "platform/X11Display.h"
+
 #include <wx/log.h>
 
 #include <cstring>
@@ -74,9 +77,27 @@ bool LogindMachineActions::BlockInput(bool)
     return NotAvailable("LogindMachineActions::BlockInput");
 }
 
-bool LogindMachineActions::SetDisplayPower(bool)
+bool LogindMachineActions::RealDisplay(const char* caller)
 {
-    return NotAvailable("LogindMachineActions::SetDisplayPower");
+    if (!HostPaths::IsSimulated())
+        return true;
+    wxLogError("%s: refused: a host folder stands in for this machine", caller);
+    return false;
+}
+
+bool LogindMachineActions::SetDisplayPower(bool on)
+{
+    return RealDisplay("LogindMachineActions::SetDisplayPower") && X11Display::SetPower(on);
+}
+
+bool LogindMachineActions::SetDisplayIdleTimeout(uint32_t seconds)
+{
+    return RealDisplay("LogindMachineActions::SetDisplayIdleTimeout") && X11Display::SetIdleOffTimeout(seconds);
+}
+
+bool LogindMachineActions::MovePointer(int32_t dx, int32_t dy)
+{
+    return RealDisplay("LogindMachineActions::MovePointer") && X11Display::MovePointer(dx, dy);
 }
 
 }  // namespace platform

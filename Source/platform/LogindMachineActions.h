@@ -8,7 +8,9 @@ namespace platform {
 /// The machine actions of the real machine: reboot, power-off and suspend through
 /// systemd-logind (never by running init or shutdown), non-interactive, so an administrator's
 /// program is not asked for confirmation and a running session does not hold them up.
-/// The other requests are not yet carried out on a real machine: they log and answer false.
+/// The display's power and idle time-out and the pointer go to the X session's display (DPMS
+/// and XTest). The other requests are not yet carried out on a real machine: they log and
+/// answer false.
 class LogindMachineActions : public MachineActions {
 public:
     const char* Backend() const override { return "logind"; }
@@ -24,10 +26,15 @@ public:
     bool SetSystemClock(const UtcTime& time) override;
     bool BlockInput(bool block) override;
     bool SetDisplayPower(bool on) override;
+    bool SetDisplayIdleTimeout(uint32_t seconds) override;
+    bool MovePointer(int32_t dx, int32_t dy) override;
 
 private:
     bool CallWithoutAsking(const char* caller, const char* method);
     static bool NotAvailable(const char* caller);
+    // False (with a log line) when a host folder stands in for the machine: no test may reach
+    // the real display.
+    static bool RealDisplay(const char* caller);
 
     LogindBus bus_;
 };

@@ -73,6 +73,13 @@ public:
 
     /// Turns the display on or off.
     virtual bool SetDisplayPower(bool on) = 0;
+
+    /// Lets the display turn itself off after seconds without input (0: never).
+    virtual bool SetDisplayIdleTimeout(uint32_t seconds) = 0;
+
+    /// Moves the mouse pointer by (dx, dy) pixels, as a hand on the mouse would; the display
+    /// counts it as input.
+    virtual bool MovePointer(int32_t dx, int32_t dy) = 0;
 };
 
 }  // namespace platform

@@ -100,12 +100,17 @@ TEST(MachineActions, RealBackendsRefuseToReachLogindInAHostFolder)
     EXPECT_FALSE(actions.PowerOff());
     EXPECT_FALSE(actions.Suspend());
     EXPECT_FALSE(actions.CanSuspend());
+    // Nor the X display the tests may run under.
+    EXPECT_FALSE(actions.SetDisplayPower(true));
+    EXPECT_FALSE(actions.SetDisplayIdleTimeout(5));
+    EXPECT_FALSE(actions.MovePointer(0, 10));
     platform::LogindSleepNotifier notifier;
     EXPECT_FALSE(notifier.Start([](platform::SleepNotice) {}));
 
     EXPECT_EQ(bus.Connections(), 0);
     EXPECT_TRUE(log.Contains(wxLOG_Error, "LogindMachineActions::Reboot: refusing to reach logind"));
     EXPECT_TRUE(log.Contains(wxLOG_Error, "LogindBus::Connect: refusing to reach logind"));
+    EXPECT_TRUE(log.Contains(wxLOG_Error, "LogindMachineActions::MovePointer: refused: a host folder"));
     EXPECT_FALSE(std::filesystem::exists(HostMachineActions::RecordPath()));
 }
 
@@ -165,6 +170,8 @@ TEST(MachineActions, OtherRequestsAreRecordedWithoutEnding)
     EXPECT_FALSE(actions.SetSystemClock({2023, 2, 29, 0, 0, 0, 0}));  // not a leap year
     EXPECT_TRUE(actions.BlockInput(true));
     EXPECT_TRUE(actions.SetDisplayPower(false));
+    EXPECT_TRUE(actions.SetDisplayIdleTimeout(300));
+    EXPECT_TRUE(actions.MovePointer(0, -10));
 
     EXPECT_THAT(RecordedActions(),
                 ElementsAre(ElementsAre("suspend"), ElementsAre("network", "Wi-Fi\\t2\\\\x", "off"),
@@ -172,7 +179,8 @@ TEST(MachineActions, OtherRequestsAreRecordedWithoutEnding)
                             ElementsAre("service-start-type", "cups", "disabled"),
                             ElementsAre("service", "cups", "stop"),
                             ElementsAre("clock", "2024-02-29T23:59:59.999Z"), ElementsAre("input", "block"),
-                            ElementsAre("display", "off")));
+                            ElementsAre("display", "off"), ElementsAre("display-timeout", "300"),
+                            ElementsAre("pointer", "0", "-10")));
 }
 
 TEST(MachineActions, HostCanSuspendWhenItsKernelOffersSuspendToRam)
