@@ -5,6 +5,7 @@
 #include "harness/ActionInvalid.h"
 #include "harness/ActionOff.h"
 #include "harness/ActionReboot.h"
+#include "harness/ActionRunScenario.h"
 #include "harness/ActionSleep.h"
 #include "harness/MessageType.h"
 
@@ -18,8 +19,12 @@ Action* Make(wxEvtHandler* owner, int32_t id, int32_t, bool)
     return new T(owner, id);
 }
 
-// Actions that skip work in a debugging run take the flag at construction; their rows use
-// a maker of that form (new T(owner, id, debug)) once they are part of the program.
+// Actions that skip work in a debugging run take the flag at construction.
+template <class T>
+Action* MakeWithDebug(wxEvtHandler* owner, int32_t id, int32_t, bool debug)
+{
+    return new T(owner, id, debug);
+}
 
 // For the generic actions, which serve whatever type they are given.
 template <class T>
@@ -35,7 +40,7 @@ const RequestTable::Row kRows[] = {
     {MSG_OFF, "off", "ActionOff", Make<ActionOff>},
     {MSG_SLEEP, "sleep", "ActionSleep", Make<ActionSleep>},
     {MSG_IDLE, "idle", "ActionIdle", Make<ActionIdle>},
-    {MSG_RUN_SCENARIO, nullptr, "ActionRunScenario", nullptr},
+    {MSG_RUN_SCENARIO, nullptr, "ActionRunScenario", MakeWithDebug<ActionRunScenario>},
     {MSG_SCENARIO_INITIALIZE, "scenario_initialize", "ActionInvalid", MakeTyped<ActionInvalid>},
     {MSG_SET_UI_MODE, "setuimode", "ActionSetUIMode", nullptr},
     {MSG_SCENARIO_SCRIPT, "scenario_script", "ActionInvalid", MakeTyped<ActionInvalid>},

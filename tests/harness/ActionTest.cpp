@@ -35,7 +35,7 @@ TEST(ActionFactory, BuildsTheClassOfEveryRequest)
 {
     const std::map<int32_t, const char*> served = {
         {0x1001, "ActionReboot"}, {0x1002, "ActionOff"}, {0x1003, "ActionSleep"},
-        {0x1004, "ActionIdle"},   {0x1005, nullptr /* ActionRunScenario */},
+        {0x1004, "ActionIdle"},   {0x1005, "ActionRunScenario"},
         {0x1006, "ActionInvalid"}, {0x1007, nullptr /* ActionSetUIMode */},
         {0x1008, "ActionInvalid"}, {0x1009, "ActionInvalid"},
         {0x100A, nullptr /* ActionCheckSecurity */}, {0x100B, nullptr /* ActionDecrypt */},
