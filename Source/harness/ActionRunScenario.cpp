@@ -99,7 +99,6 @@ ActionRunScenario::ActionRunScenario(wxEvtHandler* owner, int32_t id, bool debug
         wxLogError("%s: the ends of the scripts cannot be watched", "ActionRunScenario::ActionRunScenario");
 
     m_connectedStandby = OffersOnlyS2Idle();
-    m_windows64 = IsWindows64Bit();
 }
 
 ActionRunScenario::~ActionRunScenario()
@@ -528,17 +527,9 @@ void ActionRunScenario::StartUntilPause(const PausePlan& plan, int32_t pauseUnti
         m_steps.push_back([this, idleOn] {
             wxLogStatus("set power down timeout to: %ld", static_cast<long>(idleOn));
             SaveDisplayTimeouts();
-            wxLogStatus("move the mouse prior");
-            Machine().MovePointer(0, 10);
-            wxLogStatus("wait for a second");
-            return 500;
+            return 0;
         });
-        m_steps.push_back([this] {
-            wxLogStatus("send another mouse move event");
-            Machine().MovePointer(0, -10);
-            wxLogStatus("wait again for one more second");
-            return 500;
-        });
+        NudgeSteps("move the mouse prior", 500);
         m_steps.push_back([this, idleOn] {
             WriteDisplayTimeouts(static_cast<uint32_t>(idleOn / 1000), static_cast<uint32_t>(idleOn / 1000));
             return 0;
@@ -630,7 +621,7 @@ void ActionRunScenario::OnScreenOffTimer(wxTimerEvent&)
             return 500;
         });
     }
-    WakeScreenSteps();
+    NudgeSteps("send a mouse move event", 2500);
     if (m_connectedStandby) {
         m_steps.push_back([this] {
             wxLogStatus("the display should be on by now");
@@ -670,20 +661,20 @@ void ActionRunScenario::OnScreenOffTimer(wxTimerEvent&)
     RunSteps();
 }
 
-void ActionRunScenario::WakeScreenSteps()
+void ActionRunScenario::NudgeSteps(const char* first, int32_t settleMs)
 {
     // The pointer moves count as input: the display stays on and its idle count restarts.
-    m_steps.push_back([this] {
-        wxLogStatus("send a mouse move event");
+    m_steps.push_back([this, first] {
+        wxLogStatus(first);
         Machine().MovePointer(0, 10);
         wxLogStatus("wait for a second");
         return 500;
     });
-    m_steps.push_back([this] {
+    m_steps.push_back([this, settleMs] {
         wxLogStatus("send another mouse move event");
         Machine().MovePointer(0, -10);
         wxLogStatus("wait again for one more second");
-        return 2500;
+        return settleMs;
     });
 }
 

@@ -102,7 +102,8 @@ public:
     /// True when the machine sleeps only in modern (s2idle) standby.
     bool IsConnectedStandbySupported() const { return m_connectedStandby; }
 
-    /// The command line of the connected-standby tool (its seconds follow it).
+    /// The command line of the connected-standby tool (its seconds follow it), the build
+    /// chosen by the emulated Windows's bitness and version.
     static wxString StandbyToolCommand();
 
     /// Tests only: every idle pause, screen-off period and settling wait lasts scale times as
@@ -129,7 +130,9 @@ private:
     // The second half of a script's end with status 0: an idle pause or the next launch.
     void DecidePause(int32_t pause, int32_t pauseUntil);
     void StartUntilPause(const PausePlan& plan, int32_t pauseUntil, int32_t elapsed);
-    void WakeScreenSteps();
+    // The two pointer nudges (down, then back up), the first logged with first, then a wait
+    // of settleMs.
+    void NudgeSteps(const char* first, int32_t settleMs);
     void EndPause();
     void CheckStandbyTime();
 
@@ -179,7 +182,6 @@ private:
     UpdateRegistry m_workloadState;
 
     bool m_connectedStandby = false;
-    bool m_windows64 = false;
     int32_t m_screenOn = 0;
     int32_t m_screenOffLength = 0;
     int32_t m_standbySeconds = 0;

@@ -191,28 +191,21 @@ protected:
         return condition();
     }
 
-    // The workload phases reported to the controller, in order.
-    std::vector<std::string> Phases() const
+    // The texts of one field of the status updates that carried it, in order.
+    std::vector<std::string> Updates(const std::string& field) const
     {
-        std::vector<std::string> phases;
+        std::vector<std::string> texts;
         for (const MessageData& update : controller.Records(MSG_STATUS_UPDATE)) {
             bool valid = false;
-            if (update.GetBool("wlstatusmessageValid", valid) && valid)
-                phases.push_back(Text(update, "wlstatusmessage"));
+            if (update.GetBool(wxString::FromUTF8(field + "Valid"), valid) && valid)
+                texts.push_back(Text(update, field.c_str()));
         }
-        return phases;
+        return texts;
     }
 
-    std::vector<std::string> StatusMessages() const
-    {
-        std::vector<std::string> messages;
-        for (const MessageData& update : controller.Records(MSG_STATUS_UPDATE)) {
-            bool valid = false;
-            if (update.GetBool("statusmessageValid", valid) && valid)
-                messages.push_back(Text(update, "statusmessage"));
-        }
-        return messages;
-    }
+    // The workload phases reported to the controller, in order.
+    std::vector<std::string> Phases() const { return Updates("wlstatusmessage"); }
+    std::vector<std::string> StatusMessages() const { return Updates("statusmessage"); }
 
     std::vector<std::string> Trace() const { return Lines(testsupport::ReadFile(work + "/trace")); }
 
