@@ -26,3 +26,9 @@ add_custom_command(TARGET install_folder POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:LogServer> ${SORVANE_INSTALL_DIR}/bin/libLogServer.so
   VERBATIM)
 add_dependencies(install_folder LogServer)
+
+# The measurement tool, through which the workload scripts store timings and script errors.
+add_custom_command(TARGET install_folder POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:sorvane-measure> ${SORVANE_INSTALL_DIR}/bin/
+  VERBATIM)
+add_dependencies(install_folder sorvane-measure)
