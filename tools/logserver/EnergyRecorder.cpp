@@ -64,11 +64,12 @@ EnergyRecorder::~EnergyRecorder()
                      context_.retry, why);
         return;
     }
-    bool stored = context_.OpenDatabase(install_, why);
-    if (stored) {
+    bool stored = false;
+    if (context_.OpenDatabase(install_, why)) {
         stored = Add(context_, *energy);
-        why = "the row could not be written";
         SqlDatabase::Close();
+        if (!stored)
+            why = "the row could not be written";
     }
     if (!stored) {
         wxLogError("%s: the energy of project %d scenario %d iteration %d retry %d is lost: %s",
