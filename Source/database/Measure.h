@@ -56,5 +56,10 @@ public:
     static int32_t GetOpidsRuntime(int32_t projectId, int32_t scenarioId, int32_t iteration,
                                    const wxArrayString& opids);
 
+    /// The rows of the statement as CSV text, without a header line, each row ended by "\r\n";
+    /// empty when there are none or the statement fails before its first row. Defined with the
+    /// CSV rows in CsvExport.cpp.
+    static wxString QueryCsv(const wxString& sql);
+
     Measure() = delete;
 };

@@ -81,5 +81,10 @@ public:
     /// Records the end of the battery phase; an invalid date-time stores "not set".
     static int32_t SetBatteryEnd(int32_t id, const wxDateTime& time);
 
+    /// Judges the finished run: valid when it breaks none of the validity rules; otherwise
+    /// records it invalid with the translated reason of the first rule it breaks. Defined with
+    /// those rules in ProjectValidity.cpp.
+    static bool Validate(int32_t id);
+
     Project() = delete;
 };
