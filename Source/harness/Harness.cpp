@@ -5,6 +5,7 @@
 #include "harness/Action.h"
 #include "harness/ActionFactory.h"
 #include "harness/ActionReboot.h"
+#include "harness/ActionSleep.h"
 #include "harness/ErrorTable.h"
 #include "harness/StatusEvent.h"
 #include "platform/MachineActions.h"
@@ -285,6 +286,16 @@ void Harness::OnActionDone(wxCommandEvent& event)
 
 void Harness::OnSleepNotice(platform::SleepNotice notice)
 {
+    // During a sleep request's post-work the machine sleeps because the run asked it to: the
+    // notices belong to that sleep, which waits for the return, and fail nothing. Nor do they
+    // power the machine off on a low battery: it wakes by itself, and a later suspend of the
+    // system's own is still caught below.
+    if (m_finishing) {
+        if (auto* sleep = dynamic_cast<ActionSleep*>(m_current)) {
+            sleep->OnSleepNotice(notice);
+            return;
+        }
+    }
     if (notice == platform::SleepNotice::Suspending)
         OnSuspend();
     else

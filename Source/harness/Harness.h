@@ -21,7 +21,9 @@ class StatusEvent;
 /// the action ends it sends the response, lets the action do its post-work and deletes it.
 ///
 /// It also hears the machine's suspend notices: a suspend with the battery below 7 % powers the
-/// machine off; any other suspend fails the running action with 1020.
+/// machine off; any other suspend fails the running action with 1020. The notices of the sleep
+/// that a sleep request's post-work starts go to that action instead; the harness keeps its
+/// side of the channel closed until the action has seen the machine come back.
 ///
 /// The harness is an event handler of its own, not a window: it runs headless, and nothing of it
 /// keeps the program alive. Everything of it runs on the GUI thread; only the status events of
@@ -59,7 +61,7 @@ public:
     /// The action being run or just finished, or nullptr.
     Action* GetCurrentAction() const { return m_current; }
 
-    /// Handles a suspend or resume notice of the machine.
+    /// Handles a suspend or resume notice of the machine (handed to a sleep in its post-work).
     void OnSleepNotice(platform::SleepNotice notice);
 
 private:

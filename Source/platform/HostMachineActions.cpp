@@ -1,6 +1,7 @@
 #include "platform/HostMachineActions.h"
 
 #include "platform/HostPaths.h"
+#include "platform/HostSleepNotifier.h"
 #include "platform/SysFiles.h"
 
 #include <wx/log.h>
@@ -79,9 +80,20 @@ void ExitLikeShutdown()
 
 }  // namespace
 
-HostMachineActions::HostMachineActions(EndProcess endProcess)
-    : endProcess_(endProcess ? std::move(endProcess) : EndProcess(ExitLikeShutdown))
+HostMachineActions::HostMachineActions(EndProcess endProcess, PlaySleep playSleep)
+    : endProcess_(endProcess ? std::move(endProcess) : EndProcess(ExitLikeShutdown)),
+      playSleep_(playSleep ? std::move(playSleep) : PlaySleep(PlaySuspendAndResume))
 {
+}
+
+void HostMachineActions::PlaySuspendAndResume()
+{
+    // Both lines go into the FIFO now; the listener reads them from its event loop once the
+    // caller is back there, which is where logind's signals would reach it too.
+    if (!HostSleepNotifier::Trigger(SleepNotice::Suspending) ||
+        !HostSleepNotifier::Trigger(SleepNotice::Resumed))
+        wxLogWarning("HostMachineActions::PlaySuspendAndResume: nobody listens for sleep notices on %s",
+                     wxString::FromUTF8(HostSleepNotifier::FifoPath()));
 }
 
 std::string HostMachineActions::RecordPath()
@@ -143,9 +155,17 @@ bool HostMachineActions::CanSuspend()
     return false;
 }
 
+WakeAlarmResult HostMachineActions::SetWakeAlarm(uint32_t seconds)
+{
+    return Record("wakealarm", {std::to_string(seconds)}) ? WakeAlarmResult::Set : WakeAlarmResult::NotSet;
+}
+
 bool HostMachineActions::Suspend()
 {
-    return Record("suspend", {});
+    if (!Record("suspend", {}))
+        return false;
+    playSleep_();
+    return true;
 }
 
 bool HostMachineActions::SetNetworkAdapterEnabled(const std::string& adapter, bool enabled)

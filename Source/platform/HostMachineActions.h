@@ -13,24 +13,37 @@ namespace platform {
 ///
 ///     <UTC time, 2024-05-01T10:00:00.000Z> TAB <action> [TAB <argument>]... LF
 ///
-/// with the actions "reboot", "poweroff", "suspend", "network <adapter> on|off",
-/// "firewall block|unblock", "service-start-type <service> <type>", "service <service>
-/// start|stop", "clock <UTC time>", "input block|unblock", "display on|off",
-/// "display-timeout <seconds>" and "pointer <dx> <dy>". A tab, line
-/// feed or backslash inside an argument is written as "\t", "\n" or "\\". Each line reaches
-/// the disk before the request returns.
+/// with the actions "reboot", "poweroff", "wakealarm <seconds>", "suspend", "network <adapter>
+/// on|off", "firewall block|unblock", "service-start-type <service> <type>", "service
+/// <service> start|stop", "clock <UTC time>", "input block|unblock", "display on|off",
+/// "display-timeout <seconds>" and "pointer <dx> <dy>". A tab, line feed or backslash inside
+/// an argument is written as "\t", "\n" or "\\". Each line reaches the disk before the
+/// request returns.
 ///
 /// After a recorded reboot or power-off the process ends, as it would when the real machine
 /// goes down: by default it flushes its output and exits with status 0 without running any
-/// clean-up, so that what survives is only what the program had already stored. A recorded
-/// suspend sends no sleep notices: whoever plays the sleep sends them (HostSleepNotifier).
+/// clean-up, so that what survives is only what the program had already stored.
+///
+/// After a recorded suspend the simulated machine plays its sleep itself: by default it writes
+/// "suspend" and then "resume" into the host's notice FIFO (HostSleepNotifier::Trigger), so the
+/// program that listens sees the whole cycle from its event loop, after Suspend() has returned,
+/// as it would see logind's. The simulated sleep takes no time and ignores the wake alarm.
+/// A host simulator must therefore not send notices of its own for a recorded suspend.
 class HostMachineActions : public MachineActions {
 public:
     /// What ends the process after a recorded reboot or power-off; tests pass their own.
     using EndProcess = std::function<void()>;
 
+    /// What plays the simulated sleep after a recorded suspend; tests pass their own.
+    using PlaySleep = std::function<void()>;
+
     /// endProcess null: exit the process (status 0) after the record is on disk.
-    explicit HostMachineActions(EndProcess endProcess = nullptr);
+    /// playSleep null: PlaySuspendAndResume.
+    explicit HostMachineActions(EndProcess endProcess = nullptr, PlaySleep playSleep = nullptr);
+
+    /// The default simulated sleep: a suspend notice and a resume notice through the host's
+    /// notice FIFO, delivered from the listener's event loop; logged when nobody listens.
+    static void PlaySuspendAndResume();
 
     /// The record file of the host folder.
     static std::string RecordPath();
@@ -40,6 +53,9 @@ public:
     bool PowerOff() override;
     /// True when the host's "sys/power/state" offers "mem", as the kernel's file does.
     bool CanSuspend() override;
+    /// Recorded as "wakealarm <seconds>"; NotSet when it cannot be recorded.
+    WakeAlarmResult SetWakeAlarm(uint32_t seconds) override;
+    /// Recorded as "suspend", then the simulated sleep is played.
     bool Suspend() override;
     bool SetNetworkAdapterEnabled(const std::string& adapter, bool enabled) override;
     bool SetFirewallBlocking(bool block) override;
@@ -56,6 +72,7 @@ private:
     bool RecordAndEnd(const char* action);
 
     EndProcess endProcess_;
+    PlaySleep playSleep_;
 };
 
 }  // namespace platform

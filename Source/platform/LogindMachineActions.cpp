@@ -5,9 +5,35 @@
 
 #include <wx/log.h>
 
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
 
 namespace platform {
+
+namespace {
+
+// Writes one value to a sysfs attribute, as "echo value > path" would, without creating the
+// file; 0 or the errno of the failure.
+int WriteAttribute(const std::string& path, const std::string& value)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return errno;
+    ssize_t n;
+    do
+        n = write(fd, value.data(), value.size());
+    while (n < 0 && errno == EINTR);
+    // A sysfs store takes the value in one write, so a short write is a refusal too.
+    int error = n < 0 ? errno : (static_cast<size_t>(n) == value.size() ? 0 : EIO);
+    if (close(fd) != 0 && error == 0)
+        error = errno;
+    return error;
+}
+
+}  // namespace
 
 bool LogindMachineActions::CallWithoutAsking(const char* caller, const char* method)
 {
@@ -40,6 +66,30 @@ bool LogindMachineActions::CanSuspend()
     const gchar* answer = nullptr;
     g_variant_get(reply.get(), "(&s)", &answer);
     return std::strcmp(answer, "yes") == 0 || std::strcmp(answer, "challenge") == 0;
+}
+
+WakeAlarmResult LogindMachineActions::SetWakeAlarm(uint32_t seconds)
+{
+    const char* where = "LogindMachineActions::SetWakeAlarm";
+    const std::string path = HostPaths::Source("sys/class/rtc/rtc0/wakealarm");
+    // An alarm still set, even one long past, makes the clock refuse a new one (EBUSY).
+    int error = WriteAttribute(path, "0");
+    if (error == ENOENT || error == ENOTDIR) {
+        wxLogVerbose("%s: no wake alarm at %s", where, wxString::FromUTF8(path));
+        return WakeAlarmResult::NotSupported;
+    }
+    if (error != 0) {
+        wxLogWarning("%s: cannot clear %s: %s", where, wxString::FromUTF8(path),
+                     wxString::FromUTF8(std::strerror(error)));
+        return WakeAlarmResult::NotCleared;
+    }
+    error = WriteAttribute(path, "+" + std::to_string(seconds));
+    if (error != 0) {
+        wxLogWarning("%s: cannot set %s to %u s from now: %s", where, wxString::FromUTF8(path), seconds,
+                     wxString::FromUTF8(std::strerror(error)));
+        return WakeAlarmResult::NotSet;
+    }
+    return WakeAlarmResult::Set;
 }
 
 bool LogindMachineActions::Suspend()

@@ -7,10 +7,11 @@ namespace platform {
 
 /// The machine actions of the real machine: reboot, power-off and suspend through
 /// systemd-logind (never by running init or shutdown), non-interactive, so an administrator's
-/// program is not asked for confirmation and a running session does not hold them up.
-/// The display's power and idle time-out and the pointer go to the X session's display (DPMS
-/// and XTest). The other requests are not yet carried out on a real machine: they log and
-/// answer false.
+/// program is not asked for confirmation and a running session does not hold them up; the
+/// wake-up through the real-time clock's alarm file, found through HostPaths (so a host
+/// folder's file stands in for it). The display's power and idle time-out and the pointer go
+/// to the X session's display (DPMS and XTest). The other requests are not yet carried out on
+/// a real machine: they log and answer false.
 class LogindMachineActions : public MachineActions {
 public:
     const char* Backend() const override { return "logind"; }
@@ -18,6 +19,9 @@ public:
     bool PowerOff() override;
     /// True when logind answers "yes" (or "challenge", which an administrator passes).
     bool CanSuspend() override;
+    /// Writes "0", then "+<seconds>" to the clock's "wakealarm" file (the clock refuses a new
+    /// alarm while one is set); NotSupported when the machine has no such file.
+    WakeAlarmResult SetWakeAlarm(uint32_t seconds) override;
     bool Suspend() override;
     bool SetNetworkAdapterEnabled(const std::string& adapter, bool enabled) override;
     bool SetFirewallBlocking(bool block) override;

@@ -20,13 +20,22 @@ struct UtcTime {
     bool IsValid() const;
 };
 
+/// How a request for a timed wake-up ended.
+enum class WakeAlarmResult {
+    Set,           // the machine will be woken after the requested time
+    NotSupported,  // the machine has no clock that can wake it
+    NotCleared,    // an alarm set earlier could not be cleared, so no new one could be set
+    NotSet,        // the clock refused the new alarm
+};
+
 /// Everything the program does that changes the machine goes through this one interface.
 ///
-/// On the real machine reboot, power-off and suspend go to systemd-logind; in a host folder
-/// (BENCHMARK_HOST set) every request is recorded in "<host>/actions.log" instead, and a reboot
-/// or power-off then ends the process, as the real machine going down would. Create() picks the
-/// backend from HostPaths::IsSimulated(); the logind backend also refuses on its own to reach
-/// the bus while a host folder is set, so no test can ever change the machine it runs on.
+/// On the real machine reboot, power-off and suspend go to systemd-logind and the wake-up to
+/// the real-time clock; in a host folder (BENCHMARK_HOST set) every request is recorded in
+/// "<host>/actions.log" instead, and a reboot or power-off then ends the process, as the real
+/// machine going down would. Create() picks the backend from HostPaths::IsSimulated(); the
+/// logind backend also refuses on its own to reach the bus while a host folder is set, and
+/// finds the clock through HostPaths, so no test can ever change the machine it runs on.
 ///
 /// Every operation answers true when the request was accepted. A reboot or power-off that is
 /// accepted on the real machine returns, and the process ends a moment later when the system
@@ -50,7 +59,12 @@ public:
     /// True when the machine can suspend to RAM.
     virtual bool CanSuspend() = 0;
 
+    /// Has the machine woken the given number of seconds from now, replacing any wake-up set
+    /// before, so that a suspend ends on its own.
+    virtual WakeAlarmResult SetWakeAlarm(uint32_t seconds) = 0;
+
     /// Suspends the machine to RAM now; returns once the request is accepted (before the sleep).
+    /// The machine's sleep notices (SleepNotifier) tell when it has gone down and come back.
     virtual bool Suspend() = 0;
 
     /// Switches one network adapter (interface name) on or off.

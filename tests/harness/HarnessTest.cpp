@@ -185,18 +185,6 @@ TEST_F(HarnessTest, PowerRequestsAreAnsweredBeforeTheyActOrFail)
     }
 }
 
-TEST_F(HarnessTest, SleepWithoutATimedWakeIsRefusedAfterTheAnswer)
-{
-    testsupport::WriteHostFile("sys/power/state", "freeze mem\n");
-    testsupport::LogCapture log;
-    Send(MessageData(0x1003));
-    ASSERT_EQ(controller.Records(0x2003).size(), 1u);
-    EXPECT_TRUE(log.Contains(wxLOG_Error, "ActionSleep::Sleep: Wake from sleep using a timer not is not supported"));
-    EXPECT_TRUE(log.Contains(wxLOG_Error, "ActionSleep::PostWork: Unable to sleep"));
-    EXPECT_TRUE(RecordedMachineActions().empty());
-    EXPECT_TRUE(harness->GetChannel()->IsConnected());
-}
-
 TEST_F(HarnessTest, StatusRecordCarriesEveryFieldAndSaysWhichAreSet)
 {
     HeldAction* running = StartHeld();

@@ -50,11 +50,18 @@ void HeldAction::Finish(int32_t status)
 void HarnessFixture::SetUp()
 {
     std::remove(platform::HostMachineActions::RecordPath().c_str());
-    Action::SetMachine(std::make_unique<platform::HostMachineActions>([this] {
-        ++machineEnded;
-        if (onMachineEnd)
-            onMachineEnd();
-    }));
+    Action::SetMachine(std::make_unique<platform::HostMachineActions>(
+        [this] {
+            ++machineEnded;
+            if (onMachineEnd)
+                onMachineEnd();
+        },
+        [this] {
+            if (onSuspend)
+                onSuspend();
+            else
+                platform::HostMachineActions::PlaySuspendAndResume();
+        }));
     harness = new Harness();
     auto* endpoint = new LocalMessage(harness, Harness::kEndpointId, &controller.Endpoint());
     harness->SetChannel(endpoint);

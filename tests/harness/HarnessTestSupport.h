@@ -2,7 +2,8 @@
 
 // A harness wired to a stand-in controller exactly as the application wires them, with the
 // machine's actions recorded in the host folder and the process kept alive after a recorded
-// reboot or power-off.
+// reboot or power-off; a recorded suspend plays the host's suspend and resume notices unless
+// the test plays it otherwise.
 
 #include "ChannelTestSupport.h"
 
@@ -54,6 +55,7 @@ protected:
     int heldHalts = 0;  // halts of the actions started by StartHeld
     int machineEnded = 0;  // recorded reboots and power-offs that would have ended the process
     std::function<void()> onMachineEnd;  // runs where the process would have ended
+    std::function<void()> onSuspend;     // plays a recorded suspend; unset: suspend and resume
 };
 
 }  // namespace harnesstest

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 using platform::HostMachineActions;
+using platform::HostPaths;
 using platform::MachineActions;
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -114,6 +115,27 @@ TEST(MachineActions, RealBackendsRefuseToReachLogindInAHostFolder)
     EXPECT_FALSE(std::filesystem::exists(HostMachineActions::RecordPath()));
 }
 
+TEST(MachineActions, RealWakeAlarmGoesToTheClockFileAndNeverToLogind)
+{
+    FakeSystemBus bus;
+    platform::LogindMachineActions actions;
+    const std::string alarm = HostPaths::Source("sys/class/rtc/rtc0/wakealarm");
+
+    EXPECT_EQ(actions.SetWakeAlarm(90), platform::WakeAlarmResult::NotSupported);  // no clock file
+    EXPECT_FALSE(std::filesystem::exists(alarm)) << "the clock's file is never made";
+
+    std::filesystem::create_directories(alarm);  // there, but nothing can be written to it
+    EXPECT_EQ(actions.SetWakeAlarm(90), platform::WakeAlarmResult::NotCleared);
+    std::filesystem::remove(alarm);
+
+    testsupport::WriteHostFile("sys/class/rtc/rtc0/wakealarm", "1714557600\n");  // an old alarm
+    EXPECT_EQ(actions.SetWakeAlarm(90), platform::WakeAlarmResult::Set);
+    EXPECT_EQ(testsupport::ReadFile(alarm), "+90");
+
+    EXPECT_EQ(bus.Connections(), 0);
+    EXPECT_FALSE(std::filesystem::exists(HostMachineActions::RecordPath()));
+}
+
 class MachineActionsEnding : public testing::TestWithParam<const char*> {};
 
 TEST_P(MachineActionsEnding, IsRecordedAndEndsTheProcess)
@@ -159,8 +181,12 @@ TEST(MachineActions, UnrecordableRebootFailsAndDoesNotEnd)
 
 TEST(MachineActions, OtherRequestsAreRecordedWithoutEnding)
 {
-    HostMachineActions actions([] { ADD_FAILURE() << "only a reboot or power-off ends the process"; });
+    int sleeps = 0;
+    HostMachineActions actions([] { ADD_FAILURE() << "only a reboot or power-off ends the process"; },
+                               [&] { ++sleeps; });
+    EXPECT_EQ(actions.SetWakeAlarm(75), platform::WakeAlarmResult::Set);
     EXPECT_TRUE(actions.Suspend());
+    EXPECT_EQ(sleeps, 1);
     EXPECT_TRUE(actions.SetNetworkAdapterEnabled("Wi-Fi\t2\\x", false));
     EXPECT_TRUE(actions.SetFirewallBlocking(true));
     EXPECT_TRUE(actions.SetServiceStartType("cups", "disabled"));
@@ -174,8 +200,8 @@ TEST(MachineActions, OtherRequestsAreRecordedWithoutEnding)
     EXPECT_TRUE(actions.MovePointer(0, -10));
 
     EXPECT_THAT(RecordedActions(),
-                ElementsAre(ElementsAre("suspend"), ElementsAre("network", "Wi-Fi\\t2\\\\x", "off"),
-                            ElementsAre("firewall", "block"),
+                ElementsAre(ElementsAre("wakealarm", "75"), ElementsAre("suspend"),
+                            ElementsAre("network", "Wi-Fi\\t2\\\\x", "off"), ElementsAre("firewall", "block"),
                             ElementsAre("service-start-type", "cups", "disabled"),
                             ElementsAre("service", "cups", "stop"),
                             ElementsAre("clock", "2024-02-29T23:59:59.999Z"), ElementsAre("input", "block"),
