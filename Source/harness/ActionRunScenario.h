@@ -96,12 +96,6 @@ public:
     /// that follows: the tool's end, or none.
     int32_t EnterConnectedStandby(int32_t seconds);
 
-    /// The number of steps done so far (launched scripts and started pauses).
-    int32_t GetScriptCount() const { return m_scriptcount; }
-
-    /// True when the machine sleeps only in modern (s2idle) standby.
-    bool IsConnectedStandbySupported() const { return m_connectedStandby; }
-
     /// The command line of the connected-standby tool (its seconds follow it), the build
     /// chosen by the emulated Windows's bitness and version.
     static wxString StandbyToolCommand();
