@@ -11,3 +11,10 @@ target_include_directories(sorvane_wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS}
 target_compile_definitions(sorvane_wx INTERFACE ${wxWidgets_DEFINITIONS})
 target_compile_options(sorvane_wx INTERFACE ${wxWidgets_CXX_FLAGS})
 target_link_libraries(sorvane_wx INTERFACE ${wxWidgets_LIBRARIES})
+
+# Drawing, text layout, image codecs and compression (reports and the workload programs).
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo cairo-pdf cairo-png)
+pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo)
+pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
+pkg_check_modules(LIBJPEG REQUIRED IMPORTED_TARGET libjpeg)
+pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)

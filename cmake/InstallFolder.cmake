@@ -13,3 +13,13 @@ add_custom_command(TARGET install_folder POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:sorvane-reg> ${SORVANE_INSTALL_DIR}/bin/
   VERBATIM)
 add_dependencies(install_folder sorvane-reg)
+
+# The workload programs, each in its scenario's Scripts/ folder.
+get_property(workload_programs GLOBAL PROPERTY SORVANE_WORKLOAD_PROGRAMS)
+foreach(program IN LISTS workload_programs)
+  get_target_property(folder ${program} SORVANE_SCRIPTS_FOLDER)
+  add_custom_command(TARGET install_folder POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${program}> ${SORVANE_INSTALL_DIR}/Scripts/${folder}/
+    VERBATIM)
+  add_dependencies(install_folder ${program})
+endforeach()

@@ -1,0 +1,134 @@
+#include "shared/Report.h"
+
+#include "platform/Process.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <unistd.h>
+
+namespace workload {
+
+namespace {
+
+constexpr const char* kTool = "/bin/sorvane-measure";
+
+std::string Env(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+// A message travels as one argument or one log line: line breaks would split the log's lines.
+std::string OneLine(std::string text)
+{
+    for (char& c : text)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    return text;
+}
+
+bool WriteAll(int fd, const std::string& text)
+{
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string Report::BenchmarkDir()
+{
+    return Env("BENCHMARK_DIR");
+}
+
+std::string Report::AppendLog(const std::string& line)
+{
+    const std::string path = Env("SV_MEASURE_LOG");
+    // One write on an appending descriptor keeps each line whole when programs of a section
+    // report at the same time.
+    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return "cannot open the measurement log " + path + ": " + std::strerror(errno);
+    const bool ok = WriteAll(fd, line + "\n");
+    const int failure = errno;
+    if (close(fd) != 0 || !ok)
+        return "cannot write the measurement log " + path + ": " + std::strerror(ok ? errno : failure);
+    return {};
+}
+
+std::string Report::RunTool(const std::string& verb, const std::string& first, const std::string& second)
+{
+    const std::string dir = BenchmarkDir();
+    if (dir.empty())
+        return "BENCHMARK_DIR is not set";
+    const std::string tool = dir + kTool;
+    if (access(tool.c_str(), X_OK) != 0)
+        return "the measurement tool " + tool + " cannot be run: " + std::strerror(errno);
+    platform::ProcessOptions options;
+    options.output = platform::ProcessStream::Inherit;
+    const auto result = platform::Process::Run({tool, verb, first, second}, options,
+                                               std::chrono::minutes(2));
+    if (result.status.Success())
+        return {};
+    std::string why = "the measurement tool " + result.status.Describe();
+    if (result.timedOut)
+        why += " (it did not answer within 2 minutes)";
+    if (!result.errors.empty())
+        why += ": " + OneLine(result.errors);
+    return why;
+}
+
+std::string Report::Time(int32_t opid, int64_t milliseconds, int32_t& number)
+{
+    if (milliseconds < 1)
+        milliseconds = 1;
+    const std::string ms = std::to_string(milliseconds);
+    if (!Env("SV_MEASURE_LOG").empty()) {
+        number = error::Run;
+        return AppendLog("time " + std::to_string(opid) + " " + ms);
+    }
+    // A missing tool or install is a broken workload; a tool that runs and fails (a locked
+    // database, say) may well succeed on a retry.
+    number = BenchmarkDir().empty() || access((BenchmarkDir() + kTool).c_str(), X_OK) != 0
+                 ? error::Broken
+                 : error::Run;
+    return RunTool("time", std::to_string(opid), ms);
+}
+
+bool Report::Error(int32_t number, const std::string& message)
+{
+    const std::string text = OneLine(message);
+    const std::string why = !Env("SV_MEASURE_LOG").empty()
+                                ? AppendLog("error " + std::to_string(number) + " " + text)
+                                : RunTool("error", std::to_string(number), text);
+    if (!why.empty())
+        std::fprintf(stderr, "cannot report error %d: %s\n", number, why.c_str());
+    return why.empty();
+}
+
+bool Report::ResultFile(int32_t number)
+{
+    const std::string path = Env("SV_RESULT_FILE");
+    if (path.empty())
+        return true;
+    std::ofstream file(path, std::ios::trunc);
+    file << number << "\n";
+    file.close();
+    if (!file)
+        std::fprintf(stderr, "cannot write the result file %s\n", path.c_str());
+    return static_cast<bool>(file);
+}
+
+}  // namespace workload
