@@ -1,5 +1,5 @@
 # Assembles the install folder (what BENCHMARK_DIR names) in the build tree from install/ and
-# the built programs. Later steps append to SORVANE_INSTALL_STEPS' target with more commands.
+# the built programs; each later step is a POST_BUILD command of this target.
 add_custom_target(install_folder ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${SORVANE_INSTALL_DIR}/bin
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/install ${SORVANE_INSTALL_DIR}
@@ -13,6 +13,19 @@ add_custom_command(TARGET install_folder POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:sorvane-reg> ${SORVANE_INSTALL_DIR}/bin/
   VERBATIM)
 add_dependencies(install_folder sorvane-reg)
+
+# The encrypted database, built from the install's SQL scripts with the key file's key.
+add_custom_command(TARGET install_folder POST_BUILD
+  COMMAND sorvane-dbbuild ${SORVANE_INSTALL_DIR}/Config/Sorvane25.keys ${SORVANE_INSTALL_DIR}/Config/Sorvane25.db
+          ${PROJECT_SOURCE_DIR}/install/Config/schema.sql ${PROJECT_SOURCE_DIR}/install/Config/seed.sql
+  VERBATIM)
+add_dependencies(install_folder sorvane-dbbuild)
+
+# The power-meter logging library, loaded by the program from the install's bin folder.
+add_custom_command(TARGET install_folder POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:LogServer> ${SORVANE_INSTALL_DIR}/bin/libLogServer.so
+  VERBATIM)
+add_dependencies(install_folder LogServer)
 
 # The workload programs, each in its scenario's Scripts/ folder.
 get_property(workload_programs GLOBAL PROPERTY SORVANE_WORKLOAD_PROGRAMS)

@@ -1,14 +1,12 @@
 #include "common/KeyFile.h"
 
-#include <openssl/rand.h>
-#include <sys/stat.h>
+#include "platform/AtomicFile.h"
 
-#include <cstdio>
+#include <openssl/rand.h>
+
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <map>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -87,19 +85,7 @@ bool KeyFile::Create(const std::string& path)
         text += std::string(entry.name) + "=" + value + "\n";
     }
 
-    // Written to a private temporary file and renamed, so a reader never sees half a file
-    // and the secrets never exist with wider permissions.
-    std::string tmp = path + ".XXXXXX";
-    const int fd = mkstemp(tmp.data());
-    if (fd < 0)
-        return false;
-    bool ok = fchmod(fd, 0600) == 0 &&
-              write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
-              fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-        unlink(tmp.c_str());
-        return false;
-    }
-    return true;
+    // mkstemp makes the temporary file 0600, so the secrets never exist with wider permissions.
+    std::string error;
+    return platform::AtomicFile::Write(path, text, error, 0600);
 }

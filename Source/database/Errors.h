@@ -1,0 +1,26 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstdint>
+
+class Xml2Document;
+
+/// The script errors of a run, one row per failed step (project, scenario, iteration, retry
+/// count), written by the workload side. The program reads their messages and adds a screen
+/// capture to the row of the step that failed.
+class Errors {
+public:
+    /// Resets the table class: it keeps no state, so there is nothing to do; 0.
+    static int32_t CreateInstance() { return 0; }
+
+    /// The error text stored for the step; empty when there is none or on failure.
+    static wxString GetErrorMessage(int32_t projectId, int32_t scenarioId, int32_t iteration, int32_t retryCount);
+
+    /// Stores a screen capture (an image document) in the step's row; 0, also when the step
+    /// has no row (nothing changes), or -1 when the statement did not complete.
+    static int32_t SetScreenshot(int32_t projectId, int32_t scenarioId, int32_t iteration, int32_t retryCount,
+                                 const Xml2Document& image);
+
+    Errors() = delete;
+};

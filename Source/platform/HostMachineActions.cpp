@@ -1,0 +1,191 @@
+#include "platform/HostMachineActions.h"
+
+#include "platform/HostPaths.h"
+#include "platform/SysFiles.h"
+
+#include <wx/log.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sstream>
+#include <unistd.h>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+std::string Escape(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string NowUtc()
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm utc{};
+    gmtime_r(&now.tv_sec, &utc);
+    char text[40];
+    const size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
+    std::snprintf(text + n, sizeof text - n, ".%03ldZ", now.tv_nsec / 1000000);
+    return text;
+}
+
+std::string FormatUtc(const UtcTime& t)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", t.year, t.month, t.day,
+                  t.hour, t.minute, t.second, t.millisecond);
+    return text;
+}
+
+bool WriteAll(int fd, const std::string& text)
+{
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void ExitLikeShutdown()
+{
+    // The real machine stops the program without letting it clean up; only what was stored
+    // before survives. Buffered output is written first so the logs are complete.
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+}  // namespace
+
+HostMachineActions::HostMachineActions(EndProcess endProcess)
+    : endProcess_(endProcess ? std::move(endProcess) : EndProcess(ExitLikeShutdown))
+{
+}
+
+std::string HostMachineActions::RecordPath()
+{
+    return HostPaths::Source("actions.log");
+}
+
+bool HostMachineActions::Record(const char* action, std::initializer_list<std::string> arguments)
+{
+    std::string line = NowUtc() + "\t" + action;
+    for (const auto& argument : arguments)
+        line += "\t" + Escape(argument);
+    line += "\n";
+
+    const std::string path = RecordPath();
+    // One write on an appending descriptor keeps lines whole even when a script of the run
+    // records at the same time; fsync makes the line survive the process ending right after.
+    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    bool ok = fd >= 0 && WriteAll(fd, line) && fsync(fd) == 0;
+    const int error = errno;
+    if (fd >= 0 && close(fd) != 0)
+        ok = false;
+    if (!ok) {
+        wxLogError("HostMachineActions::Record: cannot record '%s' in %s: %s", action,
+                   wxString::FromUTF8(path), wxString::FromUTF8(std::strerror(error)));
+        return false;
+    }
+    wxLogVerbose("HostMachineActions::Record: %s", wxString::FromUTF8(line.substr(0, line.size() - 1)));
+    return true;
+}
+
+bool HostMachineActions::RecordAndEnd(const char* action)
+{
+    // Without the record the simulator could not tell a reboot from a crash, so a request that
+    // cannot be recorded fails like a refused one and the process goes on.
+    if (!Record(action, {}))
+        return false;
+    endProcess_();
+    return true;
+}
+
+bool HostMachineActions::Reboot()
+{
+    return RecordAndEnd("reboot");
+}
+
+bool HostMachineActions::PowerOff()
+{
+    return RecordAndEnd("poweroff");
+}
+
+bool HostMachineActions::CanSuspend()
+{
+    std::istringstream states(SysFiles::ReadLine(HostPaths::Source("sys/power/state")).value_or(""));
+    std::string state;
+    while (states >> state)
+        if (state == "mem")
+            return true;
+    return false;
+}
+
+bool HostMachineActions::Suspend()
+{
+    return Record("suspend", {});
+}
+
+bool HostMachineActions::SetNetworkAdapterEnabled(const std::string& adapter, bool enabled)
+{
+    return Record("network", {adapter, enabled ? "on" : "off"});
+}
+
+bool HostMachineActions::SetFirewallBlocking(bool block)
+{
+    return Record("firewall", {block ? "block" : "unblock"});
+}
+
+bool HostMachineActions::SetServiceStartType(const std::string& service, const std::string& startType)
+{
+    return Record("service-start-type", {service, startType});
+}
+
+bool HostMachineActions::SetServiceRunning(const std::string& service, bool running)
+{
+    return Record("service", {service, running ? "start" : "stop"});
+}
+
+bool HostMachineActions::SetSystemClock(const UtcTime& time)
+{
+    if (!time.IsValid()) {
+        wxLogVerbose("HostMachineActions::SetSystemClock: %s is not a valid time",
+                     wxString::FromUTF8(FormatUtc(time)));
+        return false;
+    }
+    return Record("clock", {FormatUtc(time)});
+}
+
+bool HostMachineActions::BlockInput(bool block)
+{
+    return Record("input", {block ? "block" : "unblock"});
+}
+
+bool HostMachineActions::SetDisplayPower(bool on)
+{
+    return Record("display", {on ? "on" : "off"});
+}
+
+}  // namespace platform

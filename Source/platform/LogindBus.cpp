@@ -1,0 +1,108 @@
+#include "platform/LogindBus.h"
+
+#include "platform/HostPaths.h"
+
+#include <gio/gunixfdlist.h>
+#include <wx/log.h>
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kService = "org.freedesktop.login1";
+constexpr const char* kPath = "/org/freedesktop/login1";
+constexpr const char* kManager = "org.freedesktop.login1.Manager";
+// logind answers at once; a reply that takes longer than this will not come.
+constexpr int kCallTimeoutMs = 10000;
+
+struct GErrorFree {
+    void operator()(GError* error) const { g_error_free(error); }
+};
+
+bool RefuseInHostFolder(const char* caller)
+{
+    if (!HostPaths::IsSimulated())
+        return false;
+    wxLogError("%s: refusing to reach logind while BENCHMARK_HOST names a simulated machine", caller);
+    return true;
+}
+
+}  // namespace
+
+LogindBus::~LogindBus() = default;
+
+bool LogindBus::Connect()
+{
+    if (RefuseInHostFolder("LogindBus::Connect"))
+        return false;
+    if (connection_)
+        return true;
+    GError* raw = nullptr;
+    GDBusConnection* connection = g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, &raw);
+    std::unique_ptr<GError, GErrorFree> error(raw);
+    if (!connection) {
+        wxLogError("LogindBus::Connect: cannot reach the system bus: %s",
+                   wxString::FromUTF8(error ? error->message : "unknown error"));
+        return false;
+    }
+    // The program must not die with the bus (a shutdown stops the bus before the program).
+    g_dbus_connection_set_exit_on_close(connection, FALSE);
+    connection_.reset(connection);
+    return true;
+}
+
+VariantPtr LogindBus::CallManager(const char* caller, const char* method, GVariant* parameters,
+                                  const GVariantType* replyType, int* fd)
+{
+    if (parameters)
+        g_variant_ref_sink(parameters);
+    VariantPtr owned(parameters);
+    if (fd)
+        *fd = -1;
+    // Checked again here: the environment may have changed since Connect().
+    if (RefuseInHostFolder(caller) || !Connect())
+        return nullptr;
+
+    GError* raw = nullptr;
+    GUnixFDList* fds = nullptr;
+    GVariant* reply = g_dbus_connection_call_with_unix_fd_list_sync(
+        connection_.get(), kService, kPath, kManager, method, owned.get(), replyType,
+        G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr, fd ? &fds : nullptr, nullptr, &raw);
+    std::unique_ptr<GError, GErrorFree> error(raw);
+    std::unique_ptr<GUnixFDList, GObjectUnref> fdList(fds);
+    if (!reply) {
+        wxLogError("%s: logind refused %s: %s", caller, method,
+                   wxString::FromUTF8(error ? error->message : "unknown error"));
+        return nullptr;
+    }
+    if (fd) {
+        GError* fdRaw = nullptr;
+        *fd = fdList && g_unix_fd_list_get_length(fdList.get()) > 0
+                  ? g_unix_fd_list_get(fdList.get(), 0, &fdRaw)  // a close-on-exec duplicate
+                  : -1;
+        std::unique_ptr<GError, GErrorFree> fdError(fdRaw);
+        if (*fd < 0) {
+            wxLogError("%s: logind sent no file descriptor with %s", caller, method);
+            g_variant_unref(reply);
+            return nullptr;
+        }
+    }
+    return VariantPtr(reply);
+}
+
+guint LogindBus::SubscribeManagerSignal(const char* member, GDBusSignalCallback callback, gpointer data)
+{
+    if (!connection_ || HostPaths::IsSimulated())
+        return 0;
+    return g_dbus_connection_signal_subscribe(connection_.get(), kService, kManager, member, kPath,
+                                              nullptr, G_DBUS_SIGNAL_FLAGS_NONE, callback, data,
+                                              nullptr);
+}
+
+void LogindBus::Unsubscribe(guint id)
+{
+    if (connection_ && id != 0)
+        g_dbus_connection_signal_unsubscribe(connection_.get(), id);
+}
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+#include "DatabaseFixture.h"
+
+#include "database/DatabaseBuilder.h"
+#include "support/TestSupport.h"
+
+#include <openssl/rand.h>
+
+namespace dbtest {
+
+std::string RandomKey()
+{
+    unsigned char bytes[32];
+    if (RAND_bytes(bytes, sizeof bytes) != 1)
+        throw std::runtime_error("no randomness");
+    static const char digits[] = "0123456789abcdef";
+    std::string key;
+    for (unsigned char b : bytes) {
+        key += digits[b >> 4];
+        key += digits[b & 15];
+    }
+    return key;
+}
+
+std::string SchemaPath()
+{
+    return testsupport::InstallDir() + "/Config/schema.sql";
+}
+
+std::string SeedPath()
+{
+    return testsupport::InstallDir() + "/Config/seed.sql";
+}
+
+TestDatabase BuildDatabase(Content content, const std::string& extraSql)
+{
+    TestDatabase db;
+    db.path = testsupport::MakeTempDir("db") + "/Sorvane25.db";
+    db.key = RandomKey();
+    std::vector<wxString> scripts{wxString::FromUTF8(SchemaPath())};
+    if (content == WithSeed)
+        scripts.push_back(wxString::FromUTF8(SeedPath()));
+    if (!extraSql.empty())
+        scripts.push_back(wxString::FromUTF8(testsupport::WriteFile(db.path + ".extra.sql", extraSql)));
+    wxString error;
+    EXPECT_TRUE(DatabaseBuilder::Build(wxString::FromUTF8(db.path), db.key, scripts, error))
+        << error.utf8_string();
+    EXPECT_EQ(SqlDatabase::Open(wxString::FromUTF8(db.path), db.key), 0);
+    return db;
+}
+
+void Sql(const std::string& sql)
+{
+    EXPECT_EQ(SqlDatabase::Exec(wxString::FromUTF8(sql), nullptr, nullptr), 0)
+        << sql << ": " << SqlDatabase::GetErrorMessage().utf8_string();
+}
+
+}  // namespace dbtest

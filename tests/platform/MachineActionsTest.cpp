@@ -1,0 +1,186 @@
+#include "platform/HostMachineActions.h"
+#include "platform/HostPaths.h"
+#include "platform/LogindMachineActions.h"
+#include "platform/LogindSleepNotifier.h"
+#include "platform/MachineActions.h"
+#include "platform/SleepNotifier.h"
+
+#include "support/TestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using platform::HostMachineActions;
+using platform::MachineActions;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+/// The fields of each line of the host's record file, the time left out.
+std::vector<std::vector<std::string>> RecordedActions()
+{
+    std::vector<std::vector<std::string>> actions;
+    std::istringstream in(testsupport::ReadFile(HostMachineActions::RecordPath()));
+    std::string line;
+    while (std::getline(in, line)) {
+        std::vector<std::string> fields;
+        std::istringstream parts(line);
+        std::string field;
+        while (std::getline(parts, field, '\t'))
+            fields.push_back(field);
+        EXPECT_GE(fields.size(), 2u) << line;
+        EXPECT_EQ(fields[0].size(), 24u) << "UTC time with milliseconds: " << fields[0];
+        fields.erase(fields.begin());
+        actions.push_back(fields);
+    }
+    return actions;
+}
+
+/// A socket standing in for the system bus: it counts every attempt to reach logind and hangs
+/// up at once, so a backend that got through would fail quickly instead of waiting for a bus.
+class FakeSystemBus {
+public:
+    FakeSystemBus()
+    {
+        const std::string path = testsupport::MakeTempDir("bus") + "/socket";
+        fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        path.copy(address.sun_path, sizeof address.sun_path - 1);
+        EXPECT_EQ(bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(listen(fd_, 8), 0);
+        env_ = std::make_unique<testsupport::ScopedEnv>("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + path);
+        thread_ = std::thread([this] {
+            for (int client; (client = accept(fd_, nullptr, nullptr)) >= 0;) {
+                ++connections_;
+                close(client);
+            }
+        });
+    }
+    ~FakeSystemBus()
+    {
+        shutdown(fd_, SHUT_RDWR);  // ends the waiting accept
+        thread_.join();
+        close(fd_);
+    }
+
+    int Connections() const { return connections_; }
+
+private:
+    int fd_ = -1;
+    std::atomic<int> connections_{0};
+    std::thread thread_;
+    std::unique_ptr<testsupport::ScopedEnv> env_;
+};
+
+}  // namespace
+
+TEST(MachineActions, HostFolderAlwaysGetsTheRecordingBackends)
+{
+    EXPECT_STREQ(MachineActions::Create()->Backend(), "host");
+    EXPECT_STREQ(platform::SleepNotifier::Create()->Backend(), "host");
+}
+
+TEST(MachineActions, RealBackendsRefuseToReachLogindInAHostFolder)
+{
+    FakeSystemBus bus;
+    testsupport::LogCapture log;
+    platform::LogindMachineActions actions;
+    EXPECT_FALSE(actions.Reboot());
+    EXPECT_FALSE(actions.PowerOff());
+    EXPECT_FALSE(actions.Suspend());
+    EXPECT_FALSE(actions.CanSuspend());
+    platform::LogindSleepNotifier notifier;
+    EXPECT_FALSE(notifier.Start([](platform::SleepNotice) {}));
+
+    EXPECT_EQ(bus.Connections(), 0);
+    EXPECT_TRUE(log.Contains(wxLOG_Error, "LogindMachineActions::Reboot: refusing to reach logind"));
+    EXPECT_TRUE(log.Contains(wxLOG_Error, "LogindBus::Connect: refusing to reach logind"));
+    EXPECT_FALSE(std::filesystem::exists(HostMachineActions::RecordPath()));
+}
+
+class MachineActionsEnding : public testing::TestWithParam<const char*> {};
+
+TEST_P(MachineActionsEnding, IsRecordedAndEndsTheProcess)
+{
+    const std::string action = GetParam();
+    EXPECT_EXIT(
+        {
+            auto actions = MachineActions::Create();
+            if (action == "reboot")
+                actions->Reboot();
+            else
+                actions->PowerOff();
+            std::fprintf(stderr, "still running\n");
+            std::exit(3);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_THAT(RecordedActions(), ElementsAre(ElementsAre(action)));
+}
+
+INSTANTIATE_TEST_SUITE_P(RebootAndPowerOff, MachineActionsEnding, testing::Values("reboot", "poweroff"));
+
+TEST(MachineActions, InjectedEndRunsOnlyAfterTheRecord)
+{
+    int ended = 0;
+    HostMachineActions actions([&] {
+        ++ended;
+        EXPECT_THAT(RecordedActions(), ElementsAre(ElementsAre("poweroff")));
+    });
+    EXPECT_TRUE(actions.PowerOff());
+    EXPECT_EQ(ended, 1);
+}
+
+TEST(MachineActions, UnrecordableRebootFailsAndDoesNotEnd)
+{
+    std::filesystem::create_directories(HostMachineActions::RecordPath());  // cannot be appended to
+    testsupport::LogCapture log;
+    bool ended = false;
+    HostMachineActions actions([&] { ended = true; });
+    EXPECT_FALSE(actions.Reboot());
+    EXPECT_FALSE(ended);
+    EXPECT_TRUE(log.Contains(wxLOG_Error, "HostMachineActions::Record: cannot record 'reboot'"));
+}
+
+TEST(MachineActions, OtherRequestsAreRecordedWithoutEnding)
+{
+    HostMachineActions actions([] { ADD_FAILURE() << "only a reboot or power-off ends the process"; });
+    EXPECT_TRUE(actions.Suspend());
+    EXPECT_TRUE(actions.SetNetworkAdapterEnabled("Wi-Fi\t2\\x", false));
+    EXPECT_TRUE(actions.SetFirewallBlocking(true));
+    EXPECT_TRUE(actions.SetServiceStartType("cups", "disabled"));
+    EXPECT_TRUE(actions.SetServiceRunning("cups", false));
+    EXPECT_TRUE(actions.SetSystemClock({2024, 2, 29, 23, 59, 59, 999}));
+    EXPECT_FALSE(actions.SetSystemClock({}));                        // 0-0-0 is no date
+    EXPECT_FALSE(actions.SetSystemClock({2023, 2, 29, 0, 0, 0, 0}));  // not a leap year
+    EXPECT_TRUE(actions.BlockInput(true));
+    EXPECT_TRUE(actions.SetDisplayPower(false));
+
+    EXPECT_THAT(RecordedActions(),
+                ElementsAre(ElementsAre("suspend"), ElementsAre("network", "Wi-Fi\\t2\\\\x", "off"),
+                            ElementsAre("firewall", "block"),
+                            ElementsAre("service-start-type", "cups", "disabled"),
+                            ElementsAre("service", "cups", "stop"),
+                            ElementsAre("clock", "2024-02-29T23:59:59.999Z"), ElementsAre("input", "block"),
+                            ElementsAre("display", "off")));
+}
+
+TEST(MachineActions, HostCanSuspendWhenItsKernelOffersSuspendToRam)
+{
+    HostMachineActions actions;
+    EXPECT_FALSE(actions.CanSuspend());  // a host folder without the file
+    testsupport::WriteHostFile("sys/power/state", "freeze disk\n");
+    EXPECT_FALSE(actions.CanSuspend());
+    testsupport::WriteHostFile("sys/power/state", "freeze mem disk\n");
+    EXPECT_TRUE(actions.CanSuspend());
+}
