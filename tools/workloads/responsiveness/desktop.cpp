@@ -119,7 +119,7 @@ void Prepare(Workload& w)
     WritePicture(w.Path("Files/photo.png"), static_cast<int>(w.Side(2400)), static_cast<int>(w.Side(1600)));
 
     // Projects: folders of sources, notes and data files of a few kilobytes each.
-    const int64_t files = w.Count(4000, 40);
+    const int64_t files = w.Count(8000, 40);
     const char* const kinds[] = {".txt", ".md", ".csv", ".log"};
     for (int64_t i = 0; i < files; ++i) {
         const std::string folder = w.Path(kProjects) + "/project-" + std::to_string(i % 80 / 2) + "/" +
