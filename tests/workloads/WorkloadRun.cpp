@@ -32,7 +32,8 @@ std::string ScenarioName(workload::ScenarioId scenario)
 platform::ProcessResult RunScript(const std::vector<std::string>& argv, const Environment& environment)
 {
     platform::ProcessOptions options;
-    options.environment = environment;
+    options.environment = {{"LSAN_OPTIONS", "suppressions=" SORVANE_LSAN_SUPPRESSIONS}};
+    options.environment.insert(options.environment.end(), environment.begin(), environment.end());
     options.newProcessGroup = true;
     return platform::Process::Run(argv, options, std::chrono::minutes(5));
 }

@@ -228,7 +228,9 @@ private:
             ++pos_;
         col = 0;
         size_t letters = 0;
-        while (Peek() >= 'A' && Peek() <= 'Z') {
+        // A reference has at most three letters (XFD) and seven digits; longer words are
+        // function names, and longer numbers no row of a sheet.
+        while (Peek() >= 'A' && Peek() <= 'Z' && letters <= 3) {
             col = col * 26 + (text_[pos_++] - 'A' + 1);
             ++letters;
         }
@@ -236,11 +238,11 @@ private:
             ++pos_;
         row = 0;
         size_t digits = 0;
-        while (Peek() >= '0' && Peek() <= '9') {
+        while (Peek() >= '0' && Peek() <= '9' && digits <= 7) {
             row = row * 10 + (text_[pos_++] - '0');
             ++digits;
         }
-        if (letters == 0 || digits == 0 || row < 1) {
+        if (letters == 0 || letters > 3 || digits == 0 || digits > 7 || row < 1) {
             pos_ = start;
             return false;
         }

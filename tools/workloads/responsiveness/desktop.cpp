@@ -350,10 +350,9 @@ std::string Browse(const std::string& root)
 
 void Run(Workload& w)
 {
-    const std::string program = fs::path(Report::BenchmarkDir()).empty()
-                                    ? std::string()
-                                    : Report::BenchmarkDir() + "/Scripts/Responsiveness/sv-app";
-    if (program.empty() || access(program.c_str(), X_OK) != 0)
+    const std::string install = Report::BenchmarkDir();
+    const std::string program = install + "/Scripts/Responsiveness/sv-app";
+    if (install.empty() || access(program.c_str(), X_OK) != 0)
         throw WorkloadError("the application sv-app is missing from the install", error::Broken);
 
     std::vector<platform::Process> apps(std::size(kApps));

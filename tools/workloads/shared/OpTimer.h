@@ -33,8 +33,7 @@ public:
     /// The time of the ended stretches in whole milliseconds, rounded to the nearest.
     int64_t Milliseconds() const
     {
-        return std::chrono::duration_cast<std::chrono::microseconds>(total_).count() / 1000 +
-               (std::chrono::duration_cast<std::chrono::microseconds>(total_).count() % 1000 >= 500);
+        return (std::chrono::duration_cast<std::chrono::microseconds>(total_).count() + 500) / 1000;
     }
 
 private:

@@ -68,14 +68,19 @@ std::string Report::AppendLog(const std::string& line)
     return {};
 }
 
-std::string Report::RunTool(const std::string& verb, const std::string& first, const std::string& second)
+std::string Report::RunTool(const std::string& verb, const std::string& first, const std::string& second,
+                            int32_t& number)
 {
+    // A missing tool or install is a broken workload; a tool that runs and fails (a locked
+    // database, say) may well succeed on a retry.
+    number = error::Broken;
     const std::string dir = BenchmarkDir();
     if (dir.empty())
         return "BENCHMARK_DIR is not set";
     const std::string tool = dir + kTool;
     if (access(tool.c_str(), X_OK) != 0)
         return "the measurement tool " + tool + " cannot be run: " + std::strerror(errno);
+    number = error::Run;
     platform::ProcessOptions options;
     options.output = platform::ProcessStream::Inherit;
     const auto result = platform::Process::Run({tool, verb, first, second}, options,
@@ -99,20 +104,16 @@ std::string Report::Time(int32_t opid, int64_t milliseconds, int32_t& number)
         number = error::Run;
         return AppendLog("time " + std::to_string(opid) + " " + ms);
     }
-    // A missing tool or install is a broken workload; a tool that runs and fails (a locked
-    // database, say) may well succeed on a retry.
-    number = BenchmarkDir().empty() || access((BenchmarkDir() + kTool).c_str(), X_OK) != 0
-                 ? error::Broken
-                 : error::Run;
-    return RunTool("time", std::to_string(opid), ms);
+    return RunTool("time", std::to_string(opid), ms, number);
 }
 
 bool Report::Error(int32_t number, const std::string& message)
 {
     const std::string text = OneLine(message);
+    int32_t unused = 0;
     const std::string why = !Env("SV_MEASURE_LOG").empty()
                                 ? AppendLog("error " + std::to_string(number) + " " + text)
-                                : RunTool("error", std::to_string(number), text);
+                                : RunTool("error", std::to_string(number), text, unused);
     if (!why.empty())
         std::fprintf(stderr, "cannot report error %d: %s\n", number, why.c_str());
     return why.empty();

@@ -8,7 +8,8 @@
 //
 //     $BENCHMARK_DIR/bin/sorvane-measure time <opid> <milliseconds>
 //
-// started from an argument vector, never through a shell. The measurement tool stores the row
+// started from an argument vector, never through a shell. <opid> is the operation's number in
+// decimal (Opids.h; the database keeps opids as integers). The measurement tool stores the row
 // in measure_performance for the run context that the logging library recorded. A duration
 // below one millisecond is reported as 1: a runtime of 0 could not be scored.
 //
@@ -56,8 +57,9 @@ public:
 
 private:
     static std::string AppendLog(const std::string& line);
+    // Runs the tool; empty on success, else why, with number the script error that makes.
     static std::string RunTool(const std::string& verb, const std::string& first,
-                               const std::string& second);
+                               const std::string& second, int32_t& number);
 };
 
 }  // namespace workload
