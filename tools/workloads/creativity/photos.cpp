@@ -8,7 +8,6 @@
 #include "shared/Opids.h"
 #include "shared/OpTimer.h"
 #include "shared/Random.h"
-#include "shared/Report.h"
 #include "shared/Workload.h"
 #include "shared/WorkloadError.h"
 
@@ -528,8 +527,5 @@ void Verify(Workload& w)
 
 int main(int argc, char** argv)
 {
-    return Workload::Main(argc, argv, "Creativity/Photos",
-                          {{"prepare", error::Initialize, Prepare},
-                           {"run", error::Run, Run},
-                           {"verify", error::Run, Verify}});
+    return Workload::Main(argc, argv, "Creativity/Photos", Prepare, Run, Verify);
 }

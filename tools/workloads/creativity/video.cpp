@@ -8,7 +8,6 @@
 #include "shared/Files.h"
 #include "shared/Opids.h"
 #include "shared/OpTimer.h"
-#include "shared/Report.h"
 #include "shared/Workload.h"
 #include "shared/WorkloadError.h"
 
@@ -399,8 +398,5 @@ void Verify(Workload& w)
 
 int main(int argc, char** argv)
 {
-    return Workload::Main(argc, argv, "Creativity/Video",
-                          {{"prepare", error::Initialize, Prepare},
-                           {"run", error::Run, Run},
-                           {"verify", error::Run, Verify}});
+    return Workload::Main(argc, argv, "Creativity/Video", Prepare, Run, Verify);
 }

@@ -6,7 +6,6 @@
 #include "shared/CairoPtr.h"
 #include "shared/Files.h"
 #include "shared/Opids.h"
-#include "shared/Report.h"
 #include "shared/TextGenerator.h"
 #include "shared/Workload.h"
 #include "shared/WorkloadError.h"
@@ -549,8 +548,5 @@ void Verify(Workload& w)
 
 int main(int argc, char** argv)
 {
-    return Workload::Main(argc, argv, "Productivity/Documents",
-                          {{"prepare", error::Initialize, Prepare},
-                           {"run", error::Run, Run},
-                           {"verify", error::Run, Verify}});
+    return Workload::Main(argc, argv, "Productivity/Documents", Prepare, Run, Verify);
 }

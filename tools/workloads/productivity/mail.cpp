@@ -5,7 +5,6 @@
 //   sv-mail prepare|run|verify
 #include "shared/Files.h"
 #include "shared/Opids.h"
-#include "shared/Report.h"
 #include "shared/TextGenerator.h"
 #include "shared/Workload.h"
 #include "shared/WorkloadError.h"
@@ -423,8 +422,5 @@ void Verify(Workload& w)
 
 int main(int argc, char** argv)
 {
-    return Workload::Main(argc, argv, "Productivity/Mail",
-                          {{"prepare", error::Initialize, Prepare},
-                           {"run", error::Run, Run},
-                           {"verify", error::Run, Verify}});
+    return Workload::Main(argc, argv, "Productivity/Mail", Prepare, Run, Verify);
 }

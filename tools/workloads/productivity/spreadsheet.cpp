@@ -7,7 +7,6 @@
 #include "shared/Files.h"
 #include "shared/Opids.h"
 #include "shared/Random.h"
-#include "shared/Report.h"
 #include "shared/Workload.h"
 #include "shared/WorkloadError.h"
 
@@ -645,8 +644,5 @@ void Verify(Workload& w)
 
 int main(int argc, char** argv)
 {
-    return Workload::Main(argc, argv, "Productivity/Spreadsheet",
-                          {{"prepare", error::Initialize, Prepare},
-                           {"run", error::Run, Run},
-                           {"verify", error::Run, Verify}});
+    return Workload::Main(argc, argv, "Productivity/Spreadsheet", Prepare, Run, Verify);
 }

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <unistd.h>
 
@@ -32,20 +31,6 @@ std::string OneLine(std::string text)
     return text;
 }
 
-bool WriteAll(int fd, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string Report::BenchmarkDir()
@@ -56,15 +41,12 @@ std::string Report::BenchmarkDir()
 std::string Report::AppendLog(const std::string& line)
 {
     const std::string path = Env("SV_MEASURE_LOG");
-    // One write on an appending descriptor keeps each line whole when programs of a section
-    // report at the same time.
-    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return "cannot open the measurement log " + path + ": " + std::strerror(errno);
-    const bool ok = WriteAll(fd, line + "\n");
-    const int failure = errno;
-    if (close(fd) != 0 || !ok)
-        return "cannot write the measurement log " + path + ": " + std::strerror(ok ? errno : failure);
+    // Appending keeps each short line whole (one write) when programs report at the same time.
+    std::ofstream log(path, std::ios::app);
+    log << line << '\n';
+    log.close();
+    if (!log)
+        return "cannot write the measurement log " + path;
     return {};
 }
 

@@ -49,14 +49,11 @@ std::string DataRoot()
     return install + "/Work";
 }
 
-int Usage(const char* program, const std::vector<Step>& steps)
-{
-    std::string sections;
-    for (const Step& step : steps)
-        sections += std::string(sections.empty() ? "" : "|") + step.section;
-    std::fprintf(stderr, "usage: %s %s\n", program, sections.c_str());
-    return 1;
-}
+struct Section {
+    const char* name;
+    int32_t failure;  // the script-error number of a failure in it
+    const Workload::Work& work;
+};
 
 int Fail(const std::string& program, int32_t number, const std::string& message)
 {
@@ -69,15 +66,18 @@ int Fail(const std::string& program, int32_t number, const std::string& message)
 
 }  // namespace
 
-int Workload::Main(int argc, char** argv, const char* folder, const std::vector<Step>& steps)
+int Workload::Main(int argc, char** argv, const char* folder, const Work& prepare, const Work& run,
+                   const Work& verify)
 {
     const std::string program = fs::path(argc > 0 ? argv[0] : "workload").filename().string();
-    const Step* step = nullptr;
-    for (const Step& candidate : steps)
-        if (argc == 2 && std::strcmp(argv[1], candidate.section) == 0)
-            step = &candidate;
-    if (!step) {
-        Usage(program.c_str(), steps);
+    const Section sections[] = {{"prepare", error::Initialize, prepare}, {"run", error::Run, run},
+                                {"verify", error::Run, verify}};
+    const Section* section = nullptr;
+    for (const Section& candidate : sections)
+        if (argc == 2 && std::strcmp(argv[1], candidate.name) == 0)
+            section = &candidate;
+    if (!section) {
+        std::fprintf(stderr, "usage: %s prepare|run|verify\n", program.c_str());
         return Fail(program, error::Broken, "no such section");
     }
 
@@ -85,13 +85,13 @@ int Workload::Main(int argc, char** argv, const char* folder, const std::vector<
         Workload workload;
         workload.scale_ = ReadScale();
         workload.dir_ = DataRoot() + "/" + folder;
-        step->work(workload);
+        section->work(workload);
     } catch (const WorkloadError& e) {
-        return Fail(program, e.Number() ? e.Number() : step->failure, e.what());
+        return Fail(program, e.Number() ? e.Number() : section->failure, e.what());
     } catch (const std::bad_alloc&) {
-        return Fail(program, step->failure, "out of memory");
+        return Fail(program, section->failure, "out of memory");
     } catch (const std::exception& e) {
-        return Fail(program, step->failure, e.what());
+        return Fail(program, section->failure, e.what());
     }
     return 0;
 }

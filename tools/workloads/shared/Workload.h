@@ -17,24 +17,19 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace workload {
 
-class Workload;
-
-/// One section step of a program.
-struct Step {
-    const char* section;  ///< "prepare", "run" or "verify"
-    int32_t failure;      ///< the script-error number of a failure in it
-    std::function<void(Workload&)> work;
-};
-
 class Workload {
 public:
-    /// Runs the step that argv[1] names, with the data folder folder (relative to the data
-    /// root, e.g. "Productivity/Documents"); returns the program's exit status.
-    static int Main(int argc, char** argv, const char* folder, const std::vector<Step>& steps);
+    using Work = std::function<void(Workload&)>;
+
+    /// Runs the section that argv[1] names: "prepare" (the initialize section; a failure is
+    /// error 3001), "run" (the script section) or "verify" (a failure of either is error 4000),
+    /// with the data folder folder (relative to the data root, e.g. "Productivity/Documents").
+    /// Returns the program's exit status.
+    static int Main(int argc, char** argv, const char* folder, const Work& prepare, const Work& run,
+                    const Work& verify);
 
     /// The size factor of the work (SV_WORKLOAD_SCALE), within [0.001, 10].
     double Scale() const { return scale_; }
