@@ -14,6 +14,12 @@ add_custom_command(TARGET install_folder POST_BUILD
   VERBATIM)
 add_dependencies(install_folder sorvane-reg)
 
+# The measurement tool, through which the workload scripts store timings and script errors.
+add_custom_command(TARGET install_folder POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:sorvane-measure> ${SORVANE_INSTALL_DIR}/bin/
+  VERBATIM)
+add_dependencies(install_folder sorvane-measure)
+
 # The encrypted database, built from the install's SQL scripts with the key file's key.
 add_custom_command(TARGET install_folder POST_BUILD
   COMMAND sorvane-dbbuild ${SORVANE_INSTALL_DIR}/Config/Sorvane25.keys ${SORVANE_INSTALL_DIR}/Config/Sorvane25.db

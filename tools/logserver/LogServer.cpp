@@ -1,23 +1,31 @@
 // libLogServer.so: the power-meter logging library of the install. The program loads it from
-// the install's bin folder and, before each workload scenario, calls its one entry "Config"
-// with the run's context. The library keeps that context where the workload tools find it:
-//
-//   <store>/logserver/context   (platform::HostPaths::Store; one "key=value" line each)
-//       project=<id>  scenario=<id>  iteration=<n>  retry=<n>  database=<path>
+// the install's bin folder and, before each workload section, calls its one entry "Config"
+// with the run's context. The library keeps that context where the measurement tool finds it
+// (RunContext), and for a project that measures energy it records the energy of each section
+// (EnergyRecorder): a section ends when the library is configured again or unloaded.
 //
 // Only a caller that knows the install's access string (the key file's "logserver_access")
-// may configure it.
+// may configure it. The library logs through the toolkit's log functions: in the program
+// these lines reach its log target, the database's log table.
 #include "common/KeyFile.h"
-#include "platform/AtomicFile.h"
-#include "platform/HostPaths.h"
+#include "database/Project.h"
+#include "database/SqlDatabase.h"
+#include "logserver/EnergyRecorder.h"
+#include "logserver/RunContext.h"
 
 #include <dlfcn.h>
+#include <wx/log.h>
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
+
+/// The measurement of the running section; ended (and stored) when it is replaced, or by its
+/// destructor when the library is unloaded.
+std::unique_ptr<EnergyRecorder> g_section;
 
 /// The install this library belongs to: the folder above its bin folder.
 std::string OwnInstall()
@@ -47,6 +55,20 @@ bool SameSecret(const std::string& expected, const char* given)
     return difference == 0;
 }
 
+/// Whether the context's project measures energy: the project's own flag, which the program
+/// sets at the start of an energy run and which decides whether its energy is scored.
+bool MeasuresEnergy(const RunContext& context, const std::string& install)
+{
+    std::string why;
+    if (!context.OpenDatabase(install, why)) {
+        wxLogWarning("%s: no energy is recorded: %s", "LogServer::Config", why);
+        return false;
+    }
+    const bool energy = Project::IsEnergyTest(context.project);
+    SqlDatabase::Close();
+    return energy;
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) bool Config(const char* access, const char* dbPath,
@@ -61,17 +83,21 @@ extern "C" __attribute__((visibility("default"))) bool Config(const char* access
     const std::string expected = KeyFile::Get(install + "/Config/Sorvane25.keys", KeyFile::LogServerAccess);
     if (!SameSecret(expected, access))
         return false;
-    // One line per key: a path that would break the lines is refused rather than recorded.
-    if (std::strpbrk(dbPath, "\r\n"))
+
+    // The previous section ends here, before anything else takes time.
+    g_section.reset();
+
+    RunContext context;
+    context.project = project;
+    context.scenario = scenario;
+    context.iteration = iteration;
+    context.retry = retry;
+    context.database = dbPath;
+    std::string error;
+    if (!context.Save(error))
         return false;
 
-    const std::string context = "project=" + std::to_string(project) + "\n" +
-                                "scenario=" + std::to_string(scenario) + "\n" +
-                                "iteration=" + std::to_string(iteration) + "\n" +
-                                "retry=" + std::to_string(retry) + "\n" +
-                                "database=" + dbPath + "\n";
-    std::string error;
-    const std::string folder = platform::HostPaths::Store("logserver");
-    return platform::AtomicFile::MakeFolders(folder, error) &&
-           platform::AtomicFile::Write(folder + "/context", context, error);
+    if (MeasuresEnergy(context, install))
+        g_section = EnergyRecorder::Begin(context, install);
+    return true;
 }

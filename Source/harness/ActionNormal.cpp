@@ -1,0 +1,17 @@
+#include "harness/ActionNormal.h"
+
+ActionNormal::ActionNormal(wxEvtHandler* owner, int32_t id) : Action(owner, id) {}
+
+void ActionNormal::Run()
+{
+    DoWork();
+    Done();
+}
+
+void ActionNormal::Halt()
+{
+    BlockInput(false);
+    m_halted = true;
+    StopTimers();
+    SetStatusIfUnfinished(2012);
+}

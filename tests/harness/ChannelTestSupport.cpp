@@ -1,0 +1,88 @@
+#include "ChannelTestSupport.h"
+
+#include <wx/app.h>
+#include <wx/apptrait.h>
+#include <wx/evtloop.h>
+#include <wx/thread.h>
+#include <wx/timer.h>
+
+#include <memory>
+
+namespace harnesstest {
+
+StandInController::StandInController() : m_endpoint(new LocalMessage(this, 1001))
+{
+    Bind(wxEVT_SOCKET, &StandInController::OnSocket, this, 1001);
+}
+
+StandInController::~StandInController()
+{
+    delete m_endpoint;
+}
+
+std::vector<MessageData> StandInController::Records(int32_t type) const
+{
+    std::vector<MessageData> out;
+    for (const Arrival& a : m_arrivals)
+        if (!a.lost && a.record.GetType() == type)
+            out.push_back(a.record);
+    return out;
+}
+
+int StandInController::LostCount() const
+{
+    int n = 0;
+    for (const Arrival& a : m_arrivals)
+        n += a.lost;
+    return n;
+}
+
+void StandInController::OnSocket(wxSocketEvent& event)
+{
+    Arrival arrival;
+    arrival.eventId = event.GetId();
+    arrival.onGuiThread = wxThread::IsMain();
+    if (event.GetSocketEvent() == wxSOCKET_LOST) {
+        arrival.lost = true;
+    } else if (event.GetSocketEvent() != wxSOCKET_INPUT || !m_endpoint->Receive(arrival.record)) {
+        return;
+    }
+    m_arrivals.push_back(arrival);
+    if (onArrival)
+        onArrival(m_arrivals.back());
+}
+
+void Drain()
+{
+    wxAppConsole::GetInstance()->ProcessPendingEvents();
+}
+
+bool RunUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    Drain();
+    if (done())
+        return true;
+
+    std::unique_ptr<wxEventLoopBase> loop(wxAppConsole::GetInstance()->GetTraits()->CreateEventLoop());
+    wxEventLoopActivator activate(loop.get());
+
+    // Each turn of the loop ends with an idle event once the queued events are handled.
+    auto onIdle = [&](wxIdleEvent& event) {
+        event.Skip();
+        if (done())
+            loop->ScheduleExit();
+    };
+    wxAppConsole::GetInstance()->Bind(wxEVT_IDLE, onIdle);
+
+    wxEvtHandler timeoutHandler;
+    wxTimer timeout(&timeoutHandler);
+    timeoutHandler.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop->ScheduleExit(); });
+    timeout.StartOnce(timeoutMs);
+
+    loop->Run();
+    wxAppConsole::GetInstance()->Unbind(wxEVT_IDLE, onIdle);
+    Drain();
+    return done();
+}
+
+}  // namespace harnesstest
