@@ -22,12 +22,21 @@ std::string Env(const char* name)
     return value ? std::string(value) : std::string();
 }
 
-// A message travels as one argument or one log line: line breaks would split the log's lines.
+// A message travels as one argument or one log line, and the tool keeps no control characters
+// and no more than 1024 bytes: control characters become blanks, and a long message is cut at
+// a character boundary.
 std::string OneLine(std::string text)
 {
     for (char& c : text)
-        if (c == '\n' || c == '\r')
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
             c = ' ';
+    constexpr size_t kMax = 1000;
+    if (text.size() > kMax) {
+        size_t cut = kMax;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut;
+        text.resize(cut);
+    }
     return text;
 }
 
