@@ -16,3 +16,10 @@ target_link_libraries(sorvane_wx INTERFACE ${wxWidgets_LIBRARIES})
 
 # SQLCipher only: linking libsqlite3 as well would let its unencrypted symbols win.
 pkg_check_modules(SQLCIPHER REQUIRED IMPORTED_TARGET sqlcipher)
+
+# Drawing, text layout, image codecs and compression (reports and the workload programs).
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo cairo-pdf cairo-png)
+pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo)
+pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
+pkg_check_modules(LIBJPEG REQUIRED IMPORTED_TARGET libjpeg)
+pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)

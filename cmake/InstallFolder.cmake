@@ -24,6 +24,7 @@ add_dependencies(install_folder sorvane-measure)
 add_custom_command(TARGET install_folder POST_BUILD
   COMMAND sorvane-dbbuild ${SORVANE_INSTALL_DIR}/Config/Sorvane25.keys ${SORVANE_INSTALL_DIR}/Config/Sorvane25.db
           ${PROJECT_SOURCE_DIR}/install/Config/schema.sql ${PROJECT_SOURCE_DIR}/install/Config/seed.sql
+          ${PROJECT_SOURCE_DIR}/install/Config/workloads.sql
   VERBATIM)
 add_dependencies(install_folder sorvane-dbbuild)
 
@@ -32,3 +33,13 @@ add_custom_command(TARGET install_folder POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:LogServer> ${SORVANE_INSTALL_DIR}/bin/libLogServer.so
   VERBATIM)
 add_dependencies(install_folder LogServer)
+
+# The workload programs, each in its scenario's Scripts/ folder.
+get_property(workload_programs GLOBAL PROPERTY SORVANE_WORKLOAD_PROGRAMS)
+foreach(program IN LISTS workload_programs)
+  get_target_property(folder ${program} SORVANE_SCRIPTS_FOLDER)
+  add_custom_command(TARGET install_folder POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${program}> ${SORVANE_INSTALL_DIR}/Scripts/${folder}/
+    VERBATIM)
+  add_dependencies(install_folder ${program})
+endforeach()
