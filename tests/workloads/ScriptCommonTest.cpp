@@ -41,7 +41,7 @@ protected:
 TEST_F(ScriptCommonTest, SwitchesAndIdleTasksAreRecorded)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"DisableDimming.sh", "dimming\toff"}, {"EnableDimming.sh", "dimming\ton"}, {"ProcessIdleTasks.sh", "idletasks"}};
+        {"DisableDimming", "dimming\toff"}, {"EnableDimming", "dimming\ton"}, {"ProcessIdleTasks.sh", "idletasks"}};
     std::vector<std::string> expected;
     for (const auto& [helper, action] : cases) {
         const auto run = wltest::RunScript({Helper(helper)}, {});
@@ -54,22 +54,34 @@ TEST_F(ScriptCommonTest, SwitchesAndIdleTasksAreRecorded)
 TEST_F(ScriptCommonTest, StandbyWaitsItsSecondsWithoutSuspending)
 {
     const auto start = std::chrono::steady_clock::now();
-    const auto run = wltest::RunScript({Helper("ConnectedStandby.sh"), "1"}, {});
+    const auto run = wltest::RunScript({Helper("pwrtest64_10"), "/cs", "/delaywrite", "/p:1"}, {});
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_TRUE(run.status.Success()) << wltest::Describe(run);
     EXPECT_GE(took, std::chrono::milliseconds(950));
     EXPECT_EQ(Recorded(), std::vector<std::string>{"standby\t1"});
 }
 
+TEST_F(ScriptCommonTest, EveryBuildOfTheStandbyToolIsTheSameTool)
+{
+    for (const char* build : {"pwrtest64", "pwrtest32_10", "pwrtest32"})
+        EXPECT_TRUE(wltest::RunScript({Helper(build), "/cs", "/delaywrite", "/p:0"}, {}).status.Success()) << build;
+    EXPECT_TRUE(Recorded().empty());
+}
+
 TEST_F(ScriptCommonTest, StandbyRefusesWhatIsNotANumberOfSeconds)
 {
-    for (const char* seconds : {"", "x", "-5", "1.5", "4 2", "1000000000"}) {
-        const auto run = wltest::RunScript({Helper("ConnectedStandby.sh"), seconds}, {});
-        EXPECT_EQ(run.status.Code(), 2) << "\"" << seconds << "\": " << wltest::Describe(run);
+    const std::vector<std::vector<std::string>> refused = {
+        {"/cs", "/p:"}, {"/cs", "/p:x"}, {"/cs", "/p:-5"}, {"/cs", "/p:1.5"}, {"/cs", "/p:1000000000"},
+        {"/cs"}, {"/p:1"}, {"/cs", "/p:1", "/x"}, {"1"}};
+    for (const auto& arguments : refused) {
+        std::vector<std::string> argv{Helper("pwrtest64_10")};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        const auto run = wltest::RunScript(argv, {});
+        EXPECT_EQ(run.status.Code(), 2) << arguments.back() << ": " << wltest::Describe(run);
     }
     // No seconds, no standby.
-    for (const char* seconds : {"0", "000"})
-        EXPECT_TRUE(wltest::RunScript({Helper("ConnectedStandby.sh"), seconds}, {}).status.Success()) << seconds;
+    for (const char* seconds : {"/p:0", "/p:000"})
+        EXPECT_TRUE(wltest::RunScript({Helper("pwrtest64_10"), "/cs", seconds}, {}).status.Success()) << seconds;
     EXPECT_TRUE(Recorded().empty());
 }
 
