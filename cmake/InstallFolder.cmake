@@ -20,14 +20,6 @@ add_custom_command(TARGET install_folder POST_BUILD
   VERBATIM)
 add_dependencies(install_folder sorvane-measure)
 
-# The encrypted database, built from the install's SQL scripts with the key file's key.
-add_custom_command(TARGET install_folder POST_BUILD
-  COMMAND sorvane-dbbuild ${SORVANE_INSTALL_DIR}/Config/Sorvane25.keys ${SORVANE_INSTALL_DIR}/Config/Sorvane25.db
-          ${PROJECT_SOURCE_DIR}/install/Config/schema.sql ${PROJECT_SOURCE_DIR}/install/Config/seed.sql
-          ${PROJECT_SOURCE_DIR}/install/Config/workloads.sql
-  VERBATIM)
-add_dependencies(install_folder sorvane-dbbuild)
-
 # The power-meter logging library, loaded by the program from the install's bin folder.
 add_custom_command(TARGET install_folder POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:LogServer> ${SORVANE_INSTALL_DIR}/bin/libLogServer.so
@@ -43,3 +35,21 @@ foreach(program IN LISTS workload_programs)
     VERBATIM)
   add_dependencies(install_folder ${program})
 endforeach()
+
+# The workload files of the scenarios stored encrypted, as a run expects to find them; their
+# rows and digests go to a generated SQL script. The steps above have just put the plain files
+# back, and the tool leaves files it already encrypted alone. Ids as in seed.sql.
+add_custom_command(TARGET install_folder POST_BUILD
+  COMMAND sorvane-encrypt --seal ${SORVANE_INSTALL_DIR}/Config/Sorvane25.keys ${SORVANE_INSTALL_DIR}
+          ${SORVANE_INSTALL_DIR}/Config/sealed.sql 1=Productivity 2=Creativity 3=Responsiveness
+  VERBATIM)
+add_dependencies(install_folder sorvane-encrypt)
+
+# The encrypted database, built from the install's SQL scripts with the key file's key; last,
+# since it needs the digests of the sealed workload files.
+add_custom_command(TARGET install_folder POST_BUILD
+  COMMAND sorvane-dbbuild ${SORVANE_INSTALL_DIR}/Config/Sorvane25.keys ${SORVANE_INSTALL_DIR}/Config/Sorvane25.db
+          ${PROJECT_SOURCE_DIR}/install/Config/schema.sql ${PROJECT_SOURCE_DIR}/install/Config/seed.sql
+          ${PROJECT_SOURCE_DIR}/install/Config/workloads.sql ${SORVANE_INSTALL_DIR}/Config/sealed.sql
+  VERBATIM)
+add_dependencies(install_folder sorvane-dbbuild)

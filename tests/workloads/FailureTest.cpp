@@ -44,6 +44,7 @@ class FailureTest : public ::testing::TestWithParam<FailureCase> {};
 TEST_P(FailureTest, ReportsItsNumberAndStops)
 {
     const FailureCase& c = GetParam();
+    ASSERT_TRUE(wltest::DecryptScenario(c.scenario));
     c.setUp();
     const std::string dir = testsupport::MakeTempDir("fail");
     const auto run = wltest::RunSection(c.scenario, c.section,
@@ -77,6 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Workloads, FailureTest, ::testing::ValuesIn(kCases),
 
 TEST(FailureTest, UnknownSectionIsABrokenWorkload)
 {
+    ASSERT_TRUE(wltest::DecryptScenario("Productivity"));
     const std::string dir = testsupport::MakeTempDir("fail");
     const auto run = wltest::RunScript({wltest::ScriptsDir("Productivity") + "/sv-mail", "tidy"},
                                        {{"SV_MEASURE_LOG", dir + "/log"}, {"SV_RESULT_FILE", dir + "/result"}});

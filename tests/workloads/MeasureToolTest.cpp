@@ -45,6 +45,7 @@ protected:
     void SetUp() override
     {
         dir_ = testsupport::MakeTempDir("tool");
+        ASSERT_TRUE(wltest::DecryptScenario("Responsiveness"));
         ASSERT_TRUE(wltest::RunSection("Responsiveness", "initialize", {}).status.Success());
     }
 

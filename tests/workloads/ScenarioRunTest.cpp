@@ -36,6 +36,7 @@ TEST_P(ScenarioRunTest, EveryOperationIsTimedOnceAndTwoRunsAgree)
     const std::string scenario = wltest::ScenarioName(GetParam());
     const std::string dir = testsupport::MakeTempDir("run");
     const std::string result = dir + "/result";
+    ASSERT_TRUE(wltest::DecryptScenario(scenario));
     const auto env = [&](const std::string& log) {
         return wltest::Environment{{"SV_MEASURE_LOG", dir + "/" + log}, {"SV_RESULT_FILE", result}};
     };

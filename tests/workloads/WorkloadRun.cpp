@@ -1,8 +1,14 @@
 #include "WorkloadRun.h"
 
+#include "common/Digest.h"
+#include "common/KeyFile.h"
+#include "common/SystemUtils.h"
+#include "database/Scenario.h"
+#include "database/SqlDatabase.h"
 #include "support/TestSupport.h"
 
 #include <chrono>
+#include <filesystem>
 #include <sstream>
 
 namespace wltest {
@@ -27,6 +33,34 @@ std::string ScenarioName(workload::ScenarioId scenario)
     case workload::ScenarioId::Responsiveness: return "Responsiveness";
     }
     return "?";
+}
+
+::testing::AssertionResult DecryptScenario(const std::string& scenario)
+{
+    int32_t id = 0;
+    for (auto each : {workload::ScenarioId::Productivity, workload::ScenarioId::Creativity, workload::ScenarioId::Responsiveness})
+        if (ScenarioName(each) == scenario)
+            id = static_cast<int32_t>(each);
+    if (SqlDatabase::Open(wxString::FromUTF8(testsupport::InstallDir() + "/Config/Sorvane25.db"),
+                          wxString::FromUTF8(KeyFile::Get(KeyFile::DatabaseKey))) != 0)
+        return ::testing::AssertionFailure() << "the install's database does not open";
+    auto result = ::testing::AssertionSuccess();
+    int32_t files = 0;
+    for (int32_t row = Scenario::GetFirstEncryptId(id); row > 0; row = Scenario::GetNextEncryptId(row, id), ++files) {
+        const std::string plain = ExpandEnvVars(Scenario::GetEncryptPath(row)).utf8_string();
+        const std::string encrypted = plain + ".enc";
+        std::error_code ec;
+        if (!std::filesystem::exists(encrypted))
+            std::filesystem::copy_file(plain, encrypted, ec);
+        if (ec || !DecryptDataFile(wxFileName(wxString::FromUTF8(encrypted)), wxFileName(wxString::FromUTF8(plain)))) {
+            result = ::testing::AssertionFailure() << "cannot decrypt " << plain;
+            break;
+        }
+    }
+    SqlDatabase::Close();
+    if (result && files == 0)
+        return ::testing::AssertionFailure() << "no encrypted file is listed for " << scenario;
+    return result;
 }
 
 platform::ProcessResult RunScript(const std::vector<std::string>& argv, const Environment& environment)

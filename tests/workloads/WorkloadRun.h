@@ -6,6 +6,8 @@
 #include "platform/Process.h"
 #include "shared/Opids.h"
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <ostream>
 #include <string>
@@ -21,6 +23,10 @@ std::string ScriptsDir(const std::string& scenario);
 
 /// The scenario's name as its Scripts/ folder is called.
 std::string ScenarioName(workload::ScenarioId scenario);
+
+/// Does what a run does before a scenario's sections: decrypts each workload file that the
+/// install copy's database lists for the scenario, keeping the encrypted form as "<file>.enc".
+::testing::AssertionResult DecryptScenario(const std::string& scenario);
 
 /// Runs Scripts/<scenario>/<section>.sh at the tiny size, with extra variables.
 platform::ProcessResult RunSection(const std::string& scenario, const std::string& section,
