@@ -1,6 +1,7 @@
 #include "common/SystemUtils.h"
 
 #include "platform/HostPaths.h"
+#include "platform/X11Display.h"
 
 #include <wx/log.h>
 
@@ -16,11 +17,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-
-// Last: Xlib defines macros (None, Status, Bool, ...) that other headers use as names.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace fs = std::filesystem;
 
@@ -155,125 +151,6 @@ std::string ReadFirstLine(const std::string& path)
     std::string line;
     std::getline(in, line);
     return line;
-}
-
-// A window may vanish between listing and reading it; Xlib's default handler would then end
-// the whole program.
-int IgnoreXErrors(Display*, XErrorEvent*)
-{
-    return 0;
-}
-
-// A window property of 8-bit items and the given type; false when it is missing.
-bool ReadByteProperty(Display* display, Window window, Atom property, Atom type, std::string* out)
-{
-    Atom actualType = 0;
-    int actualFormat = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, property, 0, 4096, False, type, &actualType,
-                           &actualFormat, &count, &after, &data)
-            != Success
-        || !data)
-        return false;
-    const bool ok = actualType == type && actualFormat == 8;
-    if (ok)
-        out->assign(reinterpret_cast<const char*>(data), count);
-    XFree(data);
-    return ok;
-}
-
-std::string WindowTitle(Display* display, Window window)
-{
-    std::string title;
-    if (ReadByteProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
-                         XInternAtom(display, "UTF8_STRING", False), &title))
-        return title;
-    XTextProperty property {};
-    if (XGetWMName(display, window, &property) && property.value) {
-        char** list = nullptr;
-        int count = 0;
-        if (Xutf8TextPropertyToTextList(display, &property, &list, &count) >= Success && list
-            && count > 0)
-            title = list[0];
-        if (list)
-            XFreeStringList(list);
-        XFree(property.value);
-    }
-    return title;
-}
-
-// The managed top-level windows as the window manager lists them; false when no window
-// manager keeps the list.
-bool ManagedWindows(Display* display, Window root, std::vector<Window>* windows)
-{
-    Atom actualType = 0;
-    int actualFormat = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, root, XInternAtom(display, "_NET_CLIENT_LIST", False), 0,
-                           65536, False, XA_WINDOW, &actualType, &actualFormat, &count, &after,
-                           &data)
-            != Success
-        || !data)
-        return false;
-    const bool ok = actualType == XA_WINDOW && actualFormat == 32;
-    if (ok) {
-        // Xlib hands 32-bit items to clients as longs.
-        const auto* items = reinterpret_cast<const unsigned long*>(data);
-        windows->assign(items, items + count);
-    }
-    XFree(data);
-    return ok;
-}
-
-// Without a window manager the top-level windows are the root's children.
-std::vector<Window> RootChildren(Display* display, Window root)
-{
-    std::vector<Window> windows;
-    Window rootReturn = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display, root, &rootReturn, &parent, &children, &count) && children) {
-        windows.assign(children, children + count);
-        XFree(children);
-    }
-    return windows;
-}
-
-bool ActivateWindow(Display* display, const std::string& title)
-{
-    const Window root = DefaultRootWindow(display);
-    std::vector<Window> windows;
-    const bool managed = ManagedWindows(display, root, &windows);
-    if (!managed)
-        windows = RootChildren(display, root);
-    for (const Window window : windows) {
-        if (WindowTitle(display, window) != title)
-            continue;
-        if (managed) {
-            XEvent event {};
-            event.xclient.type = ClientMessage;
-            event.xclient.window = window;
-            event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-            event.xclient.format = 32;
-            // Source 2: a request on the user's behalf (they started the program again), which
-            // window managers honour where they would refuse an application's own request.
-            event.xclient.data.l[0] = 2;
-            event.xclient.data.l[1] = CurrentTime;
-            XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask,
-                       &event);
-        } else {
-            XMapRaised(display, window);
-            XSetInputFocus(display, window, RevertToParent, CurrentTime);
-        }
-        XSync(display, False);
-        return true;
-    }
-    return false;
 }
 
 }  // namespace
@@ -439,12 +316,5 @@ uint32_t GetProcessIdByName(const std::wstring& executable)
 
 bool BringWindowToFront(const wxString& title)
 {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;
-    const auto previous = XSetErrorHandler(IgnoreXErrors);
-    const bool found = ActivateWindow(display, title.utf8_string());
-    XCloseDisplay(display);  // delivers any late error to our handler
-    XSetErrorHandler(previous);
-    return found;
+    return platform::X11Display::ActivateWindow(title.utf8_string());
 }

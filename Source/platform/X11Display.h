@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
 /// The display of the X session the program runs in (the DISPLAY variable): its power through
-/// the DPMS extension and synthetic pointer motion through the XTest extension. Each call opens
+/// the DPMS extension, synthetic pointer motion through the XTest extension, and its top-level
+/// windows. Each call opens
 /// its own connection and closes it again, so nothing is held between the rare calls; X errors
 /// are caught instead of ending the program. Every operation answers false when there is no
 /// display or it lacks the extension.
@@ -19,6 +21,11 @@ public:
 
     /// Moves the pointer by (dx, dy) pixels as if the mouse had been moved.
     static bool MovePointer(int32_t dx, int32_t dy);
+
+    /// Brings the top-level window with this title (UTF-8) to the front: through the window
+    /// manager (_NET_ACTIVE_WINDOW, as on the user's behalf) where one lists its clients, else
+    /// raised and focused directly. False when no such window exists.
+    static bool ActivateWindow(const std::string& title);
 
     X11Display() = delete;
 };
