@@ -1,6 +1,7 @@
 #include "harness/ScriptProcess.h"
 
 #include "common/SystemUtils.h"
+#include "harness/ScriptEnvironment.h"
 
 #include <cerrno>
 #include <csignal>
@@ -32,7 +33,7 @@ bool ScriptProcess::Start(const std::vector<std::string>& argv, const std::strin
 
     platform::Process::Options options;
     options.workingDirectory = workingFolder;
-    options.environment = std::move(environment);
+    ScriptEnvironment::Apply(std::move(environment), options);
     options.newProcessGroup = true;
     return process_.Start(argv, options);
 }

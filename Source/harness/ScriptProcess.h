@@ -33,7 +33,8 @@ public:
     ScriptProcess& operator=(const ScriptProcess&) = delete;
 
     /// Starts the script from argv in the folder workingFolder, as the leader of a new process
-    /// group, with the variables of environment and SV_RESULT_FILE added; false when the result
+    /// group, with the variables of environment and SV_RESULT_FILE added and the workloads' test
+    /// switches dropped on the real machine (ScriptEnvironment); false when the result
     /// file cannot be made or the program cannot be started (the status says why).
     bool Start(const std::vector<std::string>& argv, const std::string& workingFolder,
                std::vector<std::pair<std::string, std::string>> environment);

@@ -1,8 +1,10 @@
 #include "platform/Process.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <string_view>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -98,11 +100,17 @@ int SetUpStream(SpawnSetup& setup, FdList& childFds, int target, Process::Stream
     return EINVAL;
 }
 
-// This program's environment with the options' variables added or replaced.
+// This program's environment without the removed variables, with the options' variables added
+// or replaced.
 bool BuildEnvironment(const Process::Options& options, std::vector<std::string>* env)
 {
-    for (char** entry = environ; entry && *entry; ++entry)
-        env->emplace_back(*entry);
+    for (char** entry = environ; entry && *entry; ++entry) {
+        const std::string_view text(*entry);
+        const std::string_view name = text.substr(0, text.find('='));
+        if (std::find(options.removedEnvironment.begin(), options.removedEnvironment.end(), name) ==
+            options.removedEnvironment.end())
+            env->emplace_back(text);
+    }
     for (const auto& [name, value] : options.environment) {
         if (name.empty() || name.find('=') != std::string::npos)
             return false;

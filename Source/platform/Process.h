@@ -26,6 +26,9 @@ struct ProcessOptions {
     std::string workingDirectory;
     /// Variables added to (or replacing those of) this program's environment.
     std::vector<std::pair<std::string, std::string>> environment;
+    /// Names of this program's variables that the child does not get (unless environment sets
+    /// them again).
+    std::vector<std::string> removedEnvironment;
     ProcessStream output = ProcessStream::Inherit;
     std::string outputFile;
     ProcessStream error = ProcessStream::Inherit;

@@ -132,11 +132,15 @@ TEST(Process, WorkingFolderEnvironmentAndQuietInput)
     Process::Options options;
     options.workingDirectory = dir;
     options.environment = {{"SORVANE_PROBE", "a b;$(c)"}, {"HOME", "/nowhere"}};
-    const Process::Result r =
-        Shell("pwd; echo \"$SORVANE_PROBE\"; echo \"$HOME\"; read line; echo \"read=$?\"", options);
+    // Removed by exact name; a removed variable that environment sets again is set.
+    testsupport::ScopedEnv gone("SORVANE_GONE", "1"), kept("SORVANE_GONE_NOT", "2");
+    options.removedEnvironment = {"SORVANE_GONE", "HOME", "SORVANE_NEVER_SET"};
+    const Process::Result r = Shell("pwd; echo \"$SORVANE_PROBE\"; echo \"$HOME\"; echo \"${SORVANE_GONE-unset}"
+                                    "$SORVANE_GONE_NOT\"; read line; echo \"read=$?\"",
+                                    options);
     EXPECT_TRUE(r.status) << r.errors;
     EXPECT_EQ(r.output,
-              std::filesystem::canonical(dir).string() + "\na b;$(c)\n/nowhere\nread=1\n");
+              std::filesystem::canonical(dir).string() + "\na b;$(c)\n/nowhere\nunset2\nread=1\n");
 
     // Descriptors of this program without close-on-exec do not leak into the child.
     const int leaked = open("/dev/null", O_RDONLY);
