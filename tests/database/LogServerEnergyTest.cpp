@@ -152,6 +152,41 @@ TEST_F(LogServerEnergy, BatteryEnergyWhileOnBatteryOnly)
     EXPECT_TRUE(log.Contains(wxLOG_Warning, "no energy is recorded for project 5 scenario 2 iteration 2"));
 }
 
+TEST_F(LogServerEnergy, BatteryGaugeOnBatteryPowerRaplOnAcAndTheLogSaysWhich)
+{
+    // A notebook with both sources: the section uses 1.5 Wh from the battery, of which the
+    // processor package counted 0.5 Wh.
+    struct Case {
+        bool onAc;
+        const char* stored;
+        const char* source;
+    };
+    const Case cases[] = {
+        {false, "5/1/1/0=1.500", "EnergyRecorder::Begin: measuring energy from the battery gauge, 1 battery: the whole machine"},
+        {true, "5/1/1/0=0.500", "EnergyRecorder::Begin: measuring energy from RAPL, 1 package domain: the processor only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.onAc ? "on AC" : "on battery");
+        ASSERT_EQ(SqlDatabase::Exec("DELETE FROM measure_energy", nullptr, nullptr), 0);
+        AddDomain("intel-rapl:0", "package-0", kWattHour);
+        testsupport::BatteryFixture battery;
+        battery.remainingMWh = 40000;
+        battery.status = c.onAc ? "Charging" : "Discharging";
+        testsupport::AddBattery(battery);
+        testsupport::AddMains(c.onAc);
+
+        testsupport::LogCapture log;
+        Library library;
+        ASSERT_TRUE(library.Config(1, 1));
+        SetCounter("intel-rapl:0", kWattHour + kWattHour / 2);
+        SetRemaining(38500);
+        library.Unload();
+
+        EXPECT_EQ(Energies(), std::vector<std::string>{c.stored});
+        EXPECT_TRUE(log.Contains(wxLOG_Message, c.source));
+    }
+}
+
 TEST_F(LogServerEnergy, WithoutASourceNothingIsStoredAndTheLogSaysSo)
 {
     testsupport::LogCapture log;

@@ -15,9 +15,18 @@ std::unique_ptr<BatteryEnergy> BatteryEnergy::Find()
     return std::unique_ptr<BatteryEnergy>(new BatteryEnergy(std::move(paths)));
 }
 
+bool BatteryEnergy::OnBattery() const
+{
+    for (const std::string& path : paths_)
+        if (PowerSupply::ReadStatus(path).onAC.value_or(true))
+            return false;
+    return true;
+}
+
 std::string BatteryEnergy::Describe() const
 {
-    return "battery, " + std::to_string(paths_.size()) + " batter" + (paths_.size() == 1 ? "y" : "ies");
+    return "the battery gauge, " + std::to_string(paths_.size()) + " batter" + (paths_.size() == 1 ? "y" : "ies") +
+           ": the whole machine";
 }
 
 std::optional<uint64_t> BatteryEnergy::Remaining(std::string& error) const

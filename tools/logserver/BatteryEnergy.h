@@ -13,6 +13,9 @@ public:
     /// A source over the machine's system batteries; null when it has none.
     static std::unique_ptr<BatteryEnergy> Find();
 
+    /// True while the machine runs on its batteries (every one of them says so).
+    bool OnBattery() const;
+
     std::string Describe() const override;
     bool Start(std::string& error) override;
     std::optional<double> Stop(std::string& error) override;

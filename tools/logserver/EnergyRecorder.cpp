@@ -34,7 +34,8 @@ std::unique_ptr<EnergyRecorder> EnergyRecorder::Begin(const RunContext& context,
         wxLogWarning("%s: no energy is recorded (%s): %s", "EnergyRecorder::Begin", source->Describe(), why);
         return nullptr;
     }
-    wxLogInfo("%s: measuring energy from %s", "EnergyRecorder::Begin", source->Describe());
+    // Said in the log the program keeps, so that a run's energies can be told apart by source.
+    wxLogMessage("%s: measuring energy from %s", "EnergyRecorder::Begin", source->Describe());
     return std::unique_ptr<EnergyRecorder>(new EnergyRecorder(context, install, std::move(source)));
 }
 

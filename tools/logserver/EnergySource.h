@@ -11,7 +11,7 @@ class EnergySource {
 public:
     virtual ~EnergySource() = default;
 
-    /// What is measured, for the log (e.g. "RAPL, 2 package domains").
+    /// What is measured, for the log (e.g. "RAPL, 2 package domains: the processor only").
     virtual std::string Describe() const = 0;
 
     /// Reads the starting values; false (with the reason) when the source cannot measure now.
@@ -29,7 +29,8 @@ public:
     /// stored energies), or nothing (with the reason) when it cannot be told.
     virtual std::optional<double> Stop(std::string& error) = 0;
 
-    /// The machine's source: its RAPL package counters where they can be read, else its
-    /// batteries; null (with the reason) when it has neither.
+    /// The machine's source: its batteries while it runs on them (the whole machine), else its
+    /// RAPL package counters where they can be read, else its batteries (which then cannot
+    /// start); null (with the reason) when it has neither.
     static std::unique_ptr<EnergySource> Find(std::string& why);
 };

@@ -68,7 +68,8 @@ std::chrono::seconds RaplEnergy::IntervalFor(uint64_t smallestRange)
 
 std::string RaplEnergy::Describe() const
 {
-    return "RAPL, " + std::to_string(domains_.size()) + " package domain" + (domains_.size() == 1 ? "" : "s");
+    return "RAPL, " + std::to_string(domains_.size()) + " package domain" + (domains_.size() == 1 ? "" : "s") +
+           ": the processor only";
 }
 
 bool RaplEnergy::Start(std::string& error)
