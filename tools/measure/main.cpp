@@ -9,7 +9,8 @@
 // The database is the install's own (BENCHMARK_DIR), opened with the install's key file; the
 // context only has to name that same file. With SV_MEASURE_LOG set, the report is appended to
 // that file as one line instead ("time <opid> <milliseconds>" or "error <number> <message>",
-// the lines that the workload programs write themselves in that case).
+// the lines that the workload programs write themselves in that case); that test switch counts
+// only with BENCHMARK_HOST set, so one left in a user's shell never loses a real run's timings.
 //
 // Exit status: 0 stored, 1 not stored (no context, no database, a failed write), 2 refused
 // arguments. The reason goes to the standard error stream.
@@ -21,6 +22,7 @@
 #include "database/SqlStatement.h"
 #include "database/TableQuery.h"
 #include "logserver/RunContext.h"
+#include "shared/TestSwitch.h"
 
 #include <wx/datetime.h>
 #include <wx/init.h>
@@ -142,8 +144,8 @@ int ReportTime(const std::string& opidText, const std::string& millisecondsText)
     if (!milliseconds)
         return Fail(kRefused, "the duration \"" + millisecondsText + "\" is not a whole number of milliseconds");
 
-    const char* log = std::getenv("SV_MEASURE_LOG");
-    if (log && *log)
+    const std::string log = workload::TestSwitch::Get("SV_MEASURE_LOG");
+    if (!log.empty())
         return AppendLine(log, "time " + std::to_string(*opid) + " " + std::to_string(*milliseconds));
 
     const auto context = OpenContext();
@@ -181,8 +183,8 @@ int ReportError(const std::string& numberText, const std::string& message)
     if (!ValidMessage(message, why))
         return Fail(kRefused, why);
 
-    const char* log = std::getenv("SV_MEASURE_LOG");
-    if (log && *log)
+    const std::string log = workload::TestSwitch::Get("SV_MEASURE_LOG");
+    if (!log.empty())
         return AppendLine(log, "error " + std::to_string(*number) + " " + message);
 
     // The screen as the failing script left it; without a display the error is stored alone.

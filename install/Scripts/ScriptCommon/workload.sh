@@ -15,7 +15,8 @@ fail() {
     if [ -n "${SV_RESULT_FILE:-}" ]; then
         printf '%s\n' "$1" > "$SV_RESULT_FILE"
     fi
-    if [ -n "${SV_MEASURE_LOG:-}" ]; then
+    # SV_MEASURE_LOG is a test switch: obeyed only in a host folder, as the programs obey it.
+    if [ -n "${SV_MEASURE_LOG:-}" ] && [ -n "${BENCHMARK_HOST:-}" ]; then
         printf 'error %s %s\n' "$1" "$2" >> "$SV_MEASURE_LOG"
     elif [ -x "$BENCHMARK_DIR/bin/sorvane-measure" ]; then
         "$BENCHMARK_DIR/bin/sorvane-measure" error "$1" "$2"

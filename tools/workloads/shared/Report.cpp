@@ -1,5 +1,7 @@
 #include "shared/Report.h"
 
+#include "shared/TestSwitch.h"
+
 #include "platform/Process.h"
 
 #include <cerrno>
@@ -49,7 +51,7 @@ std::string Report::BenchmarkDir()
 
 std::string Report::AppendLog(const std::string& line)
 {
-    const std::string path = Env("SV_MEASURE_LOG");
+    const std::string path = TestSwitch::Get("SV_MEASURE_LOG");
     // Appending keeps each short line whole (one write) when programs report at the same time.
     std::ofstream log(path, std::ios::app);
     log << line << '\n';
@@ -91,7 +93,7 @@ std::string Report::Time(int32_t opid, int64_t milliseconds, int32_t& number)
     if (milliseconds < 1)
         milliseconds = 1;
     const std::string ms = std::to_string(milliseconds);
-    if (!Env("SV_MEASURE_LOG").empty()) {
+    if (!TestSwitch::Get("SV_MEASURE_LOG").empty()) {
         number = error::Run;
         return AppendLog("time " + std::to_string(opid) + " " + ms);
     }
@@ -102,7 +104,7 @@ bool Report::Error(int32_t number, const std::string& message)
 {
     const std::string text = OneLine(message);
     int32_t unused = 0;
-    const std::string why = !Env("SV_MEASURE_LOG").empty()
+    const std::string why = !TestSwitch::Get("SV_MEASURE_LOG").empty()
                                 ? AppendLog("error " + std::to_string(number) + " " + text)
                                 : RunTool("error", std::to_string(number), text, unused);
     if (!why.empty())

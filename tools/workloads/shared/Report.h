@@ -23,9 +23,10 @@
 // could not be made, an application did not start), 4000 an operation failed while running or
 // its results did not verify (worth a retry).
 //
-// Without a database. When SV_MEASURE_LOG names a file, nothing is run: each report is appended
-// to that file as one line instead, "time <opid> <milliseconds>" or "error <number> <message>",
-// so that tests and the measurement tool's own checks can read what a run reported.
+// Without a database. When SV_MEASURE_LOG names a file and BENCHMARK_HOST names a host folder
+// (it is a test switch, see TestSwitch.h), nothing is run: each report is appended to that file
+// as one line instead, "time <opid> <milliseconds>" or "error <number> <message>", so that tests
+// and the calibration can read what a run reported.
 
 #include <cstdint>
 #include <string>

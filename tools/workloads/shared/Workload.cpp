@@ -3,6 +3,7 @@
 #include "shared/Files.h"
 #include "shared/Opids.h"
 #include "shared/Report.h"
+#include "shared/TestSwitch.h"
 #include "shared/WorkloadError.h"
 
 #include <algorithm>
@@ -26,9 +27,10 @@ constexpr const char* kMarker = ".sorvane-workload";
 
 double ReadScale()
 {
-    const char* text = std::getenv("SV_WORKLOAD_SCALE");
-    if (!text || !*text)
+    const std::string given = TestSwitch::Get("SV_WORKLOAD_SCALE");
+    if (given.empty())
         return 1.0;
+    const char* text = given.c_str();
     char* end = nullptr;
     const double value = std::strtod(text, &end);
     if (end == text || *end != '\0' || !std::isfinite(value) || value <= 0) {
@@ -40,8 +42,8 @@ double ReadScale()
 
 std::string DataRoot()
 {
-    const char* work = std::getenv("SV_WORK_DIR");
-    if (work && *work)
+    const std::string work = TestSwitch::Get("SV_WORK_DIR");
+    if (!work.empty())
         return work;
     const std::string install = Report::BenchmarkDir();
     if (install.empty())

@@ -11,6 +11,8 @@
 //   SV_WORK_DIR        where the generated data lives; default "$BENCHMARK_DIR/Work". Each
 //                      program has its own folder below it, e.g. "Productivity/Documents".
 //   SV_MEASURE_LOG, SV_RESULT_FILE   see Report.h
+// SV_WORKLOAD_SCALE, SV_WORK_DIR and SV_MEASURE_LOG are test switches: they count only with
+// BENCHMARK_HOST set (TestSwitch.h).
 
 #include "shared/OpTimer.h"
 
