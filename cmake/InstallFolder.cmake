@@ -20,6 +20,12 @@ add_custom_command(TARGET install_folder POST_BUILD
   VERBATIM)
 add_dependencies(install_folder sorvane-measure)
 
+# The decrypt step of a run for a private copy of the install (tools/workloads/calibrate.sh).
+add_custom_command(TARGET install_folder POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:sorvane-unseal> ${SORVANE_INSTALL_DIR}/bin/
+  VERBATIM)
+add_dependencies(install_folder sorvane-unseal)
+
 # The power-meter logging library, loaded by the program from the install's bin folder.
 add_custom_command(TARGET install_folder POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:LogServer> ${SORVANE_INSTALL_DIR}/bin/libLogServer.so

@@ -1,0 +1,129 @@
+// The calibration script on the assembled install, tiny (the test's host folder lets the scale
+// switch count), and the decrypt step it shares with a run.
+#include "WorkloadRun.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/// The processors' counters and load of a simulated machine, in the form /proc gives them.
+void SetLoad(const std::string& loadavg)
+{
+    testsupport::WriteHostFile("proc/loadavg", loadavg + " 0.10 0.10 1/300 4242\n");
+    testsupport::WriteHostFile("proc/stat", "cpu  100 0 100 10000 5 0 0 0 0 0\ncpu0 100 0 100 10000 5 0 0 0 0 0\n");
+}
+
+platform::ProcessResult Calibrate(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> argv{"/bin/sh", SORVANE_CALIBRATE_SCRIPT};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return wltest::RunScript(argv, {{"SV_WORKLOAD_SCALE", "0.02"}});
+}
+
+bool Sealed(const std::string& path)
+{
+    return testsupport::ReadFile(path).rfind("#!/bin/sh", 0) != 0;
+}
+
+}  // namespace
+
+TEST(Calibrate, PrintsEveryOperationsMedianAndSpread)
+{
+    SetLoad("0.05");
+    const std::string install = testsupport::InstallDir();
+    const auto run = Calibrate({"--runs", "2", install});
+    ASSERT_EQ(run.status.Code(), 0) << wltest::Describe(run);
+
+    // A header, then one row per operation: opid, name, median, min, max, spread, runs, value now.
+    std::istringstream rows(run.output);
+    std::string header;
+    std::getline(rows, header);
+    EXPECT_EQ(header.rfind("opid", 0), 0u) << header;
+    std::vector<int> opids;
+    for (std::string line; std::getline(rows, line);) {
+        std::istringstream fields(line);
+        int opid = 0;
+        std::string name, spread;
+        long median = 0, low = 0, high = 0, runs = 0, now = 0;
+        ASSERT_TRUE(fields >> opid >> name >> median >> low >> high >> spread >> runs >> now) << line;
+        EXPECT_TRUE(low <= median && median <= high && low > 0) << line;
+        EXPECT_EQ(spread.back(), '%') << line;
+        EXPECT_EQ(runs, 2) << line;
+        EXPECT_GT(now, 0) << line;
+        opids.push_back(opid);
+    }
+    std::vector<int> expected;
+    for (const auto scenario : {workload::ScenarioId::Productivity, workload::ScenarioId::Creativity,
+                                workload::ScenarioId::Responsiveness})
+        for (const int opid : wltest::ScenarioOpids(scenario))
+            expected.push_back(opid);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(opids, expected);
+    EXPECT_NE(run.errors.find("WARNING: SV_WORKLOAD_SCALE=0.02: the work is not at full size"), std::string::npos);
+
+    // It worked on a copy: the install keeps its sealed files and gets no data; the copy is gone.
+    EXPECT_TRUE(Sealed(install + "/Scripts/Productivity/script.sh"));
+    EXPECT_FALSE(fs::exists(install + "/Work"));
+    EXPECT_TRUE(fs::is_empty(std::getenv("TMPDIR")));
+}
+
+TEST(Calibrate, RefusesABusyMachineAndWrongArguments)
+{
+    const std::string install = testsupport::InstallDir();
+    const std::string bare = testsupport::MakeTempDir("bare");
+    fs::create_directories(bare + "/Scripts");
+    struct Case {
+        const char* load;
+        std::vector<std::string> arguments;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"2.50", {install}, 3, "the machine is not idle (the 1-minute load average is 2.50)"},
+        {"0.05", {"--runs", "0", install}, 2, "--runs takes a whole number from 1"},
+        {"0.05", {"--runs", "2"}, 2, "usage: calibrate.sh"},
+        {"0.05", {bare}, 2, "is no assembled install folder"},
+    };
+    for (const Case& c : cases) {
+        SetLoad(c.load);
+        const auto run = Calibrate(c.arguments);
+        EXPECT_EQ(run.status.Code(), c.status) << c.says << "\n" << wltest::Describe(run);
+        EXPECT_NE(run.errors.find(c.says), std::string::npos) << wltest::Describe(run);
+        EXPECT_TRUE(run.output.empty()) << run.output;
+    }
+}
+
+TEST(Unseal, DecryptsInPlaceKeepingModesAndRefusesAFileNotMatchingItsDigest)
+{
+    const std::string install = testsupport::InstallDir();
+    const std::string tool = install + "/bin/sorvane-unseal";
+    const auto first = wltest::RunScript({tool, install, "1"}, {});
+    ASSERT_EQ(first.status.Code(), 0) << wltest::Describe(first);
+    EXPECT_FALSE(Sealed(install + "/Scripts/Productivity/script.sh"));
+    EXPECT_EQ(fs::status(install + "/Scripts/Productivity/sv-mail").permissions() & fs::perms::owner_exec,
+              fs::perms::owner_exec);
+    EXPECT_TRUE(Sealed(install + "/Scripts/Creativity/script.sh")) << "only the scenario named";
+
+    // Decrypted already, or one file damaged: refused before anything of the scenario is written.
+    const std::string video = install + "/Scripts/Creativity/sv-video";
+    std::string bytes = testsupport::ReadFile(video);
+    bytes[bytes.size() / 2] ^= 0x01;
+    testsupport::WriteFile(video, bytes);
+    for (const char* scenario : {"1", "2"}) {
+        const auto again = wltest::RunScript({tool, install, scenario}, {});
+        EXPECT_EQ(again.status.Code(), 1) << wltest::Describe(again);
+        EXPECT_NE(again.errors.find("does not match its recorded digest"), std::string::npos) << again.errors;
+    }
+    EXPECT_EQ(testsupport::ReadFile(video), bytes);
+    EXPECT_TRUE(Sealed(install + "/Scripts/Creativity/initialize.sh"));
+    EXPECT_FALSE(fs::exists(video + ".unsealing"));
+}

@@ -1,0 +1,146 @@
+// sorvane-unseal: makes the sealed workload files of an install plain, as a run's decrypt step
+// does before it plays a scenario, for work outside a run (the calibration of the workloads):
+//
+//   sorvane-unseal <install dir> <scenario id>...
+//
+// Meant for a private copy of an install: each file of the scenarios that the install's
+// database lists in scenario_encrypt is decrypted in place (mode bits kept) with the pass-phrases
+// of the install's own key file. Its digest is checked against scenario_hash first, so a damaged,
+// foreign or already decrypted file is refused rather than turned into garbage.
+//
+// Exit status: 0 every file decrypted, 1 a file refused or not decrypted, 2 refused arguments.
+#include "common/Digest.h"
+#include "common/KeyFile.h"
+#include "common/SystemUtils.h"
+#include "database/Scenario.h"
+#include "database/SqlDatabase.h"
+
+#include <wx/filename.h>
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include <openssl/crypto.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Beside a file while it is being decrypted; renamed over it once whole.
+const std::string kPartSuffix = ".unsealing";
+
+bool Fail(const std::string& why)
+{
+    std::fprintf(stderr, "sorvane-unseal: %s\n", why.c_str());
+    return false;
+}
+
+bool ParseId(const char* text, int32_t& id)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || value <= 0 || value > 0x7fffffff)
+        return false;
+    id = static_cast<int32_t>(value);
+    return true;
+}
+
+// Decrypts path in place through a part file, with the mode bits of the sealed file.
+bool DecryptInPlace(const std::string& path)
+{
+    struct stat st {};
+    const std::string part = path + kPartSuffix;
+    unlink(part.c_str());  // left by an interrupted run; unlink never follows a link
+    if (stat(path.c_str(), &st) != 0 ||
+        !DecryptDataFile(wxFileName(wxString::FromUTF8(path)), wxFileName(wxString::FromUTF8(part))) ||
+        chmod(part.c_str(), st.st_mode & 07777) != 0 || std::rename(part.c_str(), path.c_str()) != 0) {
+        unlink(part.c_str());
+        return Fail("cannot decrypt " + path);
+    }
+    return true;
+}
+
+bool UnsealScenario(const std::string& install, int32_t scenario)
+{
+    // The digests recorded for the scenario's files, by path.
+    std::map<std::string, std::pair<wxString, wxString>> digests;
+    for (int32_t id = Scenario::GetFirstHashId(scenario); id > 0; id = Scenario::GetNextHashId(id, scenario))
+        digests[ExpandEnvVars(Scenario::GetHashPath(id)).utf8_string()] = {Scenario::GetHashType(id),
+                                                                            Scenario::GetHash(id)};
+    // Every file is checked before any is decrypted, so a refused scenario is left as it was.
+    std::vector<std::string> paths;
+    for (int32_t id = Scenario::GetFirstEncryptId(scenario); id > 0; id = Scenario::GetNextEncryptId(id, scenario)) {
+        const std::string path = ExpandEnvVars(Scenario::GetEncryptPath(id)).utf8_string();
+        if (path.compare(0, install.size() + 9, install + "/Scripts/") != 0 || path.find("/../") != std::string::npos)
+            return Fail(path + " lies outside the install's Scripts folder");
+        const auto recorded = digests.find(path);
+        if (recorded == digests.end())
+            return Fail("no digest is recorded for " + path);
+        wxString digest;
+        DigestFile(digest, wxFileName(wxString::FromUTF8(path)), recorded->second.first);
+        if (digest.empty() || digest.CmpNoCase(recorded->second.second) != 0)
+            return Fail(path + " does not match its recorded digest (damaged, foreign or decrypted already)");
+        paths.push_back(path);
+    }
+    if (paths.empty())
+        return Fail("the database lists no sealed file of scenario " + std::to_string(scenario));
+    for (const std::string& path : paths)
+        if (!DecryptInPlace(path))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s <install dir> <scenario id>...\n", argv[0]);
+        return 2;
+    }
+    std::vector<int32_t> scenarios;
+    for (int i = 2; i < argc; ++i) {
+        int32_t id = 0;
+        if (!ParseId(argv[i], id)) {
+            std::fprintf(stderr, "%s: \"%s\" is no scenario id\n", argv[0], argv[i]);
+            return 2;
+        }
+        scenarios.push_back(id);
+    }
+    char* resolved = realpath(argv[1], nullptr);
+    if (!resolved) {
+        std::fprintf(stderr, "%s: no install folder %s\n", argv[0], argv[1]);
+        return 2;
+    }
+    const std::string install = resolved;
+    std::free(resolved);
+    // The database's paths and the key file are those of this install.
+    setenv("BENCHMARK_DIR", install.c_str(), 1);
+
+    wxInitializer wx;
+    if (!wx.IsOk()) {
+        Fail("the toolkit cannot be initialised");
+        return 1;
+    }
+    // The common services report through the log; here that is the standard error stream.
+    wxLog::SetActiveTarget(new wxLogStderr);
+
+    std::string key = KeyFile::Get(KeyFile::DatabaseKey);
+    const int opened = SqlDatabase::Open(wxString::FromUTF8(install + "/Config/Sorvane25.db"), wxString::FromUTF8(key));
+    OPENSSL_cleanse(key.data(), key.size());
+    if (opened != 0) {
+        Fail("the install's database does not open with its key file");
+        return 1;
+    }
+    bool ok = true;
+    for (const int32_t scenario : scenarios)
+        ok = ok && UnsealScenario(install, scenario);
+    SqlDatabase::Close();
+    return ok ? 0 : 1;
+}
