@@ -4,6 +4,11 @@
 #include "harness/ScriptEnvironment.h"
 #include "harness/ScriptProcess.h"
 
+#include "database/DBLog.h"
+#include "database/TableQuery.h"
+
+#include "DatabaseFixture.h"
+
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -70,18 +75,28 @@ TEST_F(ScriptEnvironmentTest, RealMachineScriptsGetNoTestSwitch)
     EXPECT_EQ(options.environment[0].first, "SV_ITERATION");
 }
 
-TEST_F(ScriptEnvironmentTest, HostFolderScriptsObeyTheSwitchesAndTheLogSaysSo)
+TEST_F(ScriptEnvironmentTest, HostFolderScriptsObeyTheSwitchesAndTheProjectsLogSaysSo)
 {
-    testsupport::LogCapture captured;
+    dbtest::BuildDatabase(dbtest::SchemaOnly);
+    DBLog projectLog;
+    projectLog.SetContext("Harness", 5, 1, 2, 0);
+    wxLog* previous = wxLog::SetActiveTarget(&projectLog);
     const Variables seen = ScriptSees();
+    wxLog::SetActiveTarget(previous);
 
     EXPECT_EQ(seen.at("SV_WORKLOAD_SCALE"), "0.02");
     EXPECT_EQ(seen.at("SV_MEASURE_LOG"), "/tmp/times");
     EXPECT_EQ(seen.at("SV_WORK_DIR"), "/tmp/work");
     EXPECT_EQ(seen.at("BENCHMARK_HOST"), testsupport::HostDir());
-    EXPECT_TRUE(captured.Contains(wxLOG_Message, "ScriptEnvironment::Apply: the workloads run with test switches (host "
-                                                 "folder " +
-                                                     testsupport::HostDir() + "): SV_WORKLOAD_SCALE=\"0.02\""));
+    const wxString logged = TableQuery::String("SELECT message FROM log WHERE project_id = 5 AND iteration = 2 AND "
+                                               "level = ?1 AND message LIKE 'ScriptEnvironment::Apply:%'",
+                                               {static_cast<int32_t>(wxLOG_Message)});
+    EXPECT_EQ(logged.utf8_string(), "ScriptEnvironment::Apply: the workloads run with test switches (host folder " +
+                                        testsupport::HostDir() +
+                                        "): SV_WORKLOAD_SCALE=\"0.02\", SV_MEASURE_LOG=\"/tmp/times\", "
+                                        "SV_WORK_DIR=\"/tmp/work\"; work of another size than the calibrated one "
+                                        "does not score the machine");
+    SqlDatabase::Close();
 }
 
 TEST_F(ScriptEnvironmentTest, NothingIsLoggedWithoutSwitches)
