@@ -19,6 +19,9 @@
 # folder; the values are then no calibration values, and the output says so.
 set -eu
 
+# Numbers as /proc writes them and as the table shows them, whatever the user's locale.
+awk() { LC_ALL=C command awk "$@"; }
+
 usage() {
     echo "usage: calibrate.sh [--runs N] [--busy-ok] INSTALL" >&2
     exit 2
