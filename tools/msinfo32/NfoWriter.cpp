@@ -5,6 +5,7 @@
 #include "common/Xml2Node.h"
 #include "common/XmlText.h"
 #include "platform/BlockDevices.h"
+#include "platform/DisplayAdapters.h"
 #include "platform/HostPaths.h"
 #include "platform/NetworkInterfaces.h"
 #include "platform/SysFiles.h"
@@ -373,120 +374,21 @@ void SystemSummary(const Xml2Node& summary, const CpuInfo& cpus)
     Row(summary, "Virtualization-based security", "Not enabled");
 }
 
-// Vendor and device names from the PCI id list, when the machine has one.
-struct PciNames {
-    std::string vendor;
-    std::string device;
-};
-
-PciNames LookUpPci(const std::string& vendorId, const std::string& deviceId)
-{
-    PciNames names;
-    std::istringstream in(SysFiles::ReadText(Source("usr/share/misc/pci.ids")).value_or(""));
-    std::string line;
-    bool inVendor = false;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        if (line[0] != '\t') {
-            if (inVendor)
-                break;
-            if (line.compare(0, 4, vendorId) == 0) {
-                inVendor = true;
-                names.vendor = Trim(line.substr(4));
-            }
-        } else if (inVendor && line.size() > 5 && line[1] != '\t' &&
-                   line.compare(1, 4, deviceId) == 0) {
-            names.device = Trim(line.substr(5));
-            break;
-        }
-    }
-    return names;
-}
-
-// "0x8086" -> "8086".
-std::string HexId(const std::string& dir, const char* name)
-{
-    std::string id = SysFiles::Attr(dir, name);
-    if (id.rfind("0x", 0) == 0)
-        id = id.substr(2);
-    for (char& c : id)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return id;
-}
-
-// The preferred mode of a panel's EDID (its first detailed timing): "1920 x 1080 x 60 hertz".
-std::string EdidResolution(const std::string& edidPath)
-{
-    const auto edid = SysFiles::ReadText(edidPath);
-    if (!edid || edid->size() < 72)
-        return std::string();
-    auto b = [&edid](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>((*edid)[i])); };
-    const unsigned clock = b(54) | (b(55) << 8);  // 10 kHz units
-    if (clock == 0)
-        return std::string();
-    const unsigned hActive = b(56) | ((b(58) >> 4) << 8);
-    const unsigned hBlank = b(57) | ((b(58) & 0x0F) << 8);
-    const unsigned vActive = b(59) | ((b(61) >> 4) << 8);
-    const unsigned vBlank = b(60) | ((b(61) & 0x0F) << 8);
-    const double total = static_cast<double>(hActive + hBlank) * (vActive + vBlank);
-    if (total <= 0)
-        return std::string();
-    const long hertz = std::lround(clock * 10000.0 / total);
-    return std::to_string(hActive) + " x " + std::to_string(vActive) + " x " +
-           std::to_string(hertz) + " hertz";
-}
-
 void DisplayRows(const Xml2Node& display)
 {
-    const std::string drm = Source("sys/class/drm");
-    const std::vector<std::string> entries = SysFiles::List(drm);
     const std::string kernel = Line("proc/sys/kernel/osrelease");
-    for (const std::string& card : entries) {
-        if (card.rfind("card", 0) != 0 || card.find('-') != std::string::npos)
-            continue;
-        const std::string device = drm + "/" + card + "/device";
-        const std::string vendorId = HexId(device, "vendor");
-        const std::string deviceId = HexId(device, "device");
-        if (vendorId.empty() || deviceId.empty())
-            continue;
-        const PciNames names = LookUpPci(vendorId, deviceId);
-        const std::string name = (names.vendor.empty() ? "Vendor " + vendorId : names.vendor) +
-                                 " " + (names.device.empty() ? "Device " + deviceId : names.device);
-        char pnp[96];
-        std::snprintf(pnp, sizeof pnp, "PCI\\VEN_%s&DEV_%s&SUBSYS_%s%s&REV_%s",
-                      SysFiles::Upper(vendorId).c_str(), SysFiles::Upper(deviceId).c_str(),
-                      SysFiles::Upper(HexId(device, "subsystem_device")).c_str(),
-                      SysFiles::Upper(HexId(device, "subsystem_vendor")).c_str(),
-                      SysFiles::Upper(HexId(device, "revision")).c_str());
-        const std::string driver = SysFiles::LinkName(device + "/driver");
-        std::string driverVersion;
-        if (!driver.empty())
-            driverVersion = Line("sys/module/" + driver + "/version");
-        if (driverVersion.empty())
-            driverVersion = kernel;
-        std::string ram = kNA;
-        if (const auto vram = SysFiles::ReadInt(device + "/mem_info_vram_total"); vram && *vram > 0)
-            ram = SizeWithBytes(static_cast<uint64_t>(*vram));
-        std::string resolution;
-        for (const std::string& connector : entries) {
-            if (connector.rfind(card + "-", 0) != 0 ||
-                SysFiles::Attr(drm + "/" + connector, "status") != "connected")
-                continue;
-            resolution = EdidResolution(drm + "/" + connector + "/edid");
-            if (!resolution.empty())
-                break;
-        }
-        Row(display, "Name", name);
-        Row(display, "PNP Device ID", pnp);
-        Row(display, "Adapter Type", OrNA(driver));
-        Row(display, "Adapter Description", name);
-        Row(display, "Adapter RAM", ram);
-        Row(display, "Installed Drivers", OrNA(driver));
+    for (const auto& a : platform::DisplayAdapters::List()) {
+        const std::string driverVersion = a.driverVersion.empty() ? kernel : a.driverVersion;
+        Row(display, "Name", a.name);
+        Row(display, "PNP Device ID", platform::DisplayAdapters::PnpDeviceId(a));
+        Row(display, "Adapter Type", OrNA(a.driver));
+        Row(display, "Adapter Description", a.name);
+        Row(display, "Adapter RAM", a.videoMemoryBytes ? SizeWithBytes(a.videoMemoryBytes) : kNA);
+        Row(display, "Installed Drivers", OrNA(a.driver));
         Row(display, "Driver Version", OrNA(driverVersion));
         Row(display, "INF File", kNA);
         Row(display, "Color Planes", kNA);
-        Row(display, "Resolution", OrNA(resolution));
+        Row(display, "Resolution", OrNA(a.resolution));
     }
 }
 
