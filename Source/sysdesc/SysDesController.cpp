@@ -184,6 +184,9 @@ bool SysDesController::RunWriter(const wxString& file)
 
 bool SysDesController::QuerySysDesc(bool run)
 {
+    // A new description: the reader of an older document must not outlive it.
+    delete reader_;
+    reader_ = nullptr;
     delete document_;
     document_ = nullptr;
     if (!run) {

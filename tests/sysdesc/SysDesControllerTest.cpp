@@ -82,6 +82,15 @@ TEST(SysDesController, CollectionSwitchedOffGivesAnEmptyRoot)
     EXPECT_EQ(controller.GetXml(), "<?xml version=\"1.0\"?>\n<MsInfo/>\n");
     EXPECT_EQ(controller.GetParser(), nullptr);
     EXPECT_TRUE(log.Contains("SysDesController::QuerySysDesc: system description complete (empty)"));
+
+    // A controller that had a reader drops it with its old document.
+    Xml2Document stored;
+    ASSERT_TRUE(stored.LoadFromString("<MsInfo><Category name=\"System Summary\"/></MsInfo>"));
+    SysDesController amended(stored.GetRootNode());
+    ASSERT_NE(amended.GetParser(), nullptr);
+    EXPECT_TRUE(amended.QuerySysDesc(false));
+    EXPECT_EQ(amended.GetParser(), nullptr);
+    EXPECT_EQ(amended.GetMemory(), "");
 }
 
 TEST(SysDesController, LoadsAReportAndAppendsTheCollectorsInOrder)
