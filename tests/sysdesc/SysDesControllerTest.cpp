@@ -183,6 +183,27 @@ TEST(SysDesController, AReportWithAnotherRootGetsTheNullReader)
               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Report>\n  <Item/>\n</Report>\n");
 }
 
+// The installed writer and the collectors together give every simulated machine a description
+// that a run accepts.
+TEST(SysDesController, EveryMachineGetsAValidDescription)
+{
+    for (void (*write)() : {sysdesc_test::WriteDesktop, sysdesc_test::WriteVirtualMachine}) {
+        std::filesystem::remove_all(testsupport::HostDir());
+        std::filesystem::create_directories(testsupport::HostDir());
+        write();
+        SysDesController controller;
+        ASSERT_TRUE(controller.QuerySysDesc(true));
+        auto* reader = dynamic_cast<MSInfo32*>(controller.GetParser());
+        ASSERT_NE(reader, nullptr);
+        testsupport::LogCapture log;
+        EXPECT_TRUE(reader->HasValidMinimumSystemInformation());
+        EXPECT_EQ(reader->GetDriveUserWriteCache(0), "Disabled");
+        std::vector<BatteryInfoRecord*> batteries;
+        reader->GetBatteries(batteries);
+        EXPECT_TRUE(batteries.empty());
+    }
+}
+
 TEST(SysDesController, TheInstalledWriterGivesAValidDescription)
 {
     sysdesc_test::WriteNotebook();
