@@ -233,6 +233,8 @@ int32_t MSInfo32::GetMemorySizeMB()
         }
     }
     const double value = std::trunc(factor * LeadingNumber(number));
+    if (std::isnan(value))
+        return 0;  // "nan" is a number to strtod, not to us
     if (!(value > std::numeric_limits<int32_t>::min()) ||
         !(value < std::numeric_limits<int32_t>::max()))
         return value > 0 ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min();

@@ -245,7 +245,7 @@ TEST(MSInfo32, ValueRulesOfSingleRows)
     const std::vector<std::pair<std::string, int32_t>> memory = {
         {"15.8 GB", 15800}, {"8192 MB", 8192}, {"512 KB", 0}, {"2048", -2048},
         {"8,192.00 MB", 8}, {"7.88 GB", 7880}, {"16,0 GB", 16000}, {"64 MBytes", 64},
-        {"GB", 0},
+        {"GB", 0}, {"nan GB", 0},
     };
     for (const auto& [text, mb] : memory) {
         Described d(FullDescription());
