@@ -116,6 +116,10 @@ TEST(SysDesController, LoadsAReportAndAppendsTheCollectorsInOrder)
         "OSInformation", "TamperProtection", "WindowsDefenderAntivirus", "WindowsSecurityCenter",
         "MemoryInfo", "MemoryIntegrity"};
     EXPECT_EQ(OwnElements(xml), expected);
+    // Windows facts that this machine lacks are written as their fixed texts, not reported as
+    // errors on every run.
+    for (const auto& record : log.Records())
+        EXPECT_GT(record.level, wxLOG_Warning) << record.text;
 }
 
 TEST(SysDesController, RetriesADamagedReportUntilItParses)
