@@ -71,6 +71,19 @@ std::vector<std::string> OwnElements(const std::string& xml)
     return names;
 }
 
+// Collects with the installed writer and checks that a run accepts the description; the reader
+// (owned by the controller), null when the collection failed.
+MSInfo32* CollectValid(SysDesController& controller)
+{
+    EXPECT_TRUE(controller.QuerySysDesc(true));
+    auto* reader = dynamic_cast<MSInfo32*>(controller.GetParser());
+    testsupport::LogCapture log;
+    EXPECT_TRUE(reader && reader->HasValidMinimumSystemInformation());
+    for (const auto& record : log.Records())
+        ADD_FAILURE() << record.text;
+    return reader;
+}
+
 }  // namespace
 
 TEST(SysDesController, CollectionSwitchedOffGivesAnEmptyRoot)
@@ -196,11 +209,8 @@ TEST(SysDesController, EveryMachineGetsAValidDescription)
         std::filesystem::create_directories(testsupport::HostDir());
         write();
         SysDesController controller;
-        ASSERT_TRUE(controller.QuerySysDesc(true));
-        auto* reader = dynamic_cast<MSInfo32*>(controller.GetParser());
+        MSInfo32* reader = CollectValid(controller);
         ASSERT_NE(reader, nullptr);
-        testsupport::LogCapture log;
-        EXPECT_TRUE(reader->HasValidMinimumSystemInformation());
         EXPECT_EQ(reader->GetDriveUserWriteCache(0), "Disabled");
         std::vector<BatteryInfoRecord*> batteries;
         reader->GetBatteries(batteries);
@@ -212,11 +222,8 @@ TEST(SysDesController, TheInstalledWriterGivesAValidDescription)
 {
     sysdesc_test::WriteNotebook();
     SysDesController controller;
-    ASSERT_TRUE(controller.QuerySysDesc(true));
-    auto* reader = dynamic_cast<MSInfo32*>(controller.GetParser());
+    MSInfo32* reader = CollectValid(controller);
     ASSERT_NE(reader, nullptr);
-    testsupport::LogCapture log;
-    EXPECT_TRUE(reader->HasValidMinimumSystemInformation());
     EXPECT_EQ(reader->GetMemory(), "16.0 GB, 2 Channel, 2400 MHz");
     EXPECT_EQ(controller.GetMemory(), reader->GetMemory());
     EXPECT_EQ(controller.GetAvailablePhysicalMemory(), "9.87 GB");
