@@ -5,7 +5,7 @@ find_package(OpenSSL 3 REQUIRED)
 pkg_check_modules(LIBXML2 REQUIRED IMPORTED_TARGET libxml-2.0)
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0 gio-unix-2.0)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
-pkg_check_modules(XEXTENSIONS REQUIRED IMPORTED_TARGET xext xtst)
+pkg_check_modules(XEXTENSIONS REQUIRED IMPORTED_TARGET xext xtst xrandr)
 
 find_package(wxWidgets 3.2 REQUIRED COMPONENTS core net base)
 add_library(sorvane_wx INTERFACE)

@@ -13,7 +13,7 @@ packages="
   libqpdf-dev
   libcurl4-openssl-dev ca-certificates
   libglib2.0-dev
-  libx11-dev libxext-dev libxtst-dev
+  libx11-dev libxext-dev libxtst-dev libxrandr-dev
   libjpeg-dev libpng-dev zlib1g-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth trayer
