@@ -67,8 +67,11 @@ public:
     bool SetDisplayIdleTimeout(uint32_t seconds) override;
     bool MovePointer(int32_t dx, int32_t dy) override;
 
+    /// Appends one request to the record file (the other host stores record theirs here too);
+    /// false, with an error logged, when it cannot be written.
+    static bool Record(const char* action, std::initializer_list<std::string> arguments);
+
 private:
-    bool Record(const char* action, std::initializer_list<std::string> arguments);
     bool RecordAndEnd(const char* action);
 
     EndProcess endProcess_;
