@@ -61,7 +61,7 @@ ServiceStatus HostServiceStore::Query(const std::string& service, ServiceInfo& i
     ServiceStatus status;
     if (RefuseName(service, status))
         return status;
-    const auto rows = file_.Load(Seed());
+    const auto rows = file_.Load(Seed(), kHeader);
     if (!rows)
         return {ServiceStatus::Unavailable, "the service table cannot be read"};
     const std::string unit = UnitName(service);
@@ -79,7 +79,7 @@ ServiceStatus HostServiceStore::Modify(const std::string& service, Change change
     ServiceStatus status;
     if (RefuseName(service, status))
         return status;
-    auto rows = file_.Load(Seed());
+    auto rows = file_.Load(Seed(), kHeader);
     if (!rows)
         return {ServiceStatus::Unavailable, "the service table cannot be read"};
     const std::string unit = UnitName(service);
@@ -130,7 +130,7 @@ bool HostServiceStore::Put(const std::string& service, const ServiceInfo& info)
 {
     if (!IsPlainName(service))
         return false;
-    auto rows = file_.Load(Seed());
+    auto rows = file_.Load(Seed(), kHeader);
     if (!rows)
         return false;
     const std::string unit = UnitName(service);

@@ -12,7 +12,7 @@ namespace platform {
 
 HostTableFile::HostTableFile(std::string name) : path_(HostPaths::Store(name)) {}
 
-std::optional<std::vector<HostTableFile::Row>> HostTableFile::Load(const std::vector<Row>& seed) const
+std::optional<std::vector<HostTableFile::Row>> HostTableFile::Load(const std::vector<Row>& seed, const std::string& header) const
 {
     std::string text, error;
     bool exists = false;
@@ -21,7 +21,7 @@ std::optional<std::vector<HostTableFile::Row>> HostTableFile::Load(const std::ve
         return std::nullopt;
     }
     if (!exists) {
-        if (!Save(seed, "# Seeded by Sorvane 25 for a simulated machine."))
+        if (!Save(seed, header))
             return std::nullopt;
         return seed;
     }

@@ -18,8 +18,8 @@ public:
     explicit HostTableFile(std::string name);
 
     /// The rows, or nothing when the file cannot be read (logged). A missing file gives the
-    /// seed, which is written first so later readers see the same rows.
-    std::optional<std::vector<Row>> Load(const std::vector<Row>& seed) const;
+    /// seed, which is written first (under the header line) so later readers see the same rows.
+    std::optional<std::vector<Row>> Load(const std::vector<Row>& seed, const std::string& header) const;
 
     /// Replaces the file by the rows under the header line; false (logged) when it cannot.
     bool Save(const std::vector<Row>& rows, const std::string& header) const;

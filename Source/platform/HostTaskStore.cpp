@@ -49,7 +49,7 @@ ServiceStatus HostTaskStore::List(const std::string& folder, std::vector<TaskInf
     ServiceStatus status;
     if (RefuseNames(folder, "", status))
         return status;
-    const auto rows = file_.Load(Seed());
+    const auto rows = file_.Load(Seed(), kHeader);
     if (!rows)
         return {ServiceStatus::Unavailable, "the task table cannot be read"};
     bool folderExists = false;
@@ -72,7 +72,7 @@ ServiceStatus HostTaskStore::SetEnabled(const std::string& folder, const std::st
     ServiceStatus status;
     if (RefuseNames(folder, task, status))
         return status;
-    auto rows = file_.Load(Seed());
+    auto rows = file_.Load(Seed(), kHeader);
     if (!rows)
         return {ServiceStatus::Unavailable, "the task table cannot be read"};
     bool found = false;
@@ -98,7 +98,7 @@ ServiceStatus HostTaskStore::SetEnabled(const std::string& folder, const std::st
 
 bool HostTaskStore::Put(const std::string& folder, const TaskInfo& task)
 {
-    auto rows = file_.Load(Seed());
+    auto rows = file_.Load(Seed(), kHeader);
     if (!rows)
         return false;
     bool replaced = false;
