@@ -231,6 +231,10 @@ TEST_P(RowKindsTest, SaveApplyRestore)
 
     EXPECT_TRUE(SystemConfigApp().Run(1));
     EXPECT_EQ(c.machine(), c.applied);
+    // Applied a second time before any restore (a retry, or a start after a crash): the
+    // restore still brings back the machine's own state, not the benchmark's.
+    EXPECT_TRUE(SystemConfigApp().Run(1));
+    EXPECT_EQ(c.machine(), c.applied);
     EXPECT_FALSE(SystemConfigApp().Restore(1));
     EXPECT_EQ(c.machine(), c.leftBehind.empty() ? before : c.leftBehind) << "before: " << before;
     EXPECT_EQ(sctest::Text("SELECT COUNT(*) FROM sysconfig_state"), "0");
