@@ -18,6 +18,7 @@ packages="
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth trayer
   fonts-noto-core fonts-noto-cjk fonts-dejavu-core
+  nftables
 "
 
 missing=""

@@ -57,7 +57,13 @@ int32_t Sysconfig::ResetStatusFromPriority()
 
 int32_t Sysconfig::AddState(int32_t itemId, const wxString& key, const wxString& value, const wxString& status)
 {
-    return TableQuery::Write("INSERT INTO sysconfig_state (sysconfig_id, key, value, status) VALUES (?1, ?2, ?3, ?4)",
+    // Update, then insert when missing: each statement leaves a whole row, so a crash between
+    // them never loses the key, and a second save never leaves two answers for one key.
+    if (TableQuery::Write("UPDATE sysconfig_state SET value = ?3, status = ?4 WHERE sysconfig_id = ?1 AND key = ?2",
+                          {itemId, key, value, status}) != 0)
+        return -1;
+    return TableQuery::Write("INSERT INTO sysconfig_state (sysconfig_id, key, value, status) SELECT ?1, ?2, ?3, ?4 "
+                             "WHERE NOT EXISTS (SELECT 1 FROM sysconfig_state WHERE sysconfig_id = ?1 AND key = ?2)",
                              {itemId, key, value, status});
 }
 
@@ -100,6 +106,16 @@ int32_t Sysconfig::SaveRegistryKeyOriginal(int32_t itemId, const wxString& hkey,
     return TableQuery::Write(
         "UPDATE sysconfig_registrykeys SET orig_value = ?1, orig_status = ?2 WHERE sysconfig_id = ?3 "
         "AND hkey = ?4 AND key_name = ?5 AND value_name = ?6",
+        {value, status, itemId, hkey, keyName, valueName});
+}
+
+int32_t Sysconfig::SaveRegistryValueOriginal(int32_t itemId, const wxString& hkey, const wxString& keyName,
+                                             const wxString& valueName, const wxString& value,
+                                             const wxString& status)
+{
+    return TableQuery::Write(
+        "UPDATE sysconfig_registrykeys SET orig_value = ?1, orig_status = ?2 WHERE sysconfig_id = ?3 "
+        "AND hkey = ?4 AND key_name = ?5 AND value_name = ?6 AND IFNULL(is_regkey, 0) = 0",
         {value, status, itemId, hkey, keyName, valueName});
 }
 

@@ -35,7 +35,8 @@ public:
     /// higher ids keep their status) or when the template cannot be counted, else 0.
     static int32_t ResetStatusFromPriority();
 
-    /// Saves one prior value of an item that has no detail table of its own; 0 or -1.
+    /// Saves one prior value of an item that has no detail table of its own; 0 or -1. A key
+    /// saved before is replaced, so an item keeps one value per key.
     static int32_t AddState(int32_t itemId, const wxString& key, const wxString& value, const wxString& status);
 
     /// The number of saved values of the item; -1 on failure.
@@ -58,6 +59,12 @@ public:
     static int32_t SaveRegistryKeyOriginal(int32_t itemId, const wxString& hkey, const wxString& keyName,
                                            const wxString& valueName, const wxString& value,
                                            const wxString& status);
+
+    /// Saves the prior state of the registry row about one value (is_regkey 0), matched by its
+    /// exact value name, the empty name of the key's default value included; 0 or -1.
+    static int32_t SaveRegistryValueOriginal(int32_t itemId, const wxString& hkey, const wxString& keyName,
+                                             const wxString& valueName, const wxString& value,
+                                             const wxString& status);
 
     /// Saves a service's prior start type and state; 0 or -1.
     static int32_t SaveServiceOriginal(int32_t itemId, const wxString& serviceName, const wxString& startupType,

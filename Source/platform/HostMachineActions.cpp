@@ -1,5 +1,6 @@
 #include "platform/HostMachineActions.h"
 
+#include "platform/HostFirewall.h"
 #include "platform/HostPaths.h"
 #include "platform/HostSleepNotifier.h"
 #include "platform/SysFiles.h"
@@ -175,7 +176,8 @@ bool HostMachineActions::SetNetworkAdapterEnabled(const std::string& adapter, bo
 
 bool HostMachineActions::SetFirewallBlocking(bool block)
 {
-    return Record("firewall", {block ? "block" : "unblock"});
+    // The host's firewall keeps the flag that a later restore checks, and records the request.
+    return HostFirewall().SetBlocking(block);
 }
 
 bool HostMachineActions::SetServiceStartType(const std::string& service, const std::string& startType)

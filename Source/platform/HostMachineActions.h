@@ -16,9 +16,10 @@ namespace platform {
 /// with the actions "reboot", "poweroff", "wakealarm <seconds>", "suspend", "network <adapter>
 /// on|off", "firewall block|unblock", "service-start-type <service> <type>", "service
 /// <service> start|stop", "clock <UTC time>", "input block|unblock", "display on|off",
-/// "display-timeout <seconds>" and "pointer <dx> <dy>". A tab, line feed or backslash inside
-/// an argument is written as "\t", "\n" or "\\". Each line reaches the disk before the
-/// request returns.
+/// "display-timeout <seconds>" and "pointer <dx> <dy>"; the host's service and task tables
+/// record theirs here too ("service-start-type <unit> enabled|disabled|masked", "task <folder>
+/// <name> enable|disable"). A tab, line feed or backslash inside an argument is written as
+/// "\t", "\n" or "\\". Each line reaches the disk before the request returns.
 ///
 /// After a recorded reboot or power-off the process ends, as it would when the real machine
 /// goes down: by default it flushes its output and exits with status 0 without running any
@@ -67,8 +68,11 @@ public:
     bool SetDisplayIdleTimeout(uint32_t seconds) override;
     bool MovePointer(int32_t dx, int32_t dy) override;
 
+    /// Appends one request to the record file (the other host stores record theirs here too);
+    /// false, with an error logged, when it cannot be written.
+    static bool Record(const char* action, std::initializer_list<std::string> arguments);
+
 private:
-    bool Record(const char* action, std::initializer_list<std::string> arguments);
     bool RecordAndEnd(const char* action);
 
     EndProcess endProcess_;

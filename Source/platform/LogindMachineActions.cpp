@@ -1,6 +1,8 @@
 #include "platform/LogindMachineActions.h"
 
 #include "platform/HostPaths.h"
+#include "platform/NftFirewall.h"
+#include "platform/SystemdServiceManager.h"
 #include "platform/X11Display.h"
 
 #include <wx/log.h>
@@ -102,19 +104,36 @@ bool LogindMachineActions::SetNetworkAdapterEnabled(const std::string&, bool)
     return NotAvailable("LogindMachineActions::SetNetworkAdapterEnabled");
 }
 
-bool LogindMachineActions::SetFirewallBlocking(bool)
+bool LogindMachineActions::SetFirewallBlocking(bool block)
 {
-    return NotAvailable("LogindMachineActions::SetFirewallBlocking");
+    return NftFirewall().SetBlocking(block);
 }
 
-bool LogindMachineActions::SetServiceStartType(const std::string&, const std::string&)
+bool LogindMachineActions::SetServiceStartType(const std::string& service, const std::string& startType)
 {
-    return NotAvailable("LogindMachineActions::SetServiceStartType");
+    // The start types as the service manager of Windows names them: automatic is an enabled
+    // unit, on demand a disabled one, disabled a masked one that nothing can start.
+    ServiceStartup startup;
+    if (startType == "auto")
+        startup = ServiceStartup::Enabled;
+    else if (startType == "demand")
+        startup = ServiceStartup::Disabled;
+    else if (startType == "disabled")
+        startup = ServiceStartup::Masked;
+    else
+        return NotAvailable("LogindMachineActions::SetServiceStartType");
+    const ServiceStatus status = SystemdServiceManager().SetStartup(service, startup);
+    if (!status)
+        wxLogError("LogindMachineActions::SetServiceStartType: %s", wxString::FromUTF8(status.message));
+    return bool(status);
 }
 
-bool LogindMachineActions::SetServiceRunning(const std::string&, bool)
+bool LogindMachineActions::SetServiceRunning(const std::string& service, bool running)
 {
-    return NotAvailable("LogindMachineActions::SetServiceRunning");
+    const ServiceStatus status = SystemdServiceManager().SetRunning(service, running);
+    if (!status)
+        wxLogError("LogindMachineActions::SetServiceRunning: %s", wxString::FromUTF8(status.message));
+    return bool(status);
 }
 
 bool LogindMachineActions::SetSystemClock(const UtcTime&)

@@ -10,7 +10,8 @@ namespace platform {
 /// program is not asked for confirmation and a running session does not hold them up; the
 /// wake-up through the real-time clock's alarm file, found through HostPaths (so a host
 /// folder's file stands in for it). The display's power and idle time-out and the pointer go
-/// to the X session's display (DPMS and XTest). The other requests are not yet carried out on
+/// to the X session's display (DPMS and XTest); the firewall block to nftables (NftFirewall) and
+/// services to systemd (SystemdServiceManager). The other requests are not yet carried out on
 /// a real machine: they log and answer false.
 class LogindMachineActions : public MachineActions {
 public:

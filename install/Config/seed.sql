@@ -138,7 +138,11 @@ INSERT INTO aggregation (id, scenario_id, type) VALUES
 -- System-configuration template (project_id NULL, ids 1..N without gaps). Required and
 -- Recommended items are on, Optional ones off, as the end of every run resets them. The items
 -- "PowerScheme", "VerifyBatterySaverThreshold" and "FirewallRules" do their own work; the
--- others act through their detail rows below.
+-- others act through their detail rows below. Items apply in id order and restore in reverse:
+-- the generated scheme comes first, so the power values of the later items go into it and the
+-- machine's own scheme is active again once everything else is back. The services and timers
+-- of the updates item exist on a stock Debian notebook; an item naming a service the machine
+-- lacks fails its save and with it the run's configuration, so it stays Optional.
 INSERT INTO sysconfig (id, project_id, name, description, priority, status, os, precond, precond_desc, restore) VALUES
   (1, NULL, 'PowerScheme', 'Use the benchmark''s own power scheme', 'Required', 1, '', '', '', 1),
   (2, NULL, 'VerifyBatterySaverThreshold', 'Keep the battery saver off above 20 percent', 'Required', 1, '', '', '', 1),
@@ -167,6 +171,8 @@ INSERT INTO sysconfig_powerplan (sysconfig_id, sysconfig_name, powerplan_desc, p
 
 INSERT INTO sysconfig_registrykeys (sysconfig_id, sysconfig_name, is_regkey, hkey, key_name, value_name, new_value,
                                     value_type, operation, orig_value, orig_status) VALUES
+  (6, 'DisableNotifications', 1, 'HKEY_CURRENT_USER', 'Software\Microsoft\Windows\CurrentVersion\PushNotifications',
+   NULL, NULL, NULL, 'add_modify', NULL, NULL),
   (6, 'DisableNotifications', 0, 'HKEY_CURRENT_USER', 'Software\Microsoft\Windows\CurrentVersion\PushNotifications',
    'ToastEnabled', '0', 'REG_DWORD', 'add_modify', NULL, NULL);
 

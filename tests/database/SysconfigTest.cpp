@@ -92,6 +92,10 @@ TEST_F(SysconfigTest, SavedPriorStateRoundTripsAnyTextAndIsCleared)
     EXPECT_EQ(Sysconfig::GetStateValue(1, kHostile), kHostile + "v");
     EXPECT_EQ(Sysconfig::GetStateStatus(1, "power_scheme"), "updated");
     EXPECT_EQ(Sysconfig::GetStateValue(1, "missing"), "");
+    EXPECT_EQ(Sysconfig::AddState(1, "power_scheme", "{8c5e7fda}", "again"), 0);  // one answer per key
+    EXPECT_EQ(Sysconfig::GetStateCount(1), 2);
+    EXPECT_EQ(Sysconfig::GetStateValue(1, "power_scheme"), "{8c5e7fda}");
+    EXPECT_EQ(Sysconfig::GetStateStatus(1, "power_scheme"), "again");
 
     // The row about the key itself gets only its status; its saved value stays.
     EXPECT_EQ(Sysconfig::SaveRegistryKeyOriginal(3, "HKLM", "Software\\X", "", "ignored", "exist"), 0);
@@ -99,6 +103,15 @@ TEST_F(SysconfigTest, SavedPriorStateRoundTripsAnyTextAndIsCleared)
     EXPECT_EQ(Text("SELECT orig_value || '|' || orig_status FROM sysconfig_registrykeys WHERE value_name IS NULL"),
               "keep|exist");
     EXPECT_EQ(Text("SELECT orig_value FROM sysconfig_registrykeys WHERE value_name = 'Flag'"), kHostile);
+
+    // The key's default value (the empty name) has a row of its own, apart from the key's row.
+    Sql("INSERT INTO sysconfig_registrykeys (sysconfig_id, is_regkey, hkey, key_name, value_name) VALUES "
+        "(3, 0, 'HKLM', 'Software\\X', '')");
+    EXPECT_EQ(Sysconfig::SaveRegistryValueOriginal(3, "HKLM", "Software\\X", "", kHostile, "exist"), 0);
+    EXPECT_EQ(Text("SELECT orig_value || '|' || orig_status FROM sysconfig_registrykeys WHERE value_name = ''"),
+              kHostile + "|exist");
+    EXPECT_EQ(Text("SELECT orig_value || '|' || orig_status FROM sysconfig_registrykeys WHERE value_name IS NULL"),
+              "keep|exist");
 
     EXPECT_EQ(Sysconfig::SaveServiceOriginal(4, "svc_b", "auto", "running"), 0);
     EXPECT_EQ(Text("SELECT IFNULL(orig_startup_type, 'null') FROM sysconfig_services WHERE service_name = 'svc_a'"),

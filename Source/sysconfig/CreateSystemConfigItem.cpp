@@ -1,0 +1,20 @@
+#include "sysconfig/CreateSystemConfigItem.h"
+
+#include "sysconfig/SystemConfigBatterySaverThreshold.h"
+#include "sysconfig/SystemConfigFirewallRules.h"
+#include "sysconfig/SystemConfigPowerScheme.h"
+
+#include <map>
+
+std::unique_ptr<SystemConfigItem> CreateSystemConfigItem(const wxString& name)
+{
+    static const std::map<wxString, int> kinds = {
+        {"PowerScheme", 1}, {"VerifyBatterySaverThreshold", 2}, {"FirewallRules", 3}};
+    const auto kind = kinds.find(name);
+    switch (kind == kinds.end() ? 0 : kind->second) {
+    case 1: return std::make_unique<SystemConfigPowerScheme>();
+    case 2: return std::make_unique<SystemConfigBatterySaverThreshold>();
+    case 3: return std::make_unique<SystemConfigFirewallRules>();
+    default: return std::make_unique<SystemConfigItem>();
+    }
+}

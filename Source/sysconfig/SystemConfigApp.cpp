@@ -1,0 +1,86 @@
+#include "sysconfig/SystemConfigApp.h"
+
+#include "database/Sysconfig.h"
+
+#include <wx/log.h>
+
+std::unique_ptr<SystemConfigItemList> SystemConfigApp::LoadItems(int32_t projectId)
+{
+    auto list = std::make_unique<SystemConfigItemList>();
+    list->Load(projectId >= 1 ? projectId : -1);
+    return list;
+}
+
+bool SystemConfigApp::InitializeCom()
+{
+    return true;
+}
+
+int SystemConfigApp::ExecuteItems(SystemConfigItemList* list, int mode)
+{
+    for (int i = 0; i < list->GetCount(); ++i) {
+        SystemConfigItem* item = list->GetItem(i);
+        if (!item->IsEnabled())
+            continue;
+        wxLogMessage(mode == 0 ? "Save configuration item: %s" : "Set configuration item: %s", item->GetDescription());
+        const int result = mode == 0 ? item->Save() : item->Set();
+        if (result != 0) {
+            wxLogError("Failed command: %s (%d)", item->GetDescription(), result);
+            return result;
+        }
+    }
+    return 0;
+}
+
+bool SystemConfigApp::SaveAndSetItems(SystemConfigItemList* list)
+{
+    if (!list || ExecuteItems(list, 0) != 0)
+        return false;
+    return ExecuteItems(list, 1) == 0;
+}
+
+int SystemConfigApp::RestoreItems(SystemConfigItemList* list)
+{
+    // Every enabled item is restored, also after one that failed: stopping there would leave
+    // the items before it in the reverse order changed for good.
+    int first = 0;
+    for (int i = list->GetCount() - 1; i >= 0; --i) {
+        SystemConfigItem* item = list->GetItem(i);
+        if (!item->IsEnabled())
+            continue;
+        wxLogMessage("Restore configuration item: %s", item->GetDescription());
+        const int result = item->Restore();
+        if (result != 0) {
+            wxLogError("Failed command: %s (%d)", item->GetDescription(), result);
+            if (first == 0)
+                first = result;
+        }
+    }
+    return first;
+}
+
+bool SystemConfigApp::Run(int32_t projectId)
+{
+    std::unique_ptr<SystemConfigItemList> list = LoadItems(projectId);
+    if (!InitializeCom())
+        return false;
+    return SaveAndSetItems(list.get());
+}
+
+bool SystemConfigApp::Restore(int32_t projectId)
+{
+    std::unique_ptr<SystemConfigItemList> list = LoadItems(projectId);
+    if (!InitializeCom())
+        return true;
+    const bool failed = RestoreItems(list.get()) != 0;
+    if (failed) {
+        // What could not be put back is still recorded; clearing it would lose the machine's
+        // own settings for good. The next restore (the error clean-up runs one) tries again.
+        wxLogError("SystemConfigApp::Restore: the saved configuration is kept for a later restore");
+        return true;
+    }
+    const int cleared = Sysconfig::ClearSavedState();
+    if (cleared != 0)
+        wxLogError("Failed to Reset Sysconfig State: (%d)", cleared);
+    return false;
+}
