@@ -38,7 +38,8 @@ TEST(EncryptTool, EncryptsWithThePassPhrasesOfTheNamedKeyFile)
 {
     const std::string dir = testsupport::MakeTempDir();
     const std::string keys = dir + "/install.keys";
-    ASSERT_TRUE(KeyFile::Create(keys));
+    std::string error;
+    ASSERT_TRUE(KeyFile::Create(keys, error)) << error;
     const std::string script = "#!/bin/sh\necho \"workload\"\n";
     const std::string plain = testsupport::WriteFile(dir + "/run.sh", script);
 
