@@ -162,7 +162,7 @@ bool CryptFile(const wxString& input, const wxString& output, const char* passwo
         return false;
     }
 
-    unsigned char chunk[65536];
+    unsigned char chunk[16384];
     unsigned char result[sizeof chunk + EVP_MAX_BLOCK_LENGTH];
     int produced = 0;
     bool ok = true;
