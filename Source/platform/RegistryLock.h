@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+/// The exclusive lock of a registry store folder (flock on its ".lock" file), held for the
+/// object's lifetime: every writer of the store's files holds it.
+class RegistryLock {
+public:
+    /// Creates the folder when missing and waits for its lock.
+    explicit RegistryLock(const std::string& folder);
+    ~RegistryLock();
+    RegistryLock(const RegistryLock&) = delete;
+    RegistryLock& operator=(const RegistryLock&) = delete;
+
+    bool Held() const { return fd_ >= 0; }
+
+    /// Why the lock is not held.
+    const std::string& Error() const { return error_; }
+
+private:
+    int fd_ = -1;
+    std::string error_;
+};
+
+}  // namespace platform
