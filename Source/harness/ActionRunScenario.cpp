@@ -8,37 +8,17 @@
 #include "harness/MessageType.h"
 #include "harness/PausePlan.h"
 #include "harness/TimeoutMultiplier.h"
-#include "platform/HostPaths.h"
-#include "platform/SysFiles.h"
+#include "platform/SleepModes.h"
 
 #include <wx/evtloop.h>
 #include <wx/evtloopsrc.h>
 #include <wx/log.h>
 
-#include <sstream>
 
 namespace {
 
 constexpr int32_t kScriptTimeoutMs = 1800000;
 constexpr const char* kDatabasePath = "%BENCHMARK_DIR%/Config/Sorvane25.db";
-// True when the kernel offers s2idle as its only way to suspend to RAM: the machine then
-// sleeps in modern standby, and long idle pauses are spent in it.
-bool OffersOnlyS2Idle()
-{
-    const auto line = platform::SysFiles::ReadLine(platform::HostPaths::Source("sys/power/mem_sleep"));
-    if (!line)
-        return false;
-    std::istringstream words(*line);
-    std::string word;
-    bool s2idle = false;
-    while (words >> word) {
-        if (word == "s2idle" || word == "[s2idle]")
-            s2idle = true;
-        else
-            return false;
-    }
-    return s2idle;
-}
 
 }  // namespace
 
@@ -78,7 +58,7 @@ ActionRunScenario::ActionRunScenario(wxEvtHandler* owner, int32_t id, bool debug
     IdlePause::Owner& pauseOwner = *this;
     m_pause = std::make_unique<IdlePause>(pauseOwner, *this, CreateTimer(kPauseTimerId), CreateTimer(kScreenOffTimerId),
                                           CreateTimer(kStepTimerId), m_watch, m_watchSource != nullptr,
-                                          OffersOnlyS2Idle());
+                                          platform::SleepModes::OffersOnlyS2Idle());
 }
 
 ActionRunScenario::~ActionRunScenario()
