@@ -94,6 +94,21 @@ bool AtomicFile::Write(const std::string& path, const std::string& content, std:
     return true;
 }
 
+bool AtomicFile::IsTemporaryName(const std::string& fileName, const std::string& targetName)
+{
+    // mkstemp's six characters after the target's name and a dot.
+    constexpr size_t kRandomLength = 6;
+    if (fileName.size() != targetName.size() + 1 + kRandomLength ||
+        fileName.compare(0, targetName.size(), targetName) != 0 || fileName[targetName.size()] != '.')
+        return false;
+    for (size_t i = targetName.size() + 1; i < fileName.size(); ++i) {
+        const char c = fileName[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
 bool AtomicFile::MakeFolders(const std::string& folder, std::string& error)
 {
     size_t start = 0;

@@ -33,6 +33,11 @@ bool RegistryKeyPath::SameName(std::string_view a, std::string_view b)
     return a.size() == b.size() && Fold(a) == Fold(b);
 }
 
+int RegistryKeyPath::RootCount()
+{
+    return kRootCount;
+}
+
 const char* RegistryKeyPath::RootName(int root)
 {
     return kRoots[root].longName;

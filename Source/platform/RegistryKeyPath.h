@@ -24,6 +24,9 @@ struct RegistryKeyPath {
     /// The path of a full key name, or nothing when it does not begin with a root.
     static std::optional<RegistryKeyPath> Parse(std::string_view full);
 
+    /// The number of roots; they are numbered from 0.
+    static int RootCount();
+
     /// The long spelling of a root.
     static const char* RootName(int root);
 

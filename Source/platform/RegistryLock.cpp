@@ -19,7 +19,7 @@ std::string ErrnoText(const std::string& what)
 
 }  // namespace
 
-RegistryLock::RegistryLock(const std::string& folder)
+RegistryLock::RegistryLock(const std::string& folder, bool wait)
 {
     if (!AtomicFile::MakeFolders(folder, error_))
         return;
@@ -32,7 +32,7 @@ RegistryLock::RegistryLock(const std::string& folder)
         return;
     }
     int rc;
-    while ((rc = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+    while ((rc = ::flock(fd_, wait ? LOCK_EX : LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
     }
     if (rc != 0) {
         error_ = ErrnoText("cannot lock " + path);

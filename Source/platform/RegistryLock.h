@@ -8,8 +8,9 @@ namespace platform {
 /// object's lifetime: every writer of the store's files holds it.
 class RegistryLock {
 public:
-    /// Creates the folder when missing and waits for its lock.
-    explicit RegistryLock(const std::string& folder);
+    /// Creates the folder when missing and takes its lock: waits for it, or, when wait is
+    /// false, gives up at once when another holds it.
+    explicit RegistryLock(const std::string& folder, bool wait = true);
     ~RegistryLock();
     RegistryLock(const RegistryLock&) = delete;
     RegistryLock& operator=(const RegistryLock&) = delete;

@@ -9,10 +9,12 @@
 #include "platform/RegistryTree.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -38,6 +40,10 @@ Status LoadRoot(const std::string& folder, int root, Node& tree)
     const std::string path = RootFile(folder, root);
     if (!AtomicFile::Read(path, content, exists, error))
         return Status::Failure(error);
+    // A cut file would read as a store without the values it lost, and the next write would
+    // make the loss permanent.
+    if (exists && !RegistryText::IsWhole(content))
+        return Status::Failure("the registry file " + path + " is damaged (empty, or cut short before its last line)");
     RegistryText::Forest forest;
     if (!RegistryText::Parse(content, root, forest, error))
         return Status::Failure("the registry file " + path + " is damaged (" + error + ")");
@@ -114,6 +120,47 @@ void EnsureSeeded(const std::string& folder, const std::string& seedFile)
     AtomicFile::Write(markerPath, mark, error);
 }
 
+// Removes what writes killed before their rename left behind: full-size temporary files beside
+// the roots' files and the seed marker. Only while no writer holds the lock (a writer's
+// temporary file is in use until it has the lock no more), and once per process and folder.
+void RemoveStaleTemporaries(const std::string& folder)
+{
+    static std::mutex mutex;
+    static std::set<std::string> cleaned;
+    std::lock_guard<std::mutex> guard(mutex);
+    if (cleaned.count(folder))
+        return;
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0)
+        return;  // a store not made yet has nothing left behind
+    RegistryLock lock(folder, false);
+    if (!lock.Held())
+        return;  // a writer is at work; the next opening tries again
+    std::vector<std::string> targets{".seeded"};
+    for (int root = 0; root < RegistryKeyPath::RootCount(); ++root)
+        targets.push_back(std::string(RegistryKeyPath::RootName(root)) + ".reg");
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        for (const auto& target : targets) {
+            if (!AtomicFile::IsTemporaryName(name, target))
+                continue;
+            // Only plain files: a link of that name is not ours to follow or remove.
+            if (::lstat(entry.path().c_str(), &st) == 0 && S_ISREG(st.st_mode))
+                ::unlink(entry.path().c_str());
+            break;
+        }
+    }
+    cleaned.insert(folder);
+}
+
+// What every operation does first: removes stale temporary files and applies the seed.
+void Open(const std::string& folder, const std::string& seedFile)
+{
+    RemoveStaleTemporaries(folder);
+    EnsureSeeded(folder, seedFile);
+}
+
 // Runs one read-modify-write of a root under the folder's lock. 'change' reports whether it
 // changed the tree; the file is written only then. 'after' runs once the change is stored, still
 // under the lock, so that what mirrors the store changes in the same order as the store.
@@ -168,7 +215,7 @@ Status ReadKey(const std::string& folder, const std::string& seedFile, std::stri
     const auto path = RegistryKeyPath::Parse(key);
     if (!path)
         return BadKey(key);
-    EnsureSeeded(folder, seedFile);
+    Open(folder, seedFile);
     Node tree;
     Status status = LoadRoot(folder, path->root, tree);
     if (!status)
@@ -319,7 +366,7 @@ RegistryStore::Status RegistryStore::CreateKey(std::string_view key, View) const
     const auto path = RegistryKeyPath::Parse(key);
     if (!path)
         return BadKey(key);
-    EnsureSeeded(folder_, seedFile_);
+    Open(folder_, seedFile_);
     return Modify(folder_, path->root, [&](Node& tree, bool& changed) {
         tree.FindOrCreate(path->parts, changed);
         return Status::Success();
@@ -333,7 +380,7 @@ RegistryStore::Status RegistryStore::DeleteKey(std::string_view key, View) const
         return BadKey(key);
     if (path->parts.empty())
         return Status::Failure("a root key cannot be deleted");
-    EnsureSeeded(folder_, seedFile_);
+    Open(folder_, seedFile_);
     std::vector<std::string> runValues;
     return Modify(folder_, path->root, [&](Node& tree, bool& changed) {
         std::vector<std::string> parentParts(path->parts.begin(), path->parts.end() - 1);
@@ -401,7 +448,7 @@ RegistryStore::Status RegistryStore::SetValue(std::string_view key, std::string_
     const auto path = RegistryKeyPath::Parse(key);
     if (!path)
         return BadKey(key);
-    EnsureSeeded(folder_, seedFile_);
+    Open(folder_, seedFile_);
     std::string storedName(name);  // a value keeps the case it was created with
     return Modify(folder_, path->root, [&](Node& tree, bool& changed) {
         Node* node = createKey ? tree.FindOrCreate(path->parts, changed) : tree.Find(path->parts);
@@ -434,7 +481,7 @@ RegistryStore::Status RegistryStore::DeleteValue(std::string_view key, std::stri
     const auto path = RegistryKeyPath::Parse(key);
     if (!path)
         return BadKey(key);
-    EnsureSeeded(folder_, seedFile_);
+    Open(folder_, seedFile_);
     std::string storedName;
     return Modify(folder_, path->root, [&](Node& tree, bool& changed) {
         Node* node = tree.Find(path->parts);

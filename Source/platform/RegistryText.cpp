@@ -2,6 +2,7 @@
 
 #include "platform/RegistryKeyPath.h"
 
+#include <cstring>
 #include <string_view>
 
 namespace platform {
@@ -278,6 +279,12 @@ bool ParseValueLine(std::string_view line, std::string& name, Value& value)
 }
 
 
+// A file the program writes begins with this line and ends with kEndLine, so that an emptied
+// file, or one cut short at a line boundary, is told from a whole one. Files of the first format
+// had neither; they are read as whole and get both at their next write.
+const char* const kFormatLine = "# Registry store of the benchmark, format 2: one root per file.";
+const char* const kEndLine = "# End of the registry store file.";
+
 void SerializeNode(const Node& node, const std::string& path, std::string& out)
 {
     out += "\n[" + path + "]\n";
@@ -352,10 +359,26 @@ bool RegistryText::Parse(const std::string& text, int onlyRoot, Forest& forest, 
 
 std::string RegistryText::Serialize(int root, const RegistryTree& tree)
 {
-    std::string out = "# Registry store of the benchmark: one root per file. Written by the program;\n"
-                      "# edit only while no benchmark process runs.\n";
+    std::string out = std::string(kFormatLine) + "\n" +
+                      "# Written by the program; edit only while no benchmark process runs, and keep\n"
+                      "# the last line: a file without it is taken for one cut short.\n";
     SerializeNode(tree, RegistryKeyPath::RootName(root), out);
+    out += "\n";
+    out += kEndLine;
+    out += "\n";
     return out;
+}
+
+bool RegistryText::IsWhole(const std::string& text)
+{
+    const size_t last = text.find_last_not_of(" \t\r\n");
+    if (last == std::string::npos)
+        return false;  // the program never writes an empty file
+    if (text.compare(0, std::strlen(kFormatLine), kFormatLine) != 0)
+        return true;  // the first format: nothing tells where it ended
+    const size_t lineStart = text.rfind('\n', last);
+    const size_t begin = lineStart == std::string::npos ? 0 : lineStart + 1;
+    return text.compare(begin, last + 1 - begin, kEndLine) == 0;
 }
 
 }  // namespace platform

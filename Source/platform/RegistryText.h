@@ -18,8 +18,13 @@ public:
     /// the line and the reason in error when the text is malformed.
     static bool Parse(const std::string& text, int onlyRoot, Forest& forest, std::string& error);
 
-    /// The text of one root's file.
+    /// The text of one root's file, ending with its end line.
     static std::string Serialize(int root, const RegistryTree& tree);
+
+    /// False when a store file's text is cut short: empty or blank (the program never writes
+    /// such a file), or in the current format without its end line as its last line. Text of
+    /// the first format, which had no end line, counts as whole.
+    static bool IsWhole(const std::string& text);
 };
 
 }  // namespace platform
