@@ -30,16 +30,14 @@ BootClockWait::~BootClockWait()
         g_source_destroy(m_expiry);
         g_source_unref(m_expiry);
     }
-    if (m_timer >= 0)
-        close(m_timer);
     g_main_loop_unref(m_loop);
     g_main_context_unref(m_context);
 }
 
 int BootClockWait::Arm(std::chrono::milliseconds limit)
 {
-    m_timer = timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC);
-    if (m_timer < 0)
+    m_timer.Reset(timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC));
+    if (!m_timer)
         return errno;
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(limit).count();
     itimerspec due{};
@@ -47,9 +45,9 @@ int BootClockWait::Arm(std::chrono::milliseconds limit)
     due.it_value.tv_nsec = static_cast<long>(ns % 1000000000);
     if (due.it_value.tv_sec <= 0 && due.it_value.tv_nsec <= 0)
         due.it_value = {0, 1};  // zero would disarm the timer, not fire it at once
-    if (timerfd_settime(m_timer, 0, &due, nullptr) != 0)
+    if (timerfd_settime(m_timer.Get(), 0, &due, nullptr) != 0)
         return errno;
-    m_expiry = g_unix_fd_source_new(m_timer, G_IO_IN);
+    m_expiry = g_unix_fd_source_new(m_timer.Get(), G_IO_IN);
     g_source_set_callback(m_expiry, G_SOURCE_FUNC(&OnExpired), this, nullptr);
     g_source_attach(m_expiry, m_context);
     return 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/UniqueFd.h"
+
 #include <chrono>
 
 typedef struct _GMainContext GMainContext;
@@ -32,7 +34,7 @@ public:
 private:
     GMainContext* m_context;
     GMainLoop* m_loop;
-    int m_timer = -1;
+    UniqueFd m_timer;
     GSource* m_expiry = nullptr;
 };
 

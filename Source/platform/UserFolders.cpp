@@ -1,6 +1,7 @@
 #include "platform/UserFolders.h"
 
 #include "platform/Randomness.h"
+#include "platform/UniqueFd.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -149,10 +150,9 @@ std::string UserFolders::CreateTempFile(const std::string& prefix, const std::st
             return std::string();
         }
         const std::string path = dir + "/" + prefix + digits + suffix;
-        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            fchmod(fd, 0600);  // the umask may only have narrowed it; make it exact
-            close(fd);
+        const UniqueFd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (fd) {
+            fchmod(fd.Get(), 0600);  // the umask may only have narrowed it; make it exact
             return path;
         }
         if (errno != EEXIST) {
