@@ -108,8 +108,8 @@ void ActionRunScenario::DoWork()
     const char* where = "ActionRunScenario::DoWork";
     wxLogStatus("%s: Running action", where);
     if (!m_logger->IsLoaded()) {
-        SetStatus(1003);
-        SetErrorMessage(ErrorTable().GetMessage(1003));
+        SetStatus(ErrorTable::LoggerNotLoaded);
+        SetErrorMessage(ErrorTable().GetMessage(ErrorTable::LoggerNotLoaded));
         Done();
         return;
     }
@@ -121,8 +121,8 @@ void ActionRunScenario::DoWork()
     m_context.section = m_section;
     if (!m_logger->Config(kDatabasePath, m_context.projectId, m_context.scenarioId, m_context.iteration,
                           m_context.retry)) {
-        SetStatus(1004);
-        SetErrorMessage(ErrorTable().GetMessage(1004));
+        SetStatus(ErrorTable::LoggerNotConfigured);
+        SetErrorMessage(ErrorTable().GetMessage(ErrorTable::LoggerNotConfigured));
         Done();
         return;
     }
@@ -135,8 +135,8 @@ void ActionRunScenario::DoWork()
 
     const int32_t launched = Launch(true);
     if (launched == -1) {
-        SetStatus(1001);
-        SetErrorMessage(ErrorTable().GetMessage(1001));
+        SetStatus(ErrorTable::ScriptNotLaunched);
+        SetErrorMessage(ErrorTable().GetMessage(ErrorTable::ScriptNotLaunched));
         KillAll();
         Done();
     } else if (launched == 0) {
@@ -248,8 +248,8 @@ void ActionRunScenario::LaunchNext()
     if (IsFinished())
         return;
     if (m_foreground.empty() && Launch(false) == -1) {
-        SetStatus(1001);
-        SetErrorMessage(ErrorTable().GetMessage(1001));
+        SetStatus(ErrorTable::ScriptNotLaunched);
+        SetErrorMessage(ErrorTable().GetMessage(ErrorTable::ScriptNotLaunched));
         Halt();
         return;
     }
@@ -310,7 +310,7 @@ void ActionRunScenario::OnProcessExit(pid_t pid)
         }
     }
     if (!record) {
-        SetStatus(1006);
+        SetStatus(ErrorTable::UnknownScript);
         SetErrorMessage(wxString::Format("Unknown script process id %d", static_cast<int>(pid)));
         Halt();
         return;
@@ -328,7 +328,7 @@ void ActionRunScenario::OnProcessExit(pid_t pid)
     record.reset();
 
     if (code == -1) {
-        SetStatus(1035);
+        SetStatus(ErrorTable::ScriptEndedUnexpectedly);
         Halt();
     } else if (code != 0) {
         SetStatus(code);
@@ -340,16 +340,16 @@ void ActionRunScenario::OnProcessExit(pid_t pid)
 
 void ActionRunScenario::OnScenarioTimeout(wxTimerEvent&)
 {
-    SetStatus(4001);
-    SetErrorMessage(ErrorTable().GetMessage(4001));
+    SetStatus(ErrorTable::ScenarioTimeout);
+    SetErrorMessage(ErrorTable().GetMessage(ErrorTable::ScenarioTimeout));
     Halt();
 }
 
 void ActionRunScenario::OnScriptTimeout(wxTimerEvent&)
 {
     wxLogMessage("script timeout triggered");
-    SetStatus(4002);
-    SetErrorMessage(ErrorTable().GetMessage(4002));
+    SetStatus(ErrorTable::ScriptTimeout);
+    SetErrorMessage(ErrorTable().GetMessage(ErrorTable::ScriptTimeout));
     Halt();
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/WindowsVersion.h"
 #include "harness/Action.h"
+#include "harness/ErrorTable.h"
 #include "harness/PausePlan.h"
 #include "harness/ScriptCommand.h"
 #include "harness/UpdateRegistry.h"
@@ -106,7 +107,7 @@ void IdlePause::StartUntil(const PausePlan& plan, int32_t pauseUntil, int32_t el
         wxLogStatus("Modern connected standby is supported.");
         wxLogStatus("Disable dimming");
         if (!StartHelper(kDisableDimming, false))
-            m_owner.PauseFailed(1028, "Failed to launch the process to disable dimming.");
+            m_owner.PauseFailed(ErrorTable::DimmingNotDisabled, "Failed to launch the process to disable dimming.");
         wxLogStatus("disable dimming completed");
         if (plan.longPause)
             wxLogStatus("remaining pause is greater than 10 minutes");
@@ -229,7 +230,7 @@ void IdlePause::OnScreenOffTimer(wxTimerEvent&)
         });
         m_steps.push_back([this] {
             if (!m_helperStatus.Success())
-                m_owner.PauseFailed(1029, "Failed to launch the process to enable dimming.");
+                m_owner.PauseFailed(ErrorTable::DimmingNotEnabled, "Failed to launch the process to enable dimming.");
             wxLogStatus("Call enable modern connected standby");
             wxLogStatus("Go into connected standby for %d seconds", m_standbySeconds);
             return EnterConnectedStandby(m_standbySeconds);
@@ -281,7 +282,7 @@ int32_t IdlePause::EnterConnectedStandby(int32_t seconds)
     PausePlan::StandbyWindow(seconds, m_standbyLower, m_standbyUpper);
     m_standbyStart = time(nullptr);
     if (!StartHelper(StandbyToolCommand() + expected, true)) {
-        m_owner.PauseFailed(1030, "Failed to launch the process to enable Connected Standby.");
+        m_owner.PauseFailed(ErrorTable::StandbyNotStarted, "Failed to launch the process to enable Connected Standby.");
         return 0;
     }
     m_standbyRan = true;
@@ -295,12 +296,12 @@ void IdlePause::CheckStandbyTime()
     m_standbyRan = false;
     const int32_t actual = static_cast<int32_t>(time(nullptr) - m_standbyStart);
     if (!m_helperStatus.Success()) {
-        m_owner.PauseFailed(1030, "Failed to launch the process to enable Connected Standby.");
+        m_owner.PauseFailed(ErrorTable::StandbyNotStarted, "Failed to launch the process to enable Connected Standby.");
         return;
     }
     wxLogVerbose("Actual connected standby time: %i, Expected connected standby time: %i", actual, m_standbySeconds);
     if (actual < m_standbyLower || actual > m_standbyUpper)
-        m_owner.PauseFailed(1031, wxString::Format("Actual connected standby time differs than expected. Actual = %i, Expected = %i",
+        m_owner.PauseFailed(ErrorTable::StandbyTimeDiffers, wxString::Format("Actual connected standby time differs than expected. Actual = %i, Expected = %i",
                                                    actual, m_standbySeconds));
 }
 
