@@ -120,10 +120,11 @@ void EnsureSeeded(const std::string& folder, const std::string& seedFile)
     AtomicFile::Write(markerPath, mark, error);
 }
 
-// Removes what writes killed before their rename left behind: full-size temporary files beside
-// the roots' files and the seed marker. Only while no writer holds the lock (a writer's
-// temporary file is in use until it has the lock no more), and once per process and folder.
-void RemoveStaleTemporaries(const std::string& folder)
+// Once per process and folder, while no writer holds the lock (a writer's temporary file is in
+// use until it lets the lock go): removes what writes killed before their rename left behind,
+// full-size temporary files beside the roots' files and the seed marker; and rewrites the files
+// of the first format, which had no end line, so that from now on a cut is seen in them too.
+void TidyStore(const std::string& folder)
 {
     static std::mutex mutex;
     static std::set<std::string> cleaned;
@@ -151,13 +152,23 @@ void RemoveStaleTemporaries(const std::string& folder)
             break;
         }
     }
+    for (int root = 0; root < RegistryKeyPath::RootCount(); ++root) {
+        std::string content, error;
+        bool exists = false;
+        if (!AtomicFile::Read(RootFile(folder, root), content, exists, error) || !exists ||
+            RegistryText::IsCurrentFormat(content))
+            continue;
+        Node tree;
+        if (LoadRoot(folder, root, tree))  // a damaged file stays as it is
+            SaveRoot(folder, root, tree);
+    }
     cleaned.insert(folder);
 }
 
-// What every operation does first: removes stale temporary files and applies the seed.
+// What every operation does first: tidies the store and applies the seed.
 void Open(const std::string& folder, const std::string& seedFile)
 {
-    RemoveStaleTemporaries(folder);
+    TidyStore(folder);
     EnsureSeeded(folder, seedFile);
 }
 

@@ -374,11 +374,16 @@ bool RegistryText::IsWhole(const std::string& text)
     const size_t last = text.find_last_not_of(" \t\r\n");
     if (last == std::string::npos)
         return false;  // the program never writes an empty file
-    if (text.compare(0, std::strlen(kFormatLine), kFormatLine) != 0)
+    if (!IsCurrentFormat(text))
         return true;  // the first format: nothing tells where it ended
     const size_t lineStart = text.rfind('\n', last);
     const size_t begin = lineStart == std::string::npos ? 0 : lineStart + 1;
     return text.compare(begin, last + 1 - begin, kEndLine) == 0;
+}
+
+bool RegistryText::IsCurrentFormat(const std::string& text)
+{
+    return text.compare(0, std::strlen(kFormatLine), kFormatLine) == 0;
 }
 
 }  // namespace platform

@@ -25,6 +25,10 @@ public:
     /// such a file), or in the current format without its end line as its last line. Text of
     /// the first format, which had no end line, counts as whole.
     static bool IsWhole(const std::string& text);
+
+    /// True when the text is in the current format (it begins with the format line), false
+    /// for the first format and for anything else.
+    static bool IsCurrentFormat(const std::string& text);
 };
 
 }  // namespace platform

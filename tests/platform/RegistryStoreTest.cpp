@@ -208,7 +208,7 @@ TEST(RegistryStore, AFileEmptiedOrCutAtALineIsDamagedAndKept)
     EXPECT_EQ(read.text, "first");
 }
 
-TEST(RegistryStore, AFileOfTheFirstFormatLoadsAndGetsItsEndLineAtTheNextWrite)
+TEST(RegistryStore, AFileOfTheFirstFormatLoadsAndGetsItsEndLineWhenTheStoreIsOpened)
 {
     const RegistryStore store(testsupport::MakeTempDir("reg"), "");
     const std::string path = store.Folder() + "/HKEY_LOCAL_MACHINE.reg";
@@ -221,13 +221,13 @@ TEST(RegistryStore, AFileOfTheFirstFormatLoadsAndGetsItsEndLineAtTheNextWrite)
     ASSERT_TRUE(store.GetValue(kKey, "old", read));
     EXPECT_EQ(read.text, "kept");
 
-    ASSERT_TRUE(store.SetValue(kKey, "new", Value::Dword(1)));
+    // From now on a cut is seen in it too.
     const std::string written = testsupport::ReadFile(path);
     const std::string endLine = "# End of the registry store file.\n";
     ASSERT_GE(written.size(), endLine.size());
     EXPECT_EQ(written.substr(written.size() - endLine.size()), endLine);
-    ASSERT_TRUE(store.GetValue(kKey, "old", read));
-    EXPECT_EQ(read.text, "kept");
+    testsupport::WriteFile(path, written.substr(0, written.size() - endLine.size()));
+    EXPECT_EQ(store.GetValue(kKey, "old", read).code, Status::Failed);
 }
 
 TEST(RegistryStore, StaleTemporaryFilesGoWhenNoWriterHoldsTheLock)
