@@ -122,8 +122,7 @@ void Translate(std::vector<PdfOp>& into, const std::vector<PdfOp>& ops, double d
 
 PdfMarkupWriter::PdfMarkupWriter(PdfDocument& document) : doc_(document)
 {
-    const wxScopedCharBuffer family = document.GetFontFamily().Lower().utf8_str();
-    family_.assign(family.data(), family.length());
+    family_ = PdfFontSet::Key(document.GetFontFamily(), wxString());
 }
 
 std::string PdfMarkupWriter::FontKey(const Style& style)

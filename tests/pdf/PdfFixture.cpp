@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
 #include <cstdio>
 #include <sys/wait.h>
 
@@ -43,6 +44,18 @@ std::string RunTool(const std::string& command, int* status)
     if (status != nullptr)
         *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
     return out;
+}
+
+std::string WritePng(const std::string& path, int width, int height, unsigned rgb)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, ((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_write_to_png(surface, path.c_str());
+    cairo_surface_destroy(surface);
+    return path;
 }
 
 std::vector<PdfOp> Ops(const PdfDocument& doc, size_t page, PdfOp::Kind kind)

@@ -27,6 +27,9 @@ std::vector<PdfOp> Texts(const PdfDocument& doc, size_t page);
 /// The records of one kind on one page, in order.
 std::vector<PdfOp> Ops(const PdfDocument& doc, size_t page, PdfOp::Kind kind);
 
+/// Writes a PNG picture of one colour; returns its path.
+std::string WritePng(const std::string& path, int width, int height, unsigned rgb);
+
 /// All text of a page joined with single blanks.
 std::string PageText(const PdfDocument& doc, size_t page);
 
