@@ -24,7 +24,8 @@ void BarPlot::DrawData(cairo_t* cr, const ChartRect& area, const Axis& horizonta
         const double centre = horizontal.ToGraphics(static_cast<double>(c), area.x, area.w);
         for (size_t s = 0; s < series; ++s) {
             const double value = dataset_->GetValue(s, c);
-            if (!std::isfinite(value))
+            // A bar without height is no bar (its border alone would draw a line).
+            if (!std::isfinite(value) || value == type.GetBase())
                 continue;
             const double top = vertical.ToGraphics(value, area.y, area.h);
             const double x = centre - group / 2 + s * (type.GetBarWidth() + type.GetSerieGap());

@@ -462,9 +462,13 @@ PdfMarkupWriter::TableLayout PdfMarkupWriter::LayoutTable(xmlNodePtr table, cons
         }
     }
 
-    // Column widths: declared ones as given, the others share what the table's width leaves.
+    // Column widths: declared ones as given, the others share what the table's width leaves
+    // after the spacing around the cells.
+    const double spacing = std::max(0.0, Number(table, "cellspacing", 0) / scale);
+    const double gaps = spacing * (columns + 1);
+    const double room = std::max(0.0, available - gaps);
     const double tableWidth = Number(table, "width", 0) / scale;
-    const double target = tableWidth > 0 ? std::min(tableWidth, available) : available;
+    const double target = std::max(0.0, (tableWidth > 0 ? std::min(tableWidth, available) : available) - gaps);
     std::vector<double> widths(columns, -1);
     double sumDeclared = 0;
     size_t undeclared = 0;
@@ -483,21 +487,22 @@ PdfMarkupWriter::TableLayout PdfMarkupWriter::LayoutTable(xmlNodePtr table, cons
             w = share;
         total += w;
     }
-    if (total > available && total > 0) {
+    if (total > room && total > 0) {
         for (double& w : widths)
-            w *= available / total;
-        total = available;
+            w *= room / total;
     }
-    std::vector<double> left(columns + 1, 0);
+    // Where each column starts; a cell ends one spacing before the column after its span.
+    std::vector<double> left(columns + 1, spacing);
     for (size_t c = 0; c < columns; ++c)
-        left[c + 1] = left[c] + widths[c];
+        left[c + 1] = left[c] + widths[c] + spacing;
+    total = left[columns];
 
     // Cell contents, then row heights: single-row cells first, then spanned cells spread
     // whatever they need beyond their rows evenly over them.
     std::vector<Block> contents;
     std::vector<double> heights(rows.size(), 0);
     for (const Cell& cell : cells) {
-        const double cellWidth = left[cell.col + cell.colspan] - left[cell.col];
+        const double cellWidth = left[cell.col + cell.colspan] - left[cell.col] - spacing;
         const int align = Align(Attribute(cell.node, "align"), PDF_ALIGN_LEFT);
         contents.push_back(LayoutCell(cell.node, style, std::max(cellWidth - 2 * pad, 0.0), align));
         if (cell.rowspan == 1)
@@ -507,7 +512,7 @@ PdfMarkupWriter::TableLayout PdfMarkupWriter::LayoutTable(xmlNodePtr table, cons
         const Cell& cell = cells[i];
         if (cell.rowspan == 1)
             continue;
-        double spanned = 0;
+        double spanned = spacing * (cell.rowspan - 1);
         for (size_t r = cell.row; r < cell.row + cell.rowspan; ++r)
             spanned += heights[r];
         const double need = contents[i].height + 2 * pad;
@@ -525,28 +530,32 @@ PdfMarkupWriter::TableLayout PdfMarkupWriter::LayoutTable(xmlNodePtr table, cons
         layout.offset = std::max(0.0, available - total);
     layout.rows.resize(rows.size());
     layout.groupEnd.resize(rows.size());
+    // Each row is followed by one spacing, and the first also has one above it.
+    auto rowTop = [spacing](size_t r) { return r == 0 ? spacing : 0.0; };
     for (size_t r = 0; r < rows.size(); ++r) {
         layout.rows[r].width = total;
-        layout.rows[r].height = heights[r];
+        layout.rows[r].height = rowTop(r) + heights[r] + spacing;
         layout.groupEnd[r] = r;
     }
     for (size_t i = 0; i < cells.size(); ++i) {
         const Cell& cell = cells[i];
         Block& row = layout.rows[cell.row];
         const double x = left[cell.col];
-        const double w = left[cell.col + cell.colspan] - x;
-        double h = 0;
+        const double w = left[cell.col + cell.colspan] - x - spacing;
+        const double top = rowTop(cell.row);
+        double h = spacing * (cell.rowspan - 1);
         for (size_t r = cell.row; r < cell.row + cell.rowspan; ++r)
             h += heights[r];
         layout.groupEnd[cell.row] = std::max(layout.groupEnd[cell.row], cell.row + cell.rowspan - 1);
 
         PdfColour fill;
         if (ParseColour(Attribute(cell.node, "bgcolor"), fill) || ParseColour(Attribute(rows[cell.row], "bgcolor"), fill)) {
-            row.ops.push_back(PdfOp::Make(PdfOp::Kind::Rect, x, 0, w, h, fill));
+            row.ops.push_back(PdfOp::Make(PdfOp::Kind::Rect, x, top, w, h, fill));
         }
         if (border) {
             const double lw = 0.567 / scale;
-            const double corners[4][4] = {{x, 0, x + w, 0}, {x + w, 0, x + w, h}, {x, h, x + w, h}, {x, 0, x, h}};
+            const double b = top + h;
+            const double corners[4][4] = {{x, top, x + w, top}, {x + w, top, x + w, b}, {x, b, x + w, b}, {x, top, x, b}};
             for (const auto& c : corners) {
                 PdfOp line = PdfOp::Make(PdfOp::Kind::Line, c[0], c[1], c[2], c[3]);
                 line.lineWidth = lw;
@@ -554,7 +563,7 @@ PdfMarkupWriter::TableLayout PdfMarkupWriter::LayoutTable(xmlNodePtr table, cons
             }
         }
         const std::string valign = Attribute(cell.node, "valign");
-        double dy = pad;
+        double dy = top + pad;
         const double free = h - 2 * pad - contents[i].height;
         if (valign == "center" || valign == "middle")
             dy += free / 2;
@@ -568,6 +577,18 @@ PdfMarkupWriter::TableLayout PdfMarkupWriter::LayoutTable(xmlNodePtr table, cons
         for (size_t k = r + 1; k <= end && k < rows.size(); ++k)
             end = std::max(end, layout.groupEnd[k]);
         layout.groupEnd[r] = end;
+    }
+    // The table's own colour shows around and between its cells: one rectangle under each
+    // group of rows, which never part across pages.
+    PdfColour background;
+    if (ParseColour(Attribute(table, "bgcolor"), background)) {
+        for (size_t r = 0; r < rows.size(); r = layout.groupEnd[r] + 1) {
+            double h = 0;
+            for (size_t k = r; k <= layout.groupEnd[r]; ++k)
+                h += layout.rows[k].height;
+            std::vector<PdfOp>& ops = layout.rows[r].ops;
+            ops.insert(ops.begin(), PdfOp::Make(PdfOp::Kind::Rect, 0, 0, total, h, background));
+        }
     }
     return layout;
 }

@@ -80,8 +80,11 @@ std::unique_ptr<Chart> BuildBatteryChart(int projectId, int timeLabelCount, int 
         "SELECT iteration,scenario_id,timestamp, measurement  FROM '%s' WHERE project_id = %d ORDER BY timestamp",
         "measure_battery", projectId));
     const wxDateTime origin = Measure::GetFirstBatteryTime(projectId);
-    wxArrayString pieces = wxSplit(csv, '\r', '\0');
-    pieces.erase(std::remove(pieces.begin(), pieces.end(), wxString()), pieces.end());
+    // Runs of separators count as one: empty pieces are dropped.
+    wxArrayString pieces;
+    for (const wxString& piece : wxSplit(csv, '\r', '\0'))
+        if (!piece.empty())
+            pieces.Add(piece);
     std::vector<double> points;
     double previousIteration = 0;
     bool first = true;

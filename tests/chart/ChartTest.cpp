@@ -1,3 +1,5 @@
+#include "PngProbe.h"
+
 #include "chart/BarPlot.h"
 #include "chart/CategoryAxis.h"
 #include "chart/Chart.h"
@@ -17,38 +19,6 @@
 #include <cmath>
 
 namespace {
-
-// The pixels of a PNG file, read back for probing.
-class Png {
-public:
-    explicit Png(const wxString& path) : surface_(cairo_image_surface_create_from_png(path.utf8_str().data())) {}
-    ~Png() { cairo_surface_destroy(surface_); }
-    bool Ok() const { return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS; }
-    int Width() const { return cairo_image_surface_get_width(surface_); }
-    int Height() const { return cairo_image_surface_get_height(surface_); }
-    wxColour At(double x, double y) const
-    {
-        const int px = static_cast<int>(x);
-        const int py = static_cast<int>(y);
-        if (px < 0 || py < 0 || px >= Width() || py >= Height())
-            return wxColour();
-        const unsigned char* row = cairo_image_surface_get_data(surface_) + py * cairo_image_surface_get_stride(surface_);
-        const uint32_t p = reinterpret_cast<const uint32_t*>(row)[px];
-        return wxColour((p >> 16) & 255, (p >> 8) & 255, p & 255);
-    }
-    // True when a pixel of the colour lies within radius pixels of (x, y).
-    bool Near(double x, double y, const wxColour& colour, int radius = 3) const
-    {
-        for (int dy = -radius; dy <= radius; ++dy)
-            for (int dx = -radius; dx <= radius; ++dx)
-                if (At(x + dx, y + dy) == colour)
-                    return true;
-        return false;
-    }
-
-private:
-    cairo_surface_t* surface_;
-};
 
 NumberAxis* MakeAxis(AxisLocation location, double max, int labels)
 {
@@ -88,7 +58,7 @@ TEST(Chart, LineSeriesAndGridLandWhereTheAxesMapTheirValues)
     ASSERT_FALSE(path.empty());
     EXPECT_TRUE(path.EndsWith(".png"));
     wxCopyFile(path, testsupport::ArtifactsDir() + "/chart-line.png");
-    const Png png(path);
+    const PngProbe png(path);
     ASSERT_TRUE(png.Ok());
     EXPECT_EQ(400, png.Width());
     const ChartRect area = plot->GetDataArea();
@@ -123,7 +93,7 @@ TEST(Chart, EmptyRangeAndNoDataStillDrawAxes)
     Chart chart(plot, wxString());
     const wxString path = ChartImage::WriteTempPng(chart, 200, 150, true);
     ASSERT_FALSE(path.empty());
-    EXPECT_TRUE(Png(path).Ok());
+    EXPECT_TRUE(PngProbe(path).Ok());
     EXPECT_DOUBLE_EQ(10, time->ToGraphics(0, 10, 100));
     EXPECT_EQ(1, time->GetLabelCount());
     EXPECT_EQ("0", time->GetLabel(0));
@@ -155,7 +125,7 @@ TEST(Chart, GroupedBarsStandAtTheirCategoriesInTheirSeriesColours)
     Chart chart(plot, wxString());
     const wxString path = ChartImage::WriteTempPng(chart, 500, 300, false);
     wxCopyFile(path, testsupport::ArtifactsDir() + "/chart-bars.png");
-    const Png png(path);
+    const PngProbe png(path);
     ASSERT_TRUE(png.Ok());
     const ChartRect area = plot->GetDataArea();
     for (int c = 0; c < 2; ++c) {
@@ -192,7 +162,7 @@ TEST(Chart, PieSlicesTakeTheSchemeColoursAndNonsenseValuesLeaveItEmpty)
         const wxString path = ChartImage::WriteTempPng(chart, 520, 520, true);
         if (c.slices)
             wxCopyFile(path, testsupport::ArtifactsDir() + "/chart-pie.png");
-        const Png png(path);
+        const PngProbe png(path);
         ASSERT_TRUE(png.Ok());
         // Scan the picture's left part (the pie) for the slice colours.
         bool orange = false;

@@ -273,3 +273,28 @@ TEST_F(MarkupTest, TopLevelTextFlowsFromTheCurrentPositionAndBoldFallsBackToRegu
     plain.WriteXml("<b>bold</b>");
     EXPECT_EQ("plain", Texts(plain, 0).back().font);
 }
+
+TEST_F(MarkupTest, CellSpacingLeavesTheTablesColourAroundAndBetweenItsCells)
+{
+    doc.WriteXml("<table cellspacing=\"5\" cellpadding=\"5\" bgcolor=\"#e5f4ff\" width=\"555\"><colgroup>"
+                 "<col width=\"333\"/><col width=\"222\"/></colgroup><tbody>"
+                 "<tr><td bgcolor=\"#ff0000\"/><td bgcolor=\"#00ff00\"/></tr>"
+                 "<tr><td bgcolor=\"#0000ff\" colspan=\"2\"/></tr></tbody></table>");
+    const std::vector<PdfOp> rects = Rects();
+    ASSERT_EQ(5u, rects.size());
+    // The table's colour under each row: the first with a spacing above and below it.
+    EXPECT_EQ((PdfColour{0xe5, 0xf4, 0xff}), rects[0].colour);
+    EXPECT_NEAR(kContent, rects[0].w, 1e-6);
+    EXPECT_NEAR(5 + 10 + 5, rects[0].h, 1e-6);
+    EXPECT_EQ((PdfColour{0xe5, 0xf4, 0xff}), rects[3].colour);
+    EXPECT_NEAR(10 + 5, rects[3].h, 1e-6);
+    // The declared columns shrink to leave room for the spacing; a span covers the gap.
+    const double room = kContent - 15;
+    EXPECT_NEAR(kLeft + 5, rects[1].x, 1e-6);
+    EXPECT_NEAR(top + 5, rects[1].y, 1e-6);
+    EXPECT_NEAR(room * 333 / 555, rects[1].w, 1e-6);
+    EXPECT_NEAR(rects[1].x + rects[1].w + 5, rects[2].x, 1e-6);
+    EXPECT_NEAR(top + 20, rects[4].y, 1e-6);
+    EXPECT_NEAR(room + 5, rects[4].w, 1e-6);
+    EXPECT_NEAR(top + 35, doc.GetY(), 1e-6);
+}
