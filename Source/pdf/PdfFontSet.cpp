@@ -5,6 +5,7 @@
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
+#include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 
@@ -78,6 +79,33 @@ bool PdfFontSet::AddFontFile(const std::string& file)
     return true;
 }
 
+void PdfFontSet::AddFallbackFaces(const wxString& folder)
+{
+    // Text in one face may hold characters that only another face of the install has (a
+    // Japanese machine name in an English report): every face that the folder's definitions
+    // name joins the private configuration, where pango finds it for those characters.
+    static std::set<std::string> done;
+    const wxScopedCharBuffer key = folder.utf8_str();
+    if (!done.insert(std::string(key.data(), key.length())).second)
+        return;
+    wxArrayString files;
+    wxDir::GetAllFiles(folder, &files, "*.xml", wxDIR_FILES);
+    for (const wxString& file : files) {
+        Xml2Document definition;
+        if (!definition.LoadFromFile(wxFileName(file)) || definition.GetRootNode().GetName() != "pdf-font")
+            continue;
+        for (const char* attribute : {"file", "bold-file"}) {
+            const wxString name = definition.GetRootNode().GetAttribute(attribute);
+            if (name.empty())
+                continue;
+            wxFileName path(name);
+            if (path.IsRelative())
+                path.MakeAbsolute(folder);
+            AddFontFile(ToUtf8(path.GetFullPath()));
+        }
+    }
+}
+
 std::string PdfFontSet::Key(const wxString& family, const wxString& style)
 {
     return ToUtf8(family.Lower() + style.Upper());
@@ -111,6 +139,7 @@ bool PdfFontSet::AddFont(const wxString& family, const wxString& style, const wx
         return false;
     }
     faces_[Key(family, style)] = face;
+    AddFallbackFaces(defName.GetPath());
 
     // A definition may bring its family's bold face along with the regular one.
     const wxString boldFile = root.GetAttribute("bold-file");

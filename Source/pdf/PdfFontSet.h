@@ -63,6 +63,8 @@ private:
     };
     // Adds the font file to the private configuration once per process.
     static bool AddFontFile(const std::string& file);
+    // Adds the faces of every definition in the folder, for characters a face lacks.
+    static void AddFallbackFaces(const wxString& folder);
 
     std::map<std::string, Face> faces_;
     PangoContext* context_ = nullptr;

@@ -98,6 +98,19 @@ TEST(PdfSave, SavedReportPassesTheToolsEncryptedWithItsAttachmentAndRealText)
     EXPECT_NE(std::string::npos, text.find(kJapanese)) << text;
 }
 
+TEST(PdfSave, CharactersTheFaceLacksComeFromAnotherFaceOfTheInstall)
+{
+    PdfDocument doc(1, "pt", 1);
+    UseReportFonts(doc);
+    doc.AddPage();
+    doc.Cell(0, 14, wxString::FromUTF8("Projekt \xE5\x90\x8D\xE5\x89\x8D \xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88"), 0, 1);
+    const std::string pdf = testsupport::MakeTempDir("fallback") + "/report.pdf";
+    ASSERT_TRUE(doc.SaveAsFile(pdf));
+    const std::string text = RunTool("pdftotext -enc UTF-8 '" + pdf + "' -");
+    EXPECT_NE(std::string::npos, text.find("Projekt \xE5\x90\x8D\xE5\x89\x8D \xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88")) << text;
+    EXPECT_NE(std::string::npos, RunTool("pdffonts '" + pdf + "'").find("NotoSansCJK"));
+}
+
 TEST(PdfSave, FailuresLeaveNoFileOfTheirOwnAndNeverTouchAnExistingOne)
 {
     const std::string dir = testsupport::MakeTempDir("fail");
