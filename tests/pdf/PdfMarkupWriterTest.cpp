@@ -298,3 +298,19 @@ TEST_F(MarkupTest, CellSpacingLeavesTheTablesColourAroundAndBetweenItsCells)
     EXPECT_NEAR(room + 5, rects[4].w, 1e-6);
     EXPECT_NEAR(top + 35, doc.GetY(), 1e-6);
 }
+
+TEST_F(MarkupTest, RowsJoinedByASpanMoveToTheNextPageTogether)
+{
+    doc.SetY(doc.GetBreakLine() - 30);
+    doc.WriteXml("<table cellpadding=\"5\" width=\"300\"><tbody>"
+                 "<tr><td bgcolor=\"#ff0000\">fits</td></tr>"
+                 "<tr><td rowspan=\"2\" bgcolor=\"#00ff00\">joined</td><td>a</td></tr>"
+                 "<tr><td>b</td></tr></tbody></table>");
+    ASSERT_EQ(2u, doc.GetPages().size());
+    EXPECT_EQ("fits", PageText(doc, 0));
+    EXPECT_EQ("joined a b", PageText(doc, 1));
+    const std::vector<PdfOp> rects = Rects(1);
+    ASSERT_EQ(1u, rects.size());
+    EXPECT_NEAR(doc.GetTopMargin(), rects[0].y, 1e-6);
+    EXPECT_NEAR(45, rects[0].h, 1e-6);
+}
