@@ -174,9 +174,9 @@ bool Action::ProcessEvent(wxEvent& event)
     return wxEvtHandler::ProcessEvent(event);
 }
 
-wxTimer* Action::CreateTimer(int id)
+platform::LongTimer* Action::CreateTimer(int id)
 {
-    m_timers.push_back(std::make_unique<wxTimer>(this, id));
+    m_timers.push_back(std::make_unique<platform::LongTimer>(this, id));
     return m_timers.back().get();
 }
 

@@ -165,10 +165,10 @@ private:
     pid_t m_awaitedHelper = 0;
     platform::ExitStatus m_helperStatus;
 
-    wxTimer* m_scenarioTimer;
-    wxTimer* m_pauseTimer;
-    wxTimer* m_screenOffTimer;
-    wxTimer* m_stepTimer;
+    platform::LongTimer* m_scenarioTimer;
+    platform::LongTimer* m_pauseTimer;
+    platform::LongTimer* m_screenOffTimer;
+    platform::LongTimer* m_stepTimer;
     std::deque<Step> m_steps;
 
     std::unique_ptr<Logger> m_logger;
