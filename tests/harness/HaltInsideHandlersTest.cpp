@@ -33,37 +33,37 @@ int32_t Status(const MessageData& record)
     return status;
 }
 
-// Shows a moving progress line until halted; the halt changes the line, which takes the
-// progress lock, and ends the action.
-class ProgressAction : public ActionNormal {
-public:
-    explicit ProgressAction(wxEvtHandler* owner) : ActionNormal(owner, 0) { m_type = 0x1029; }
-    void Run() override { StartProgress("Working", 1); }
-    void DoWork() override {}
-    void Halt() override
-    {
-        SetProgressText("Stopping");
-        ActionNormal::Halt();
-        Done();
-    }
-};
-
-// Works on its worker thread until halted: reports, waits for the halt, reports again.
+// Works on its worker thread until halted, then reports "stopping" while the halt waits for the
+// worker. With reportFirst the worker reports "working" first; with progress the action shows
+// a moving progress line (from the GUI thread) meanwhile.
 class WorkerAction : public ActionThread {
 public:
-    explicit WorkerAction(wxEvtHandler* owner) : ActionThread(owner, 0) { m_type = 0x1004; }
+    WorkerAction(wxEvtHandler* owner, bool reportFirst, bool progress)
+        : ActionThread(owner, 0), m_reportFirst(reportFirst), m_progress(progress)
+    {
+        m_type = 0x1004;
+    }
+    void Run() override
+    {
+        if (m_progress)
+            StartProgress("Working", 1);
+        ActionThread::Run();
+    }
     void DoWork() override
     {
-        SendStatusMessage("working");
+        if (m_reportFirst)
+            SendStatusMessage("working");
         {
             std::unique_lock<std::mutex> lock(m_lock);
             m_halted.wait_for(lock, std::chrono::seconds(30), [this] { return m_release; });
         }
-        // Sent while the GUI thread waits for this worker inside the controller's handler.
         SendStatusMessage("stopping");
     }
     void Halt() override
     {
+        // A halt changes the progress line, as a real one would, which takes the progress lock.
+        if (m_progress)
+            SetProgressText("Stopping");
         {
             std::lock_guard<std::mutex> lock(m_lock);
             m_release = true;
@@ -73,6 +73,8 @@ public:
     }
 
 private:
+    bool m_reportFirst;
+    bool m_progress;
     std::mutex m_lock;
     std::condition_variable m_halted;
     bool m_release = false;
@@ -107,20 +109,21 @@ protected:
 
 }  // namespace
 
-TEST_F(HaltInsideHandlers, AProgressTickHaltedByTheControllerEndsTheAction)
+TEST_F(HaltInsideHandlers, AProgressTickHaltedByTheControllerWhileTheWorkerReports)
 {
     testsupport::Watchdog watchdog("a halt from inside a progress status handler", 60);
     HaltOnFirstStatus();
-    harness->Start(new ProgressAction(harness));
-    ASSERT_TRUE(RunUntil([&] { return !controller.Records(0x2029).empty(); }));
+    harness->Start(new WorkerAction(harness, false, true));
+    ASSERT_TRUE(RunUntil([&] { return !controller.Records(0x2004).empty(); }));
     RunUntil([] { return false; }, 700);  // longer than the next tick would have taken
 
     EXPECT_EQ(haltsSent, 1);
-    const auto responses = controller.Records(0x2029);
+    const auto responses = controller.Records(0x2004);
     ASSERT_EQ(responses.size(), 1u);
     EXPECT_EQ(Status(responses[0]), 2012);
-    // The halted action's timer stays stopped: no tick after the one that was halted.
-    EXPECT_THAT(Lines(), testing::ElementsAre("Working"));
+    // The tick that was halted, the worker's line sent while the halt waited for it, and no
+    // tick after the halt.
+    EXPECT_THAT(Lines(), testing::ElementsAre("Working", "stopping"));
     EXPECT_FALSE(harness->IsBusy());
 }
 
@@ -128,7 +131,7 @@ TEST_F(HaltInsideHandlers, AWorkersStatusHaltedByTheControllerEndsTheAction)
 {
     testsupport::Watchdog watchdog("a halt from inside a worker's status handler", 60);
     HaltOnFirstStatus();
-    harness->Start(new WorkerAction(harness));
+    harness->Start(new WorkerAction(harness, true, false));
     ASSERT_TRUE(RunUntil([&] { return !controller.Records(0x2004).empty(); }));
 
     EXPECT_EQ(haltsSent, 1);
