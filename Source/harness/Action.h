@@ -83,6 +83,9 @@ public:
     /// True in a debugging run.
     bool GetDebug() const { return m_debug; }
 
+    // The status senders below raise a status event at the owner: processed at once on the GUI
+    // thread, queued to the GUI thread from a worker.
+
     /// Reports the battery charge (a fraction) and the AC state.
     void SendBatteryStatusEvent(double charge, bool plugged);
     /// Reports the progress of the step.
