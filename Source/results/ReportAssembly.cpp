@@ -100,6 +100,10 @@ wxString ConvertFragment(const wxString& fragment)
     if (html.IsOk() && head.IsOk())
         html.RemoveChild(head);
     wxString markup = document.ToString(false);
+    // A parse from memory records UTF-8 as the document's encoding, which the declaration then
+    // names: it goes whatever it says.
+    if (markup.StartsWith("<?xml ") && markup.Find("?>") != wxNOT_FOUND)
+        markup = "<?xml version=\"1.0\"?>" + markup.Mid(static_cast<size_t>(markup.Find("?>")) + 2);
     for (const char* strip : {"<?xml version=\"1.0\"?>", "</xml>", "<html>", "</html>", "<body>", "</body>",
                               " cellspacing=\"0\""})
         markup.Replace(strip, "");

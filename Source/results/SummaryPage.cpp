@@ -34,7 +34,9 @@ wxString BuildSummaryPage(int projectId, double scale, int /*flag*/)
     const Xml2Node body = NewPageBody(document);
     body.AddChild("br");
     const Xml2Node table = AddPageTable(body, "0", "1", "left", wxString(), width);
-    AddColumns(table, width, {0.01, 0.38, 0.06, 0.395});
+    // The first four widths as the page always had them; the index under the third heading
+    // gets the rest of the width.
+    AddColumns(table, width, {0.01, 0.38, 0.06, 0.395, 0.02, 0.135});
     const Xml2Node tbody = table.AddChild("tbody");
 
     AddColouredRow(tbody, "4", "#ffffff", 16);
