@@ -5,6 +5,8 @@
 
 #include "common/Xml2Document.h"
 #include "database/Language.h"
+#include "database/Measure.h"
+#include "results/ReportStatistics.h"
 #include "results/ReportAssembly.h"
 #include "results/ReportPages.h"
 #include "support/TestSupport.h"
@@ -232,4 +234,40 @@ TEST_F(ReportPages, SystemInfoComparesTheDescriptionRowByRow)
     EXPECT_FALSE(Has(empty, "GPU 0"));
     EXPECT_TRUE(Has(empty, "<td align=\"center\" bgcolor=\"#EFEFEF\">%</td>")
                 || Has(empty, "<td align=\"center\" bgcolor=\"#F5F7F8\">%</td>"));
+}
+
+TEST_F(ReportPages, RundownSharesCountEachRunOnceAndFeedThePie)
+{
+    resultstest::StoreProject();
+    // PR runs 0-180 and 360-600:59 (to the next run's first sample, or its own last), CR
+    // 180-360; the last runs end at their own last sample.
+    wxArrayString names;
+    std::vector<double> shares;
+    const double total = Results::GetRundownTimeShares(1, names, shares);
+    EXPECT_NEAR(600 + 59 / 60.0, total, 1e-9);
+    ASSERT_EQ(2u, names.size());
+    EXPECT_EQ("PR", names[0]);
+    EXPECT_NEAR((420 + 59 / 60.0) / total * 100.0, shares[0], 1e-9);
+    EXPECT_NEAR(180 / total * 100.0, shares[1], 1e-9);
+
+    // Charge used: single samples use none, so no share is made up.
+    wxArrayString dropNames;
+    std::vector<double> drops;
+    EXPECT_EQ(0.0, Results::GetBatteryDropShares(1, dropNames, drops));
+    EXPECT_EQ((std::vector<double>{0.0, 0.0}), drops);
+    ASSERT_EQ(0, Measure::InsertBattery(1, 1, 1, wxDateTime(1, wxDateTime::Mar, 2026, 9, 30, 0), 0.9));
+    drops.clear();
+    EXPECT_NEAR(0.1, Results::GetBatteryDropShares(1, dropNames, drops), 1e-9);
+    EXPECT_NEAR(100.0, drops[0], 1e-9);
+
+    Xml2Document document;
+    Xml2Node html(document, "html");
+    document.SetRootNode(html);
+    Results::BuildRundownContributionPage(html, 1, 1.0, true);
+    const std::string text = document.ToString(false).utf8_string();
+    EXPECT_EQ(2u, Count(text, "colspan=\"4\""));
+    EXPECT_TRUE(Has(text, "<h2>Scenario Battery Rundown Contribution Proportion</h2>"));
+    EXPECT_TRUE(Has(text, "bgcolor=\"#EFEFEF\""));
+    EXPECT_TRUE(Has(text, "width=\"265\" height=\"243\" align=\"center\"/>"));
+    EXPECT_TRUE(Has(text, "<colgroup/>"));
 }
