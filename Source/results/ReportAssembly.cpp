@@ -121,7 +121,8 @@ bool SavePDF(int projectId, const wxFileName& pdfFile, const wxFileName& xmlFile
     const wxString fonts = ExpandEnvVars("%BENCHMARK_DIR%/Images");
     // Only a program with a display shows the busy cursor.
     std::unique_ptr<wxBusyCursor> busy;
-    if (wxTheApp && wxTheApp->IsGUI())
+    const wxAppConsole* app = wxAppConsole::GetInstance();
+    if (app && app->IsGUI())
         busy = std::make_unique<wxBusyCursor>();
 
     PdfDoc doc(language, 1, "pt", 1);
