@@ -187,9 +187,10 @@ wxString GenerateXML(int projectId)
             data.AddChildCopy(root);
     }
 
-    // A document that cannot be signed is not handed out: unsigned, no verifier could tell it
-    // from a forged one.
-    if (!document.Sign(wxString::FromUTF8(KeyFile::Get(KeyFile::SigningKey)))) {
+    // A document that cannot be signed with the install's key is not handed out: without it
+    // no verifier could tell it from a forged one.
+    const wxString key = wxString::FromUTF8(KeyFile::Get(KeyFile::SigningKey));
+    if (key.empty() || !document.Sign(key)) {
         wxLogError("%s: unable to sign the document", kWhere);
         return wxString();
     }
@@ -207,7 +208,8 @@ bool VerifyXML(const wxString& text)
         return false;
     const wxString stated = signature.GetContent();
     // Signing again replaces the signature by the digest of the content as it stands.
-    if (!document.Sign(wxString::FromUTF8(KeyFile::Get(KeyFile::SigningKey))))
+    const wxString key = wxString::FromUTF8(KeyFile::Get(KeyFile::SigningKey));
+    if (key.empty() || !document.Sign(key))
         return false;
     const Xml2Node computed = document.GetNode("/results/signature");
     return computed.IsOk() && !stated.empty() && computed.GetContent() == stated;

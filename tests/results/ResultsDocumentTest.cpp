@@ -172,3 +172,17 @@ TEST_F(ResultsDocument, UnknownScenarioFailsAndBrokenDescriptionIsLeftOut)
     EXPECT_FALSE(Has(text, "MsInfo"));
     EXPECT_TRUE(Results::VerifyXML(wxString::FromUTF8(text)));
 }
+
+TEST_F(ResultsDocument, WithoutItsSigningKeyNoDocumentIsHandedOut)
+{
+    resultstest::StoreProject();
+    const std::string keys = testsupport::InstallDir() + "/Config/Sorvane25.keys";
+    std::string text = testsupport::ReadFile(keys);
+    const size_t at = text.find("signing_key=");
+    ASSERT_NE(std::string::npos, at);
+    text.erase(at, text.find('\n', at) + 1 - at);
+    testsupport::WriteFile(keys, text);
+    testsupport::LogCapture log;
+    EXPECT_TRUE(Results::GenerateXML(1).empty());
+    EXPECT_TRUE(log.Contains(wxLOG_Error, "Results::GenerateXML: unable to sign the document"));
+}
