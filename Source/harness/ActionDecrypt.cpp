@@ -1,0 +1,103 @@
+#include "harness/ActionDecrypt.h"
+
+#include "common/Digest.h"
+#include "database/Language.h"
+#include "database/Scenario.h"
+#include "harness/EncryptedFiles.h"
+#include "harness/InstallPath.h"
+#include "harness/MessageType.h"
+
+#include <wx/filefn.h>
+#include <wx/log.h>
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+ActionDecrypt::ActionDecrypt(wxEvtHandler* owner, int32_t id)
+    : ActionScenarioFiles(owner, id, MSG_DECRYPT)
+{
+}
+
+void ActionDecrypt::DoWork()
+{
+    wxLogStatus("%s: Running action", "ActionDecrypt::DoWork");
+    BlockInput(true);
+    SendScenario(Scenario::GetName(m_scenario, 0));
+    RestoreEncryptedFiles();
+
+    int32_t id = Scenario::GetFirstEncryptId(m_scenario);
+    if (id < 0) {
+        SetStatus(1033);
+        return;
+    }
+    while (id > 0) {
+        if (!DecryptRow(id)) {
+            RestoreEncryptedFiles();
+            SetStatus(1011);
+            return;
+        }
+        Scenario::SetEncryptFileStatus(id, 1);
+        id = Scenario::GetNextEncryptId(id, m_scenario);
+    }
+    if (id < 0) {
+        // The rows could not be read to their end: leave nothing in plain form.
+        RestoreEncryptedFiles();
+        SetStatus(1033);
+        return;
+    }
+    SetStatus(0);
+}
+
+bool ActionDecrypt::FindDigest(const wxString& path, wxString& type, wxString& digest) const
+{
+    for (int32_t id = Scenario::GetFirstHashId(m_scenario); id > 0; id = Scenario::GetNextHashId(id, m_scenario)) {
+        if (InstallPath::Resolve(Scenario::GetHashPath(id), "ActionDecrypt::FindDigest") == path) {
+            type = Scenario::GetHashType(id);
+            digest = Scenario::GetHash(id);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ActionDecrypt::DecryptRow(int32_t id)
+{
+    const char* where = "ActionDecrypt::DoWork";
+    const wxString plain = InstallPath::Resolve(Scenario::GetEncryptPath(id), where);
+    if (plain.empty())
+        return false;
+    const wxString encrypted = plain + ".enc";
+    wxLogStatus("decrypt the following file %s", plain);
+    if (!wxFileExists(encrypted) && !wxCopyFile(plain, encrypted, true)) {
+        wxLogError("%s: %s could not be kept as %s", where, plain, encrypted);
+        return false;
+    }
+    // Only the sealed file that the build recorded is decrypted: a changed or foreign one would
+    // otherwise run as the workload.
+    wxString type, recorded, digest;
+    if (!FindDigest(plain, type, recorded) || recorded.empty()) {
+        wxLogError("%s: no digest is recorded for %s", where, plain);
+        return false;
+    }
+    DigestFile(digest, wxFileName(encrypted), type);
+    if (digest.empty() || digest != recorded) {
+        wxLogError("%s: %s does not match its recorded digest", where, encrypted);
+        return false;
+    }
+    // Decrypted beside the file and renamed over it whole, with the sealed file's mode bits
+    // (a program stays executable).
+    const std::string target = plain.utf8_string();
+    const std::string part = target + ".part";
+    unlink(part.c_str());
+    struct stat info;
+    if (stat(encrypted.utf8_string().c_str(), &info) != 0 ||
+        !DecryptDataFile(wxFileName(encrypted), wxFileName(wxString::FromUTF8(part))) ||
+        chmod(part.c_str(), info.st_mode & 07777) != 0 || std::rename(part.c_str(), target.c_str()) != 0) {
+        unlink(part.c_str());
+        wxLogStatus("enable to decrypt %s", plain);
+        wxRemoveFile(plain);
+        return false;
+    }
+    return true;
+}
