@@ -30,6 +30,14 @@ std::string HostDir()
     return v ? v : "";
 }
 
+std::string ArtifactsDir()
+{
+    const std::string dir = SORVANE_ARTIFACTS_DIR;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    return dir;
+}
+
 std::string InstallDir()
 {
     const char* v = std::getenv("BENCHMARK_DIR");

@@ -20,6 +20,10 @@ std::string HostDir();
 /// The private copy of the assembled install (BENCHMARK_DIR) of this test process.
 std::string InstallDir();
 
+/// The build tree's test-artifacts/ folder (created when missing): page images and pictures
+/// that tests leave for a person to look at.
+std::string ArtifactsDir();
+
 /// A fresh, empty folder below the scratch folder.
 std::string MakeTempDir(const std::string& prefix = "t");
 
