@@ -4,6 +4,7 @@
 #include "database/Language.h"
 #include "database/Scenario.h"
 #include "harness/InstallPath.h"
+#include "harness/ErrorTable.h"
 #include "harness/MessageType.h"
 
 #include <wx/log.h>
@@ -31,7 +32,7 @@ void ActionCheckSecurity::DoWork()
 
     int32_t id = Scenario::GetFirstHashId(m_scenario);
     if (id == -1) {
-        SetStatus(1034);
+        SetStatus(ErrorTable::DigestRowsUnreadable);
         return;
     }
     while (id > 0) {
@@ -47,12 +48,12 @@ void ActionCheckSecurity::DoWork()
                 DigestFile(digest, wxFileName(path), Scenario::GetHashType(id));
             if (digest.empty() || digest.length() != stored.length() || digest != stored) {
                 wxLogError("%s: %s does not match its stored digest", where, rowPath);
-                SetStatus(1010);
+                SetStatus(ErrorTable::IntegrityCheckFailed);
                 return;
             }
         }
         id = Scenario::GetNextHashId(id, m_scenario);
     }
     // A failed read of the next row (-1) must not pass as the end of the list.
-    SetStatus(id == 0 ? 0 : 1034);
+    SetStatus(id == 0 ? 0 : ErrorTable::DigestRowsUnreadable);
 }

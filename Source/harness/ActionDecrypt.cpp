@@ -5,14 +5,11 @@
 #include "database/Scenario.h"
 #include "harness/EncryptedFiles.h"
 #include "harness/InstallPath.h"
+#include "harness/ErrorTable.h"
 #include "harness/MessageType.h"
 
 #include <wx/filefn.h>
 #include <wx/log.h>
-
-#include <cstdio>
-#include <sys/stat.h>
-#include <unistd.h>
 
 ActionDecrypt::ActionDecrypt(wxEvtHandler* owner, int32_t id)
     : ActionScenarioFiles(owner, id, MSG_DECRYPT)
@@ -28,13 +25,13 @@ void ActionDecrypt::DoWork()
 
     int32_t id = Scenario::GetFirstEncryptId(m_scenario);
     if (id < 0) {
-        SetStatus(1033);
+        SetStatus(ErrorTable::EncryptionRowsUnreadable);
         return;
     }
     while (id > 0) {
         if (!DecryptRow(id)) {
             RestoreEncryptedFiles();
-            SetStatus(1011);
+            SetStatus(ErrorTable::DecryptionFailed);
             return;
         }
         Scenario::SetEncryptFileStatus(id, 1);
@@ -43,7 +40,7 @@ void ActionDecrypt::DoWork()
     if (id < 0) {
         // The rows could not be read to their end: leave nothing in plain form.
         RestoreEncryptedFiles();
-        SetStatus(1033);
+        SetStatus(ErrorTable::EncryptionRowsUnreadable);
         return;
     }
     SetStatus(0);
@@ -74,29 +71,15 @@ bool ActionDecrypt::DecryptRow(int32_t id)
         return false;
     }
     // Only the sealed file that the build recorded is decrypted: a changed or foreign one would
-    // otherwise run as the workload.
-    wxString type, recorded, digest;
-    if (!FindDigest(plain, type, recorded) || recorded.empty()) {
+    // otherwise run as the workload. The plain file replaces P whole, with E's mode bits.
+    wxString type, recorded;
+    if (!FindDigest(plain, type, recorded) || type != "SHA256" || recorded.empty()) {
         wxLogError("%s: no digest is recorded for %s", where, plain);
         return false;
     }
-    DigestFile(digest, wxFileName(encrypted), type);
-    if (digest.empty() || digest != recorded) {
-        wxLogError("%s: %s does not match its recorded digest", where, encrypted);
-        return false;
-    }
-    // Decrypted beside the file and renamed over it whole, with the sealed file's mode bits
-    // (a program stays executable).
-    const std::string target = plain.utf8_string();
-    const std::string part = target + ".part";
-    unlink(part.c_str());
-    struct stat info;
-    if (stat(encrypted.utf8_string().c_str(), &info) != 0 ||
-        !DecryptDataFile(wxFileName(encrypted), wxFileName(wxString::FromUTF8(part))) ||
-        chmod(part.c_str(), info.st_mode & 07777) != 0 || std::rename(part.c_str(), target.c_str()) != 0) {
-        unlink(part.c_str());
+    // A failed decryption writes nothing, so the file stays in its protected form.
+    if (!DecryptSealedFile(wxFileName(encrypted), wxFileName(plain), recorded)) {
         wxLogStatus("enable to decrypt %s", plain);
-        wxRemoveFile(plain);
         return false;
     }
     return true;

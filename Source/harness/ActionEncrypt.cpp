@@ -4,6 +4,7 @@
 #include "database/Scenario.h"
 #include "harness/EncryptedFiles.h"
 #include "harness/InstallPath.h"
+#include "harness/ErrorTable.h"
 #include "harness/MessageType.h"
 
 #include <wx/log.h>
@@ -21,7 +22,7 @@ void ActionEncrypt::DoWork()
     SendScenario(Scenario::GetName(m_scenario, 0));
     int32_t id = Scenario::GetFirstEncryptIdByStatus(1);
     if (id < 0) {
-        SetStatus(1033);
+        SetStatus(ErrorTable::EncryptionRowsUnreadable);
         return;
     }
     while (id > 0) {

@@ -3,6 +3,7 @@
 #include "common/SystemUtils.h"
 #include "common/Xml2Document.h"
 #include "database/Language.h"
+#include "harness/ErrorTable.h"
 #include "harness/MessageType.h"
 #include "platform/PowerSchemeStore.h"
 #include "sysdesc/SysDesController.h"
@@ -41,9 +42,9 @@ void ActionGetSystemDescription::DoWork()
     BlockInput(true);
     const bool ok = GetSysDesc();
     if (IsHalted())
-        SetStatus(2012);
+        SetStatus(ErrorTable::CancelledByUser);
     else
-        SetStatus(ok ? 0 : 2019);
+        SetStatus(ok ? 0 : ErrorTable::SystemDescriptionFailed);
 }
 
 bool ActionGetSystemDescription::GetSysDesc()

@@ -3,6 +3,7 @@
 #include "database/Language.h"
 #include "database/Settings.h"
 #include "database/State.h"
+#include "harness/ErrorTable.h"
 #include "harness/MessageType.h"
 #include "harness/ScriptCommand.h"
 
@@ -110,7 +111,7 @@ void ActionProcessIdleTasks::DoWork()
         return;
     }
     if (!StartHelper(m_dimming, kDisableDimming)) {
-        SetStatus(1028);
+        SetStatus(ErrorTable::DimmingNotDisabled);
         SetErrorMessage("Failed to launch the process to disable dimming.");
     }
     if (m_preidle < 1) {
@@ -133,7 +134,7 @@ void ActionProcessIdleTasks::StartIdleTasks()
     if (!StartHelper(m_idleTasks, kIdleTasks) ||
         !m_watch.Start(m_idleTasks.PidFd(), [this] { OnIdleTasksEnded(); })) {
         m_idleTasks.Terminate(std::chrono::seconds(0));
-        SetStatus(1007);
+        SetStatus(ErrorTable::IdleTasksNotLaunched);
         SetErrorMessage("Failed to launch process idle tasks");
         Done();
         return;
@@ -176,12 +177,12 @@ void ActionProcessIdleTasks::OnIdleTasksEnded()
     if (m_dimming.Running())
         m_dimming.WaitFor(std::chrono::seconds(kDimmingLimitSeconds));
     if (!EnableDimming()) {
-        SetStatus(1029);
+        SetStatus(ErrorTable::DimmingNotEnabled);
         SetErrorMessage("Failed to launch the process to enable dimming.");
     }
     if (!ended.Success()) {
         const int code = ended.Code();
-        SetStatus(1008);
+        SetStatus(ErrorTable::IdleTasksFailed);
         SetErrorMessage(wxString::Format("Process idle tasks failed with return code %d", code));
         Done();
         return;
@@ -211,7 +212,7 @@ void ActionProcessIdleTasks::Halt()
     ActionNormal::Halt();  // stops the idle timers too: nothing starts after a halt
     m_watch.Stop();
     if (!EnableDimming()) {
-        SetStatus(1029);
+        SetStatus(ErrorTable::DimmingNotEnabled);
         SetErrorMessage("Failed to launch the process to enable dimming.");
     }
     if (m_idleTasks.Running()) {

@@ -4,6 +4,7 @@
 #include "database/Settings.h"
 #include "database/State.h"
 #include "harness/ActionRunSystemConfig.h"
+#include "harness/ErrorTable.h"
 #include "harness/MessageType.h"
 #include "sysconfig/SystemConfigApp.h"
 
@@ -42,7 +43,7 @@ void ActionRestoreSystemConfig::RestoreConfig()
         // The runner's Restore answers true when something failed.
         const bool failed = ActionRunSystemConfig::MakeRunner()->Restore(project);
         if (failed)
-            status = 1037;
+            status = ErrorTable::SystemConfigNotRestored;
     }
     if (!IsHalted())
         SetStatus(status);

@@ -3,6 +3,7 @@
 #include "database/Language.h"
 #include "database/Settings.h"
 #include "database/State.h"
+#include "harness/ErrorTable.h"
 #include "harness/MessageType.h"
 #include "sysconfig/SystemConfigApp.h"
 
@@ -58,7 +59,7 @@ void ActionRunSystemConfig::RunConfig()
         const bool applied = MakeRunner()->Run(project);
         // A halt during the work has answered already; its 2012 stays.
         if (!IsHalted())
-            SetStatus(applied ? 0 : 1009);
+            SetStatus(applied ? 0 : ErrorTable::SystemConfigFailed);
     }
     Done();
 }

@@ -54,7 +54,7 @@ void ActionVerifySettings::DoWork()
         ReadScreen(width, height);
     }
     if (width == 0) {
-        Fail(1032);
+        Fail(ErrorTable::ScreenResolutionUnreadable);
         return;
     }
     wxLogStatus("Original screen resolution: %d x %d", m_width, m_height);
@@ -70,11 +70,11 @@ void ActionVerifySettings::DoWork()
                                                 "ActiveOverlayDcPowerScheme");
 
     if (width != m_width || height != m_height)
-        Fail(1015);
+        Fail(ErrorTable::ResolutionMismatch);
     else if (!hasActive || recorded.empty() || platform::PowerSchemeStore::NormalizeGuid(active) != recorded)
-        Fail(1016);
+        Fail(ErrorTable::PowerPlanMismatch);
     else if (m_powerSlider != overlay)
-        Fail(1017);
+        Fail(ErrorTable::PowerSliderMismatch);
     else
         SetStatus(0);
 }

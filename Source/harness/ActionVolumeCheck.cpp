@@ -1,6 +1,7 @@
 #include "harness/ActionVolumeCheck.h"
 
 #include "common/WMI.h"
+#include "harness/ErrorTable.h"
 #include "harness/MessageType.h"
 
 #include <wx/log.h>
@@ -38,5 +39,5 @@ void ActionVolumeCheck::CheckVolume()
     wxString found;
     if (wmi.ExecQuery(wxString::Format("SELECT * FROM Win32_Volume WHERE Label='%s'", WqlQuote(m_label))))
         found = wmi.GetValue("Label");
-    m_volumeStatus = found.empty() ? 1027 : 0;
+    m_volumeStatus = found.empty() ? ErrorTable::VolumeNotFound : 0;
 }

@@ -1,6 +1,7 @@
 #include "harness/ActionWirelessAdapterStatus.h"
 
 #include "database/Language.h"
+#include "harness/ErrorTable.h"
 #include "harness/MessageType.h"
 #include "platform/NetworkInterfaces.h"
 
@@ -44,17 +45,17 @@ void ActionWirelessAdapterStatus::DoIPConfig()
             break;
         }
     if (!adapter) {
-        m_adapterStatus = 1023;
+        m_adapterStatus = ErrorTable::WirelessAdapterNotFound;
         return;
     }
     if (!adapter->up || NetworkInterfaces::ConnectionStatus(*adapter) == 7) {
-        m_adapterStatus = 1024;
+        m_adapterStatus = ErrorTable::WirelessNotConnected;
         return;
     }
     const wxString address = adapter->ipv4.empty() ? wxString() : wxString::FromUTF8(adapter->ipv4.front().address);
     const wxString gateway = adapter->gateways.empty() ? wxString() : wxString::FromUTF8(adapter->gateways.front());
     if (gateway.empty() || gateway == address) {
-        m_adapterStatus = 1025;
+        m_adapterStatus = ErrorTable::WirelessBadGateway;
         return;
     }
     const wxString first = address.BeforeFirst('.');

@@ -3,6 +3,7 @@
 #include "database/Scenario.h"
 #include "harness/InstallPath.h"
 #include "platform/HostPaths.h"
+#include "platform/UniqueFd.h"
 
 #include <wx/filefn.h>
 #include <wx/log.h>
@@ -64,13 +65,11 @@ bool KillProcessByFileName(const wxString& path)
             return true;
         // The file is replaced next; give the process up to 3 s to go (its handle becomes
         // readable when it has ended).
-        const int handle = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-        if (kill(pid, SIGKILL) == 0 && handle >= 0) {
-            pollfd watch{handle, POLLIN, 0};
+        const platform::UniqueFd handle(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
+        if (kill(pid, SIGKILL) == 0 && handle) {
+            pollfd watch{handle.Get(), POLLIN, 0};
             poll(&watch, 1, 3000);
         }
-        if (handle >= 0)
-            close(handle);
         return true;
     }
     return true;
