@@ -5,6 +5,7 @@
 
 #include "ActionTestSupport.h"
 #include "DatabaseFixture.h"
+#include "support/HostFixtures.h"
 #include "support/TestSupport.h"
 
 #include "common/Xml2Document.h"
@@ -317,4 +318,53 @@ TEST_F(Actions, SetUIModeRecordsTheThemeInTheStoredDescription)
     const auto stored = Sysinfo::GetXml(7);
     ASSERT_TRUE(stored && stored->IsOk());
     EXPECT_TRUE(stored->GetNode("/MsInfo/DarkMode/State").IsOk()) << stored->ToString();
+}
+
+TEST_F(Actions, PowerStateWaitsForTheUnplugAndAHaltEndsTheWait)
+{
+    testsupport::BatteryFixture battery;
+    testsupport::AddBattery(battery);
+    testsupport::AddMains(true);
+    MessageData request(MSG_GET_POWER_STATE);
+    request.SetBool("waitforunplug", true);
+    Post(request);
+    RunUntil([] { return false; }, 1500);
+    EXPECT_TRUE(controller.Records(MessageData::RequestToResponse(MSG_GET_POWER_STATE)).empty());
+    testsupport::AddMains(false);  // unplugged
+    const MessageData response = AwaitResponse(MSG_GET_POWER_STATE, 5000);
+    EXPECT_EQ(Number(response, "status"), 0);
+    EXPECT_EQ(Value(response, "plugged"), "false");
+    EXPECT_EQ(Value(response, "battery"), "true");
+
+    // Plugged in again: a halt ends the next wait with 2012 and no tick follows.
+    testsupport::AddMains(true);
+    const size_t before = controller.Records(MessageData::RequestToResponse(MSG_GET_POWER_STATE)).size();
+    Post(request);
+    RunUntil([] { return false; }, 300);
+    Halt();
+    RunUntil([] { return false; }, 1500);
+    const auto responses = controller.Records(MessageData::RequestToResponse(MSG_GET_POWER_STATE));
+    ASSERT_EQ(responses.size(), before + 1);
+    EXPECT_EQ(Number(responses.back(), "status"), 2012);
+}
+
+TEST_F(Actions, BatteryConditionOfTwoBatteries)
+{
+    testsupport::BatteryFixture first;
+    testsupport::AddBattery(first);
+    testsupport::BatteryFixture second;
+    second.name = "BAT1";
+    second.fullChargedMWh = 40000;
+    second.remainingMWh = 40000;
+    testsupport::AddBattery(second);
+    testsupport::AddMains(false);
+    const MessageData response = Request(MessageData(MSG_GET_BATTERY_CONDITION));
+    EXPECT_EQ(Number(response, "status"), 0);
+    EXPECT_EQ(Number(response, "batterycount"), 2);
+    double percent2 = 0, wear1 = 0;
+    EXPECT_TRUE(response.GetDouble("percent2", percent2));
+    EXPECT_TRUE(response.GetDouble("wear1", wear1));
+    EXPECT_DOUBLE_EQ(percent2, 1.0);
+    EXPECT_GT(wear1, 0.0);
+    EXPECT_FALSE(response.HasKey("percent3"));
 }
