@@ -25,7 +25,7 @@ public:
 private:
     void OnTimerDone(wxTimerEvent& event);
 
-    wxTimer* m_timer;
+    platform::LongTimer* m_timer;
     double m_percent = 0.0;
     bool m_plugged = false;
     bool m_battery = false;

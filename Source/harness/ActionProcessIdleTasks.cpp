@@ -119,7 +119,7 @@ void ActionProcessIdleTasks::DoWork()
         return;
     }
     SetProgressText(IdlingText(m_preidle));
-    m_preIdleTimer->StartOnce(m_preidle * 1000);
+    m_preIdleTimer->StartOnce(static_cast<int64_t>(m_preidle) * 1000);
 }
 
 void ActionProcessIdleTasks::OnPreIdle(wxTimerEvent&)
@@ -141,7 +141,7 @@ void ActionProcessIdleTasks::StartIdleTasks()
     }
     m_pid = m_idleTasks.Pid();
     // The program is waited for, but not for ever.
-    m_limitTimer->StartOnce(g_programLimitSeconds * 1000);
+    m_limitTimer->StartOnce(static_cast<int64_t>(g_programLimitSeconds) * 1000);
 }
 
 void ActionProcessIdleTasks::OnProgramLimit(wxTimerEvent&)
@@ -193,7 +193,7 @@ void ActionProcessIdleTasks::OnIdleTasksEnded()
         return;
     }
     SetProgressText(IdlingText(m_postidle));
-    m_postIdleTimer->StartOnce(m_postidle * 1000);
+    m_postIdleTimer->StartOnce(static_cast<int64_t>(m_postidle) * 1000);
 }
 
 void ActionProcessIdleTasks::OnPostIdle(wxTimerEvent&)

@@ -54,7 +54,7 @@ private:
     platform::Process m_dimming;
     platform::Process m_idleTasks;
     ProcessEndWatch m_watch;
-    wxTimer* m_preIdleTimer;
-    wxTimer* m_postIdleTimer;
-    wxTimer* m_limitTimer;
+    platform::LongTimer* m_preIdleTimer;
+    platform::LongTimer* m_postIdleTimer;
+    platform::LongTimer* m_limitTimer;
 };
