@@ -4,6 +4,7 @@
 #include "database/Language.h"
 #include "database/Scenario.h"
 #include "harness/InstallPath.h"
+#include "harness/EncryptedFiles.h"
 #include "harness/ErrorTable.h"
 #include "harness/MessageType.h"
 
@@ -29,6 +30,9 @@ void ActionCheckSecurity::DoWork()
         return;
     }
     wxLogStatus("%s: Performing security check on %s scenario", where, name);
+    // A run interrupted between its decrypt and encrypt steps left plain files behind, whose
+    // digests are not the sealed ones: they are put back first, or the resumed run would fail.
+    RestoreEncryptedFiles();
 
     int32_t id = Scenario::GetFirstHashId(m_scenario);
     if (id == -1) {

@@ -96,6 +96,14 @@ TEST_F(Actions, DecryptEncryptRoundTripAndRepairAfterAFailure)
     EXPECT_EQ(Scenario::GetFirstEncryptIdByStatus(1), 0);
 }
 
+TEST_F(Actions, IntegrityCheckAfterAnInterruptedRunPutsPlainFilesBackFirst)
+{
+    ASSERT_EQ(Number(Request(WithScenario(MSG_DECRYPT, 1)), "status"), 0);
+    // The run ends here (a reboot, say); the next check finds the files in plain form.
+    EXPECT_EQ(Number(Request(WithScenario(MSG_SECURITY, 1)), "status"), 0);
+    EXPECT_EQ(Scenario::GetFirstEncryptIdByStatus(1), 0);
+}
+
 TEST_F(Actions, DecryptRefusesARowOutsideTheInstall)
 {
     const std::string outside = testsupport::WriteFile(testsupport::MakeTempDir("outside") + "/victim", "keep");
