@@ -21,6 +21,8 @@
 #include <wx/filefn.h>
 
 #include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <chrono>
 #include <csignal>
 #include <thread>
@@ -375,4 +377,24 @@ TEST_F(Actions, BatteryConditionOfTwoBatteries)
     EXPECT_DOUBLE_EQ(percent2, 1.0);
     EXPECT_GT(wear1, 0.0);
     EXPECT_FALSE(response.HasKey("percent3"));
+}
+
+TEST_F(Actions, ComPortFinderNamesTheUsbSerialAdapter)
+{
+    const std::string usb = "sys/devices/pci0000:00/0000:00:14.0/usb1/1-1/";
+    testsupport::WriteHostFile(usb + "idVendor", "0403\n");
+    testsupport::WriteHostFile(usb + "idProduct", "6001\n");
+    testsupport::WriteHostFile(usb + "product", "FT232R USB UART\n");
+    testsupport::WriteHostFile(usb + "manufacturer", "FTDI\n");
+    testsupport::WriteHostFile(usb + "1-1:1.0/ttyUSB0/.keep", "");
+    testsupport::WriteHostFile("sys/bus/usb-serial/drivers/ftdi_sio/.keep", "");
+    testsupport::WriteHostFile("sys/class/tty/ttyUSB0/.keep", "");
+    const std::string host = testsupport::HostDir() + "/";
+    ASSERT_EQ(symlink("../../../../../../bus/usb-serial/drivers/ftdi_sio", (host + usb + "1-1:1.0/ttyUSB0/driver").c_str()), 0);
+    ASSERT_EQ(symlink("../../../devices/pci0000:00/0000:00:14.0/usb1/1-1/1-1:1.0/ttyUSB0",
+                      (host + "sys/class/tty/ttyUSB0/device").c_str()),
+              0);
+    const MessageData response = Request(MessageData(MSG_COM_PORT_FINDER));
+    EXPECT_EQ(Number(response, "status"), 0);
+    EXPECT_NE(Value(response, "name").find("(COM1)"), std::string::npos) << Value(response, "name");
 }
