@@ -64,7 +64,10 @@ bool ActionDecrypt::DecryptRow(int32_t id)
     const wxString plain = InstallPath::Resolve(Scenario::GetEncryptPath(id), where);
     if (plain.empty())
         return false;
-    const wxString encrypted = plain + ".enc";
+    // The kept copy is written too: a link planted in its place is refused as well.
+    const wxString encrypted = InstallPath::Resolve(plain + ".enc", where);
+    if (encrypted.empty())
+        return false;
     wxLogStatus("decrypt the following file %s", plain);
     if (!wxFileExists(encrypted) && !wxCopyFile(plain, encrypted, true)) {
         wxLogError("%s: %s could not be kept as %s", where, plain, encrypted);
