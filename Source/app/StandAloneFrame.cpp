@@ -88,10 +88,12 @@ void StandAloneFrame::BuildWindow()
 
     SetWindowShape();
     LoadLastResults();
+    // The chart's picture is opaque and reaches below the scenario captions at its foot; built
+    // first, it lies beneath them.
+    BuildResultsChart();
     BuildLabels();
     BuildButtons();
     BuildScoreValues();
-    BuildResultsChart();
 }
 
 void StandAloneFrame::LoadImages()
@@ -328,17 +330,16 @@ void StandAloneFrame::BuildResultsChart()
     // The picture is read; its file in the temporary folder is no longer needed.
     wxRemoveFile(path);
     chart_ = new wxStaticBitmapTransparent(panel_, -1, picture, wxPoint(535, 134), wxDefaultSize, 0, "staticBitmap");
-    // The chart's picture is opaque and reaches below the scenario captions at its foot: the
-    // captions stay on top.
-    chart_->Lower();
 }
 
 void StandAloneFrame::ShowEnergyTestBadge(int projectId)
 {
     if (!Settings::GetBool("power_test", projectId))
         return;
+    // In the index's column on the battery-life caption's line: at the index caption's own line
+    // the two captions would cover each other.
     auto* caption = new wxStaticTextTransparent(panel_, -1, Language::Translate("Energy Test Enabled"),
-                                                wxPoint(275, 304), wxSize(365, -1), 0x2000, "staticText");
+                                                wxPoint(300, 205), wxSize(365, -1), 0x2000, "staticText");
     caption->SetFont(TextFont(12, true));
     caption->SetForegroundColour(wxColour("#4AD09A"));
     const wxPoint at = caption->GetPosition();

@@ -67,8 +67,8 @@ protected:
     {
         dbtest::Sql("INSERT INTO project (id, name, iterations, scenario_list, energy_test, battery_test, error_number)"
                     " VALUES (1, 'Fixture', 1, '" + list + "', 1, 1, " + std::to_string(error) + ")");
-        dbtest::Sql("INSERT INTO measure_battery VALUES (1, 1, 1, '2026-03-01 10:00:00', 100),"
-                    " (1, 1, 1, '2026-03-01 12:30:00', 60), (1, 3, 1, '2026-03-01 15:00:54', 7)");
+        dbtest::Sql("INSERT INTO measure_battery VALUES (1, 1, 1, '2026-03-01 10:00:00', 1.0),"
+                    " (1, 1, 1, '2026-03-01 12:30:00', 0.6), (1, 3, 1, '2026-03-01 15:00:54', 0.07)");
         dbtest::Sql("INSERT INTO scores (project_id, score, performance, overall_score) VALUES (1, 1234.5, 1, 1)");
         dbtest::Sql("INSERT INTO scores (project_id, scenario_id, score, performance, scenario_score) VALUES"
                     " (1, 1, 811.5, 1, 1), (1, 3, 1500.2, 1, 1), (1, 2, 999, 1, 1)");
@@ -142,13 +142,13 @@ TEST_F(MainWindow, ResultsOfTheNewestProjectWithChartAndEnergyBadge)
     // 300.9 minutes: 300 × 1235 / 1000 = 370.5, shown whole; no creativity in the list.
     EXPECT_EQ((std::vector<wxString>{"5 hr 0 min", "1235", "370", "812", "--", "1500"}), Values());
 
-    wxStaticTextTransparent* energy = LabelAt(frame->GetBackgroundPanel(), {275, 304});
+    wxStaticTextTransparent* energy = LabelAt(frame->GetBackgroundPanel(), {300, 205});
     ASSERT_NE(nullptr, energy);
     EXPECT_EQ("Energy Test Enabled", energy->GetLabel());
     wxStaticBitmapTransparent* badge = nullptr;
     wxStaticBitmapTransparent* chart = nullptr;
     for (wxWindow* child : frame->GetBackgroundPanel()->GetChildren()) {
-        if (child->GetPosition() == wxPoint(275 + energy->GetSize().x + 10, 304 - 8))
+        if (child->GetPosition() == wxPoint(300 + energy->GetSize().x + 10, 205 - 8))
             badge = dynamic_cast<wxStaticBitmapTransparent*>(child);
         if (child->GetPosition() == wxPoint(535, 134))
             chart = dynamic_cast<wxStaticBitmapTransparent*>(child);
