@@ -32,7 +32,7 @@ AboutDialog::AboutDialog(wxWindow* parent, wxWindowID id, const wxString& title,
     const wxString lines[2] = {
         wxString::Format("%s %s %s", Benchmark::GetValue("benchmark_name"), Language::Translate("Version"),
                          Benchmark::GetValue("version")),
-        wxString::Format("\u00A9 %s. %s.", Benchmark::GetValue("company"), Language::Translate("All rights reserved")),
+        wxString::Format(L"\u00A9 %s. %s.", Benchmark::GetValue("company"), Language::Translate("All rights reserved")),
     };
 
     auto* top = new wxBoxSizer(wxVERTICAL);
@@ -41,7 +41,8 @@ AboutDialog::AboutDialog(wxWindow* parent, wxWindowID id, const wxString& title,
     auto* textSizer = new wxBoxSizer(wxVERTICAL);
     textSizer->AddSpacer(10);
     for (const wxString& line : lines) {
-        auto* text = new wxStaticText(this, wxID_ANY, line, wxDefaultPosition, wxSize(513, 15),
+        // 15 pixels would cut the descenders of this font: the line takes its text's height.
+        auto* text = new wxStaticText(this, wxID_ANY, line, wxDefaultPosition, wxSize(513, -1),
                                       wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE, "staticText");
         text->SetForegroundColour(wxColour(0, 0, 0));
         auto* row = new wxBoxSizer(wxHORIZONTAL);
