@@ -168,10 +168,7 @@ void StandAloneFrame::SetWindowShape()
     int y = size.y < H ? (H - size.y) / 2 : 0;
     Move(x - 10, y - 32);
 
-    const wxSize outer = GetSize();
-    const wxSize picture = panel_->GetBitmapSize();
-    borderWidth_ = (outer.x - picture.x) / 2;
-    captionHeight_ = (outer.y - picture.y) - borderWidth_;
+    drag_.Measure(*this, panel_->GetBitmapSize());
 }
 
 void StandAloneFrame::LoadLastResults()
@@ -456,29 +453,20 @@ void StandAloneFrame::OnHelp(wxCommandEvent&)
 
 void StandAloneFrame::OnLeftDown(wxMouseEvent& event)
 {
-    dragStart_ = event.GetPosition();
-    dragging_ = true;
-    if (!HasCapture())
-        CaptureMouse();
+    drag_.Down(*this, event.GetPosition());
 }
 
 void StandAloneFrame::OnMouseMove(wxMouseEvent& event)
 {
-    if (!dragging_)
-        return;
-    const wxPoint screen = ClientToScreen(event.GetPosition());
-    Move(screen.x - dragStart_.x - borderWidth_, screen.y - dragStart_.y - captionHeight_);
+    drag_.Move(*this, event.GetPosition());
 }
 
 void StandAloneFrame::OnLeftUp(wxMouseEvent&)
 {
-    dragStart_ = wxPoint(-1, -1);
-    dragging_ = false;
-    if (HasCapture())
-        ReleaseMouse();
+    drag_.Up(*this);
 }
 
 void StandAloneFrame::OnCaptureLost(wxMouseCaptureLostEvent&)
 {
-    dragging_ = false;
+    drag_.Lost(*this);
 }

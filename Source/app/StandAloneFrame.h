@@ -7,6 +7,7 @@
 // the application (MainWindowCommands).
 
 #include "app/MainWindowCommands.h"
+#include "app/WindowDrag.h"
 
 #include <wx/frame.h>
 
@@ -77,10 +78,7 @@ private:
 
     MainWindowCommands commands_;
     Taskbar* taskbar_ = nullptr;
-    bool dragging_ = false;
-    wxPoint dragStart_{-1, -1};
-    int borderWidth_ = 0;
-    int captionHeight_ = 0;
+    WindowDrag drag_;
     wxImagePanel* panel_ = nullptr;
 
     float overallPerformance_ = 0;

@@ -145,6 +145,9 @@ void wxStaticBitmapTransparent::OnPaint(wxPaintEvent&)
         case Disabled: shown_ = disabled_; break;
         default: shown_ = normal_; state_ = Normal; break;
         }
+        // Words on the button draw the composed picture beneath them.
+        for (wxWindow* child : GetChildren())
+            child->Refresh(false);
     }
     if (shown_.IsOk())
         dc.DrawBitmap(shown_, 0, 0, true);

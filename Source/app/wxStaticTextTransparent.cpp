@@ -1,6 +1,7 @@
 #include "app/wxStaticTextTransparent.h"
 
 #include "app/wxImagePanel.h"
+#include "app/wxStaticBitmapTransparent.h"
 
 #include <wx/dcclient.h>
 
@@ -58,10 +59,17 @@ void wxStaticTextTransparent::OnPaint(wxPaintEvent&)
     dc.SetBackground(wxBrush(GetBackgroundColour()));
     dc.Clear();
     auto* below = dynamic_cast<wxImagePanel*>(parent_);
+    auto* button = dynamic_cast<wxStaticBitmapTransparent*>(parent_);
     if (below != nullptr && below->HasBitmap()) {
         const wxBitmap part = below->GetSubBitmap(wxRect(GetPosition(), GetSize()));
         if (part.IsOk())
             dc.DrawBitmap(part, 0, 0, false);
+    } else if (button != nullptr && !UseBgCol() && button->IsReady() && button->GetBitmap().IsOk()) {
+        // A word on a picture button without a colour of its own shows the button beneath it.
+        const wxRect area = wxRect(GetPosition(), GetSize()).Intersect(wxRect(button->GetBitmap().GetSize()));
+        if (!area.IsEmpty())
+            dc.DrawBitmap(button->GetBitmap().GetSubBitmap(area), area.x - GetPosition().x, area.y - GetPosition().y,
+                          false);
     }
     dc.SetTextForeground(GetForegroundColour());
     dc.SetFont(GetFont());

@@ -420,6 +420,51 @@ void HudBolt(cairo_t* cr)
     cairo_fill(cr);
 }
 
+// The settings window's outline and background (1024 × 720): a white card on the light page
+// behind the run settings, and one behind the system configuration.
+void SettingsOutline(cairo_t* cr)
+{
+    RoundedRect(cr, 0, 0, 1024, 720, 14);
+}
+
+void SettingsBackground(cairo_t* cr)
+{
+    SettingsOutline(cr);
+    Colour(cr, kPage);
+    cairo_fill(cr);
+    Colour(cr, kBlue);
+    cairo_rectangle(cr, 0, 0, 1024, 6);
+    cairo_fill(cr);
+    Colour(cr, kCard);
+    RoundedRect(cr, 29, 160, 440, 230, 8);
+    cairo_fill(cr);
+    RoundedRect(cr, 490, 100, 505, 590, 8);
+    cairo_fill(cr);
+}
+
+// Back: an empty picture; the window writes the word on it.
+void BackButton(cairo_t*)
+{
+}
+
+// A toggle switch (56 × 30): a blue track with the knob right when on, grey with it left when off.
+std::function<void(cairo_t*)> Toggle(bool on)
+{
+    return [on](cairo_t* cr) {
+        Colour(cr, kCard);
+        cairo_paint(cr);
+        RoundedRect(cr, 3, 3, 50, 24, 12);
+        if (on)
+            Colour(cr, kButtonBlue);
+        else
+            Colour(cr, kLine);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_arc(cr, on ? 41 : 15, 15, 9, 0, 2 * M_PI);
+        cairo_fill(cr);
+    };
+}
+
 bool WindowPictures(const std::string& folder)
 {
     for (const char* sub : {"/backgrounds", "/buttons", "/../icons"})
@@ -440,6 +485,11 @@ bool WindowPictures(const std::string& folder)
     ok &= Write(folder + "/buttons/energy_test_on.png", 30, 30, EnergyBadge);
     ok &= Write(folder + "/sv25_uilogo.png", 260, 26, WindowLogo);
     ok &= Write(folder + "/HalvrenMembers.png", 513, 385, MembersPicture);
+    ok &= Write(folder + "/backgrounds/settings_background.png", 1024, 720, SettingsBackground);
+    ok &= Write(folder + "/backgrounds/settings_background-crop.png", 1024, 720, Mask(SettingsOutline));
+    ok &= Write(folder + "/buttons/back_button_img.png", 80, 30, BackButton);
+    ok &= Write(folder + "/buttons/checkbox_selected.png", 56, 30, Toggle(true));
+    ok &= Write(folder + "/buttons/checkbox_not_selected.png", 56, 30, Toggle(false));
     ok &= Write(folder + "/hud-logo.png", 40, 40, HudLogo);
     ok &= Write(folder + "/SV_HUD_text.png", 150, 20, HudHeading);
     ok &= Write(folder + "/hud-overlap.png", 340, 200, HudOverlap);
