@@ -1,0 +1,319 @@
+#include "app/SettingsFrame.h"
+
+#include "app/PictureFolder.h"
+#include "app/wxImagePanel.h"
+#include "app/wxStaticBitmapTransparent.h"
+#include "app/wxStaticTextTransparent.h"
+#include "common/DarkMode.h"
+#include "database/Benchmark.h"
+#include "database/Language.h"
+#include "database/Project.h"
+#include "database/Settings.h"
+#include "database/Sysconfig.h"
+
+#include <wx/accel.h>
+#include <wx/bmpbuttn.h>
+#include <wx/filefn.h>
+#include <wx/image.h>
+#include <wx/msgdlg.h>
+#include <wx/region.h>
+#include <wx/slider.h>
+#include <wx/textctrl.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+wxBEGIN_EVENT_TABLE(SettingsFrame, wxFrame)
+    EVT_BUTTON(5029, SettingsFrame::OnIgnore)
+    EVT_TEXT(SettingsFrame::ID_ITERATIONS, SettingsFrame::OnIterationsText)
+    EVT_SLIDER(SettingsFrame::ID_SLIDER, SettingsFrame::OnIterationsSlider)
+    EVT_BUTTON(SettingsFrame::ID_CONDITIONING, SettingsFrame::OnConditioningRun)
+    EVT_BUTTON(SettingsFrame::ID_IDLE_TASKS, SettingsFrame::OnProcessIdleTasks)
+    EVT_BUTTON(5034, SettingsFrame::OnIgnore)
+    EVT_LEFT_DOWN(SettingsFrame::OnLeftDown)
+    EVT_LEFT_UP(SettingsFrame::OnLeftUp)
+    EVT_MOTION(SettingsFrame::OnMouseMove)
+    EVT_MOUSE_CAPTURE_LOST(SettingsFrame::OnCaptureLost)
+wxEND_EVENT_TABLE()
+
+SettingsFrame::SettingsFrame(wxWindow* parent, wxWindowID id)
+    // No window-manager caption on X11: the shape gives the window its outline.
+    : wxFrame(parent, id, Benchmark::GetValue("benchmark_name"), wxDefaultPosition, wxDefaultSize,
+              wxFRAME_SHAPED | wxBORDER_NONE, "frame")
+{
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+        wxImage::AddHandler(new wxPNGHandler);
+    if (wxImage::FindHandler(wxBITMAP_TYPE_JPEG) == nullptr)
+        wxImage::AddHandler(new wxJPEGHandler);
+    const wxIcon icon = PictureFolder::Icon("HALVREN_ICON");
+    if (icon.IsOk())
+        SetIcon(icon);
+
+    LoadImages();
+    BuildFonts();
+    panel_ = new wxImagePanel(this, -1, backgroundPath_, wxDefaultPosition, wxSize(1024, 720),
+                              wxTAB_TRAVERSAL | wxBORDER_NONE, "panel");
+    SetBackgroundColour(*wxWHITE);
+    wxAcceleratorEntry entries[4];
+    entries[0].Set(wxACCEL_CTRL, 'Q', 5007);
+    entries[1].Set(wxACCEL_CTRL, 'A', 5015);
+    entries[2].Set(wxACCEL_CTRL | wxACCEL_SHIFT, '?', 5015);
+    entries[3].Set(wxACCEL_NORMAL, WXK_F1, 5016);
+    SetAcceleratorTable(wxAcceleratorTable(4, entries));
+    wxImage mask;
+    if (wxFileExists(maskPath_) && mask.LoadFile(maskPath_))
+        SetShape(wxRegion(wxBitmap(mask), *wxWHITE, 0));
+    SetClientSize(panel_->GetBitmapSize());
+    drag_.Measure(*this, GetClientSize());
+
+    BuildTitle();
+    BuildHeader();
+    BuildRunLabels();
+    BuildRunControls();
+    panel_->Show();
+}
+
+SettingsFrame::~SettingsFrame() = default;
+
+void SettingsFrame::LoadImages()
+{
+    const wxString folder = PictureFolder::Language();
+    backgroundPath_ = folder + "/backgrounds/settings_background.png";
+    maskPath_ = folder + "/backgrounds/settings_background-crop.png";
+    exitPath_ = folder + "/buttons/exit_btn_off.png";
+    exitHoverPath_ = folder + "/buttons/exit_btn_hover.png";
+    backPath_ = folder + "/buttons/back_button_img.png";
+    toggleOnPath_ = folder + "/buttons/checkbox_selected.png";
+    toggleOffPath_ = folder + "/buttons/checkbox_not_selected.png";
+    logoPath_ = folder + "/sv25_uilogo.png";
+}
+
+void SettingsFrame::BuildFonts()
+{
+    // The install's faces are registered with the font configuration at the program's start.
+    const wxString language = Language::GetLanguage();
+    if (language == "chinese")
+        baseFace_ = PictureFolder::FontFamily("NotoSansCJKsc");
+    else if (language == "japanese")
+        baseFace_ = PictureFolder::FontFamily("NotoSansCJKjp");
+    else
+        baseFace_ = PictureFolder::FontFamily("NotoSans");
+}
+
+wxFont SettingsFrame::BaseFont(int points) const
+{
+    return wxFont(wxFontInfo(points).Family(wxFONTFAMILY_SWISS).FaceName(baseFace_));
+}
+
+namespace {
+
+wxStaticTextTransparent* Label(wxWindow* parent, wxWindowID id, const wxString& text, const wxPoint& at, long style,
+                               const wxFont& font, const wxColour& colour)
+{
+    auto* label = new wxStaticTextTransparent(parent, id, text, at, wxSize(365, -1), style, "staticText");
+    label->SetFont(font);
+    label->SetForegroundColour(colour);
+    return label;
+}
+
+wxBitmap Picture(const wxString& path)
+{
+    wxBitmap bitmap;
+    if (wxFileExists(path))
+        bitmap.LoadFile(path, wxBITMAP_TYPE_PNG);
+    return bitmap;
+}
+
+}  // namespace
+
+void SettingsFrame::BuildTitle()
+{
+    wxImage logo;
+    if (wxFileExists(logoPath_) && logo.LoadFile(logoPath_))
+        new wxStaticBitmapTransparent(panel_, -1, wxBitmap(logo), wxPoint(644, 26), wxDefaultSize, 0, "staticBitmap");
+    Label(panel_, -1, Language::Translate("Version") + ": " + Benchmark::GetValue("version"), wxPoint(644, 55), 0,
+          BaseFont(7), wxColour(156, 162, 169));
+    auto* title = Label(panel_, -1, Language::Translate("Settings"), wxPoint(0, 0), 0x2900, BaseFont(18),
+                        wxColour(115, 124, 179));
+    const wxSize size = title->GetSize();
+    title->Move((1024 - size.x) / 2, (75 - size.y) / 2);
+}
+
+void SettingsFrame::BuildHeader()
+{
+    auto* back = new wxStaticBitmapTransparent(panel_, ID_BACK, Picture(backPath_), wxPoint(30, 100), wxDefaultSize, 0,
+                                               "staticBitmap");
+    // A release over the word reaches the Back button's parent as the button's own click would.
+    auto* label = Label(back, ID_BACK, "< " + Language::Translate("Back"), wxPoint(0, 0), 0, BaseFont(18),
+                        wxColour(97, 185, 249));
+    back->SetSize(label->GetSize());
+    auto* exit = new wxStaticBitmapTransparent(panel_, ID_EXIT, Picture(exitPath_), wxPoint(979, 0), wxDefaultSize, 0,
+                                               "staticBitmap");
+    exit->SetHoverBitmap(Picture(exitHoverPath_));
+}
+
+bool SettingsFrame::HasIterationsRow() const
+{
+    return !(Settings::GetBool("battery_run", 0) && !Settings::GetBool("battery_user_enabled_iterations", 0));
+}
+
+void SettingsFrame::BuildRunLabels()
+{
+    rowShift_ = HasIterationsRow() ? 0 : -50;
+    const wxColour grey(122, 131, 142);
+    if (rowShift_ == 0)
+        Label(panel_, -1, Language::Translate("Iterations"), wxPoint(49, 180), 0x2900, BaseFont(14), grey);
+    Label(panel_, -1, Language::Translate("Conditioning Run"), wxPoint(49, 230 + rowShift_), 0x2900, BaseFont(14), grey);
+    Label(panel_, -1, Language::Translate("Process Idle Tasks"), wxPoint(49, 280 + rowShift_), 0x2900, BaseFont(14),
+          grey);
+    Label(panel_, -1, Language::Translate("Project Name"), wxPoint(49, 330 + rowShift_), 0x2900, BaseFont(14), grey);
+}
+
+void SettingsFrame::BuildRunControls()
+{
+    const wxColour blue(97, 185, 249);
+    if (HasIterationsRow()) {
+        iterationsField_ = new wxTextCtrl(panel_, ID_ITERATIONS, "1", wxPoint(407, 180), wxSize(35, 27),
+                                          wxBORDER_SIMPLE, wxDefaultValidator, "text");
+        iterationsField_->SetMaxLength(3);
+        iterationsField_->SetFont(BaseFont(14));
+        iterationsField_->SetForegroundColour(blue);
+        iterationsSlider_ = new wxSlider(panel_, ID_SLIDER, 1, MinIterations, MaxIterations, wxPoint(300, 180),
+                                         wxSize(100, 26), wxSL_HORIZONTAL | wxBORDER_NONE, wxDefaultValidator, "slider");
+        iterationsSlider_->SetBackgroundColour(*wxWHITE);
+    }
+    const wxBitmap on = Picture(toggleOnPath_);
+    conditioningToggle_ = new wxBitmapButton(panel_, ID_CONDITIONING, on, wxPoint(386, 230 + rowShift_), wxSize(56, 30),
+                                             wxBORDER_NONE, wxDefaultValidator, "button");
+    conditioningToggle_->SetBackgroundColour(*wxWHITE);
+    idleTaskToggle_ = new wxBitmapButton(panel_, ID_IDLE_TASKS, on, wxPoint(386, 280 + rowShift_), wxSize(56, 30),
+                                         wxBORDER_NONE, wxDefaultValidator, "button");
+    idleTaskToggle_->SetBackgroundColour(*wxWHITE);
+    ShowToggle(conditioningToggle_, conditioning_);
+    ShowToggle(idleTaskToggle_, idleTasks_);
+    projectField_ = new wxTextCtrl(panel_, -1, wxString(), wxPoint(242, 330 + rowShift_), wxSize(200, 27),
+                                   wxBORDER_SIMPLE | 0x0008, wxDefaultValidator, "text");
+    projectField_->SetMaxLength(GetProjectNameMaxLength());
+    projectField_->SetFont(BaseFont(14));
+    projectField_->SetForegroundColour(blue);
+}
+
+unsigned long SettingsFrame::GetProjectNameMaxLength()
+{
+    wxString folder;
+    wxGetEnv("BENCHMARK_DIR", &folder);
+    if (folder.length() > 220)
+        return 0;
+    return (220 - folder.length()) / 2;
+}
+
+wxString SettingsFrame::ProposeProjectName(const wxArrayString& existing)
+{
+    for (int i = 1; i <= 999; ++i) {
+        const wxString name = wxString::Format("project%03d", i);
+        if (existing.Index(name, true) == wxNOT_FOUND)
+            return name;
+    }
+    return "project999";
+}
+
+void SettingsFrame::ShowToggle(wxBitmapButton* toggle, bool on)
+{
+    const wxBitmap picture = Picture(on ? toggleOnPath_ : toggleOffPath_);
+    if (picture.IsOk())
+        toggle->SetBitmapLabel(picture);
+}
+
+void SettingsFrame::LoadSettings(int projectId)
+{
+    conditioning_ = Settings::GetBool("conditioning_run", projectId);
+    if (iterationsField_ != nullptr) {
+        const int count = Settings::GetInt("iteration_count", projectId);
+        // Shown as stored; the setting is not written back.
+        iterationsField_->ChangeValue(wxString::Format("%i", count));
+        iterationsSlider_->SetValue(count);
+    }
+    idleTasks_ = Settings::GetBool("process_idle_task", projectId);
+    ShowToggle(conditioningToggle_, conditioning_);
+    ShowToggle(idleTaskToggle_, idleTasks_);
+    projectField_->SetValue(ProposeProjectName(Project::GetNames()));
+    if (IsWindowsDarkMode())
+        Sysconfig::SetStatus(Sysconfig::GetIdByName("EnableDarkMode"), true);
+}
+
+wxString SettingsFrame::GetProjectName() const
+{
+    return projectField_->GetValue();
+}
+
+void SettingsFrame::OnIterationsText(wxCommandEvent&)
+{
+    if (iterationsField_ == nullptr)
+        return;
+    const wxString text = iterationsField_->GetValue();
+    // An empty field is the operator's way to type a new number: nothing to refuse yet.
+    if (text.Strip(wxString::both).empty())
+        return;
+    errno = 0;
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    char* end = nullptr;
+    const long n = std::strtol(utf8.data(), &end, 10);
+    if (end == utf8.data() || errno == ERANGE || n < MinIterations || n > MaxIterations) {
+        // A count outside the slider's range would be stored and run as typed: refused instead.
+        wxMessageDialog(this,
+                        wxString::Format(Language::Translate("The number of iterations must be between %d and %d."),
+                                         MinIterations, MaxIterations),
+                        Benchmark::GetValue("benchmark_name"), wxOK | wxICON_WARNING)
+            .ShowModal();
+        return;
+    }
+    iterationsSlider_->SetValue(static_cast<int>(n));
+    Settings::SetInt("iteration_count", static_cast<int32_t>(n), 0);
+}
+
+void SettingsFrame::OnIterationsSlider(wxCommandEvent&)
+{
+    if (iterationsField_ == nullptr)
+        return;
+    iterationsField_->SetValue(wxString::Format("%i", iterationsSlider_->GetValue()));
+    Settings::SetInt("iteration_count", iterationsSlider_->GetValue(), 0);
+}
+
+void SettingsFrame::OnConditioningRun(wxCommandEvent&)
+{
+    conditioning_ = !conditioning_;
+    ShowToggle(conditioningToggle_, conditioning_);
+    Settings::SetBool("conditioning_run", conditioning_, 0);
+}
+
+void SettingsFrame::OnProcessIdleTasks(wxCommandEvent&)
+{
+    idleTasks_ = !idleTasks_;
+    ShowToggle(idleTaskToggle_, idleTasks_);
+    Settings::SetBool("process_idle_task", idleTasks_, 0);
+}
+
+void SettingsFrame::OnIgnore(wxCommandEvent&)
+{
+}
+
+void SettingsFrame::OnLeftDown(wxMouseEvent& event)
+{
+    drag_.Down(*this, event.GetPosition());
+}
+
+void SettingsFrame::OnMouseMove(wxMouseEvent& event)
+{
+    drag_.Move(*this, event.GetPosition());
+}
+
+void SettingsFrame::OnLeftUp(wxMouseEvent&)
+{
+    drag_.Up(*this);
+}
+
+void SettingsFrame::OnCaptureLost(wxMouseCaptureLostEvent&)
+{
+    drag_.Lost(*this);
+}

@@ -1,0 +1,24 @@
+#include "app/wxStaticTextClipped.h"
+
+#include <wx/dcclient.h>
+
+wxStaticTextClipped::wxStaticTextClipped(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos,
+                                         const wxSize& size, long style, const wxString& name)
+    : wxStaticText(parent, id, wxString(), pos, size, style, name)
+{
+    SetLabel(label);
+}
+
+void wxStaticTextClipped::SetLabel(const wxString& label)
+{
+    full_ = label;
+    wxString shown = label;
+    if (!shown.empty() && GetParent() != nullptr) {
+        const int limit = GetParent()->GetSize().x - GetPosition().x - 8;
+        wxClientDC dc(this);
+        dc.SetFont(GetFont());
+        while (!shown.empty() && dc.GetTextExtent(shown).x > limit)
+            shown.RemoveLast();
+    }
+    wxStaticText::SetLabel(shown);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+// A one-line label that keeps its full text but shows only as much of it as fits before the
+// right edge of its parent window, cut without a mark.
+
+#include <wx/stattext.h>
+
+class wxStaticTextClipped : public wxStaticText {
+public:
+    wxStaticTextClipped(wxWindow* parent, wxWindowID id, const wxString& label,
+                        const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize, long style = 0,
+                        const wxString& name = "staticText");
+
+    void SetLabel(const wxString& label) override;
+    /// The full text last given, not the cut one shown.
+    wxString GetLabel() const override { return full_; }
+    /// The text shown.
+    wxString GetShownLabel() const { return wxStaticText::GetLabel(); }
+
+private:
+    wxString full_;
+};

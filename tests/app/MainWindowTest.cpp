@@ -1,0 +1,244 @@
+#include "DatabaseFixture.h"
+#include "WindowShot.h"
+
+#include "app/StandAloneFrame.h"
+#include "app/Taskbar.h"
+#include "app/wxImagePanel.h"
+#include "app/wxStaticBitmapTransparent.h"
+#include "app/wxStaticTextTransparent.h"
+#include "support/EventLoop.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/menu.h>
+#include <wx/uiaction.h>
+
+#include <functional>
+
+namespace {
+
+// A screenshot's pixel as "#RRGGBB", which a failure prints readably.
+wxString At(const wxImage& image, int x, int y)
+{
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)).GetAsString(wxC2S_HTML_SYNTAX);
+}
+
+class MainWindow : public dbtest::SeededDatabase {
+protected:
+    void TearDown() override
+    {
+        if (frame != nullptr) {
+            frame->DestroyTaskbarIcon();
+            frame->Destroy();
+            testsupport::Drain();
+        }
+        dbtest::SeededDatabase::TearDown();
+    }
+    void Build()
+    {
+        commands.closed = [this] { closed = true; };
+        commands.settings = [this] { ++settings; };
+        commands.run = [this] { ++runs; };
+        frame = new StandAloneFrame(nullptr, -1, commands);
+    }
+    wxStaticTextTransparent* LabelAt(wxWindow* parent, const wxPoint& at) const
+    {
+        for (wxWindow* child : parent->GetChildren())
+            if (auto* label = dynamic_cast<wxStaticTextTransparent*>(child); label && child->GetPosition() == at)
+                return label;
+        return nullptr;
+    }
+    wxString TextAt(const wxPoint& at) const
+    {
+        const wxStaticTextTransparent* label = LabelAt(frame->GetBackgroundPanel(), at);
+        return label ? label->GetLabel() : wxString("(none)");
+    }
+    // The values of battery life, overall, index, productivity, creativity, responsiveness.
+    std::vector<wxString> Values() const
+    {
+        std::vector<wxString> values;
+        for (const wxPoint& at : {wxPoint(51, 160), wxPoint(51, 259), wxPoint(300, 259), wxPoint(51, 420),
+                                  wxPoint(374, 420), wxPoint(695, 420)})
+            values.push_back(TextAt(at));
+        return values;
+    }
+    // A finished battery test over productivity and responsiveness: 300.9 minutes of samples.
+    static void ResultsProject(const std::string& list = "PR,RE", int error = 0)
+    {
+        dbtest::Sql("INSERT INTO project (id, name, iterations, scenario_list, energy_test, battery_test, error_number)"
+                    " VALUES (1, 'Fixture', 1, '" + list + "', 1, 1, " + std::to_string(error) + ")");
+        dbtest::Sql("INSERT INTO measure_battery VALUES (1, 1, 1, '2026-03-01 10:00:00', 1.0),"
+                    " (1, 1, 1, '2026-03-01 12:30:00', 0.6), (1, 3, 1, '2026-03-01 15:00:54', 0.07)");
+        dbtest::Sql("INSERT INTO scores (project_id, score, performance, overall_score) VALUES (1, 1234.5, 1, 1)");
+        dbtest::Sql("INSERT INTO scores (project_id, scenario_id, score, performance, scenario_score) VALUES"
+                    " (1, 1, 811.5, 1, 1), (1, 3, 1500.2, 1, 1), (1, 2, 999, 1, 1)");
+    }
+
+    MainWindowCommands commands;
+    StandAloneFrame* frame = nullptr;
+    bool closed = false;
+    int settings = 0;
+    int runs = 0;
+};
+
+TEST(MainWindowValues, ScoresChartLabelsAndButtonWords)
+{
+    const struct {
+        float value;
+        const char* text;
+    } scores[] = {{1235.0f, "1235"}, {370.5f, "370"}, {0.5f, "0"}, {0, "--"}, {-0.5f, "--"}, {-1.5f, "--"}};
+    for (const auto& score : scores)
+        EXPECT_EQ(score.text, StandAloneFrame::FormatScore(score.value)) << score.value;
+    EXPECT_EQ(1, StandAloneFrame::ChartLabelCount(0));
+    EXPECT_EQ(2, StandAloneFrame::ChartLabelCount(2400));
+    EXPECT_EQ(3, StandAloneFrame::ChartLabelCount(2401));
+    EXPECT_TRUE(StandAloneFrame::HasLongButtonWords("german"));
+    EXPECT_FALSE(StandAloneFrame::HasLongButtonWords("english"));
+}
+
+TEST_F(MainWindow, WithoutResultsEveryValueIsDashedAndTheLayoutHolds)
+{
+    Build();
+    EXPECT_EQ(wxSize(1024, 650), frame->GetClientSize());
+    EXPECT_EQ(std::vector<wxString>(6, "--"), Values());
+    const struct {
+        int id;
+        wxPoint at;
+        wxSize size;
+    } buttons[] = {{5027, {29, 585}, {220, 50}}, {5022, {265, 585}, {220, 50}}, {5023, {501, 585}, {220, 50}},
+                   {5025, {800, 585}, {40, 40}}, {5024, {868, 583}, {40, 40}}, {5021, {940, 585}, {40, 40}},
+                   {5026, {979, 0}, {45, 45}}};
+    for (const auto& button : buttons) {
+        auto* control = dynamic_cast<wxStaticBitmapTransparent*>(frame->GetBackgroundPanel()->FindWindow(button.id));
+        ASSERT_NE(nullptr, control) << button.id;
+        EXPECT_EQ(button.at, control->GetPosition()) << button.id;
+        EXPECT_EQ(button.size, control->GetSize()) << button.id;
+    }
+    // The Run label sits centred on its button, in 16 points for English.
+    wxWindow* run = frame->GetBackgroundPanel()->FindWindow(5027);
+    ASSERT_EQ(1u, run->GetChildren().size());
+    wxWindow* label = run->GetChildren().front();
+    EXPECT_EQ("Run Benchmark", label->GetLabel());
+    EXPECT_EQ(16, label->GetFont().GetPointSize());
+    EXPECT_EQ((220 - label->GetSize().x) / 2, label->GetPosition().x);
+    EXPECT_EQ("Version: 25.0", TextAt({644, 55}));
+    EXPECT_EQ("Overall Rating", TextAt({51, 103}));
+
+    const wxImage shot = apptest::Shoot(frame, "main-window-empty");
+    ASSERT_TRUE(shot.IsOk());
+    // Outside the rounded outline the screen below shows (Xvfb's black); inside, the page.
+    EXPECT_EQ("#000000", At(shot, 1, 1));
+    EXPECT_EQ("#F7F9FB", At(shot, 10, 300));
+    // The wide buttons' blue and the label's own background are one colour.
+    EXPECT_EQ("#61B9F9", At(shot, 35, 595));
+}
+
+TEST_F(MainWindow, ResultsOfTheNewestProjectWithChartAndEnergyBadge)
+{
+    ResultsProject();
+    dbtest::Sql("UPDATE settings SET value = '1' WHERE name = 'power_test' AND project_id IS NULL");
+    Build();
+    frame->ShowEnergyTestBadge(0);
+    // 300.9 minutes: 300 × 1235 / 1000 = 370.5, shown whole; no creativity in the list.
+    EXPECT_EQ((std::vector<wxString>{"5 hr 0 min", "1235", "370", "812", "--", "1500"}), Values());
+
+    wxStaticTextTransparent* energy = LabelAt(frame->GetBackgroundPanel(), {300, 205});
+    ASSERT_NE(nullptr, energy);
+    EXPECT_EQ("Energy Test Enabled", energy->GetLabel());
+    wxStaticBitmapTransparent* badge = nullptr;
+    wxStaticBitmapTransparent* chart = nullptr;
+    for (wxWindow* child : frame->GetBackgroundPanel()->GetChildren()) {
+        if (child->GetPosition() == wxPoint(300 + energy->GetSize().x + 10, 205 - 8))
+            badge = dynamic_cast<wxStaticBitmapTransparent*>(child);
+        if (child->GetPosition() == wxPoint(535, 134))
+            chart = dynamic_cast<wxStaticBitmapTransparent*>(child);
+    }
+    ASSERT_NE(nullptr, badge);
+    ASSERT_NE(nullptr, chart);
+    EXPECT_EQ(wxSize(450, 275), chart->GetSize());
+
+    const wxImage shot = apptest::Shoot(frame, "main-window-results");
+    ASSERT_TRUE(shot.IsOk());
+    EXPECT_EQ("#4AD09A", At(shot, badge->GetPosition().x + 3, badge->GetPosition().y + 15));
+}
+
+TEST_F(MainWindow, FailedNewestProjectShowsDashesAndStillItsChart)
+{
+    ResultsProject("PR,CR,RE", 1001);
+    Build();
+    EXPECT_EQ(std::vector<wxString>(6, "--"), Values());
+    bool chart = false;
+    for (wxWindow* child : frame->GetBackgroundPanel()->GetChildren())
+        chart = chart || child->GetPosition() == wxPoint(535, 134);
+    EXPECT_TRUE(chart);
+}
+
+TEST_F(MainWindow, GermanButtonLabelsAreSmaller)
+{
+    testsupport::ScopedEnv language("LC_ALL", "de_DE.UTF-8");
+    Build();
+    wxWindow* label = frame->GetBackgroundPanel()->FindWindow(5027)->GetChildren().front();
+    EXPECT_EQ(13, label->GetFont().GetPointSize());
+    EXPECT_NE("Run Benchmark", label->GetLabel());
+    apptest::Shoot(frame, "main-window-german");
+}
+
+TEST_F(MainWindow, ClicksReachTheApplicationAndTheBackgroundDrags)
+{
+    Build();
+    apptest::Shoot(frame, "main-window-clicks");
+    wxUIActionSimulator sim;
+    auto click = [&](const wxPoint& client) {
+        sim.MouseMove(frame->GetBackgroundPanel()->ClientToScreen(client));
+        testsupport::Drain();
+        sim.MouseClick();
+    };
+    click({960, 605});
+    testsupport::RunUntil([this] { return settings == 1; }, 3000);
+    EXPECT_EQ(1, settings);
+    // A click on the Run button's label is the button's click.
+    wxWindow* runLabel = frame->GetBackgroundPanel()->FindWindow(5027)->GetChildren().front();
+    click(runLabel->GetPosition() + wxPoint(29 + 5, 585 + 5));
+    testsupport::RunUntil([this] { return runs == 1; }, 3000);
+    EXPECT_EQ(1, runs);
+
+    // Dragging the background moves the window by the mouse's way.
+    const wxPoint before = frame->GetPosition();
+    sim.MouseMove(frame->GetBackgroundPanel()->ClientToScreen({400, 530}));
+    testsupport::Drain();
+    sim.MouseDown();
+    testsupport::Drain();
+    sim.MouseMove(frame->GetBackgroundPanel()->ClientToScreen({400, 530}) + wxPoint(30, 20));
+    testsupport::RunUntil([&] { return frame->GetPosition() != before; }, 3000);
+    sim.MouseUp();
+    testsupport::Drain();
+    EXPECT_EQ(before + wxPoint(30, 20), frame->GetPosition());
+
+    // The exit button's click goes to the application; a close request ends it.
+    frame->Close();
+    testsupport::Drain();
+    EXPECT_TRUE(closed);
+    frame = nullptr;
+}
+
+TEST_F(MainWindow, TrayIconLooksAndStopItem)
+{
+    Build();
+    Taskbar* tray = frame->GetTaskbar();
+    ASSERT_NE(nullptr, tray);
+    EXPECT_FALSE(tray->IsRunning());
+    std::unique_ptr<wxMenu> idle(tray->CreatePopupMenu());
+    ASSERT_NE(nullptr, idle->FindItem(Taskbar::StopId));
+    EXPECT_FALSE(idle->IsEnabled(Taskbar::StopId));
+    frame->SetRunningTrayIcon();
+    frame->SetTrayTooltip("Collecting input...");
+    EXPECT_TRUE(tray->IsRunning());
+    EXPECT_EQ("Collecting input...", tray->GetTooltip());
+    std::unique_ptr<wxMenu> running(tray->CreatePopupMenu());
+    EXPECT_TRUE(running->IsEnabled(Taskbar::StopId));
+    EXPECT_EQ("&Stop", running->GetLabel(Taskbar::StopId));
+    frame->DestroyTaskbarIcon();
+    EXPECT_EQ(nullptr, frame->GetTaskbar());
+}
+
+}  // namespace
