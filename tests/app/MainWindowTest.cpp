@@ -6,6 +6,7 @@
 #include "app/wxImagePanel.h"
 #include "app/wxStaticBitmapTransparent.h"
 #include "app/wxStaticTextTransparent.h"
+#include "database/Language.h"
 #include "support/EventLoop.h"
 #include "support/TestSupport.h"
 
@@ -39,6 +40,9 @@ protected:
         commands.closed = [this] { closed = true; };
         commands.settings = [this] { ++settings; };
         commands.run = [this] { ++runs; };
+        // The program chooses its language once at start-up; each test starts up anew, in the
+        // locale it set.
+        Language::Initialize();
         frame = new StandAloneFrame(nullptr, -1, commands);
     }
     wxStaticTextTransparent* LabelAt(wxWindow* parent, const wxPoint& at) const
