@@ -1,9 +1,13 @@
 #!/bin/sh
-# Installs what is needed, builds everything, runs every test, then builds the platform layer,
-# the common services, the database and the harness with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs their tests again. Exits non-zero on any failure.
+# Checks the layering of Source/, installs what is needed, builds everything, runs every test,
+# then builds the platform layer, the common services, the database and the harness with
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs their tests again. Exits non-zero
+# on any failure.
 set -eu
 cd "$(dirname "$0")/.."
+
+# No file includes a header of a higher layer (see the order in the script).
+./scripts/check-layers.sh
 
 ./scripts/install-deps.sh
 

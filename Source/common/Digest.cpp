@@ -6,12 +6,19 @@
 #include <openssl/evp.h>
 #include <wx/log.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+// The name of an unfinished output ends so; an interrupted run may leave one behind.
+const char kPartSuffix[] = ".part";
 
 struct FileCloser {
     void operator()(FILE* f) const { std::fclose(f); }
@@ -73,10 +80,44 @@ bool DeriveFileKey(const char* password, const char* salt, unsigned char key[32]
     return keyLength == 32;
 }
 
-// Streams input through AES-256-CBC in either direction. The output never survives a failure:
-// a half-written or unverified plain file must not pass for a good one.
+struct FdCloser {
+    int fd = -1;
+    ~FdCloser()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+bool WriteAll(int fd, const unsigned char* bytes, size_t count)
+{
+    while (count > 0) {
+        const ssize_t n = ::write(fd, bytes, count);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes += n;
+        count -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string ErrnoText(const std::string& what)
+{
+    return what + " (" + std::strerror(errno) + ")";
+}
+
+// Streams input through AES-256-CBC in either direction into an exclusively created temporary
+// file beside the output, which replaces the output only when everything verified: the final
+// block and, when one is given, the input's SHA-256. So the output is whole or untouched (a
+// half-written or unverified plain file must never pass for a good one), the input survives a
+// failure also when it is the output itself, and nothing is ever written through a symbolic
+// link planted at the output's name. The output takes the input's permission bits (a program
+// keeps its run bit) and, for the administrator, its owner.
 bool CryptFile(const wxString& input, const wxString& output, const char* password,
-               const char* salt, bool encrypt)
+               const char* salt, bool encrypt, const std::string* expectedSha256,
+               std::string& error)
 {
     unsigned char key[32];
     unsigned char iv[16];
@@ -87,34 +128,98 @@ bool CryptFile(const wxString& input, const wxString& output, const char* passwo
                                          encrypt ? 1 : 0) == 1;
     OPENSSL_cleanse(key, sizeof key);
     OPENSSL_cleanse(iv, sizeof iv);
-    if (!ready)
+    if (!ready) {
+        error = "no file key";
         return false;
+    }
+    std::unique_ptr<EVP_MD_CTX, MdCtxFree> md(expectedSha256 ? EVP_MD_CTX_new() : nullptr);
+    if (expectedSha256 && (!md || EVP_DigestInit_ex(md.get(), EVP_sha256(), nullptr) != 1)) {
+        error = "no digest";
+        return false;
+    }
 
-    FilePtr in = OpenFile(input, "rb");
-    if (!in)
+    const std::string inPath = input.utf8_string();
+    const std::string outPath = output.utf8_string();
+    struct stat target {};
+    if (::lstat(outPath.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
+        error = S_ISLNK(target.st_mode) ? outPath + " is a symbolic link" : outPath + " is no file";
         return false;
-    FilePtr out = OpenFile(output, "wb");
-    if (!out)
+    }
+    FdCloser in{::open(inPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)};
+    struct stat source {};
+    if (in.fd < 0 || ::fstat(in.fd, &source) != 0) {
+        error = ErrnoText("cannot open " + inPath);
         return false;
+    }
+    if (!S_ISREG(source.st_mode)) {
+        error = inPath + " is no file";
+        return false;
+    }
+    std::string temp = outPath + ".XXXXXX" + kPartSuffix;
+    FdCloser out{::mkostemps(temp.data(), static_cast<int>(std::strlen(kPartSuffix)), O_CLOEXEC)};
+    if (out.fd < 0) {
+        error = ErrnoText("cannot create a file beside " + outPath);
+        return false;
+    }
 
-    unsigned char chunk[4096];
+    unsigned char chunk[16384];
     unsigned char result[sizeof chunk + EVP_MAX_BLOCK_LENGTH];
     int produced = 0;
     bool ok = true;
-    size_t got;
-    while (ok && (got = std::fread(chunk, 1, sizeof chunk, in.get())) > 0) {
-        ok = EVP_CipherUpdate(ctx.get(), result, &produced, chunk, static_cast<int>(got)) == 1 &&
-             std::fwrite(result, 1, produced, out.get()) == static_cast<size_t>(produced);
+    for (;;) {
+        const ssize_t got = ::read(in.fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            if (got < 0)
+                error = ErrnoText("cannot read " + inPath);
+            ok = got == 0;
+            break;
+        }
+        if ((md && EVP_DigestUpdate(md.get(), chunk, static_cast<size_t>(got)) != 1) ||
+            EVP_CipherUpdate(ctx.get(), result, &produced, chunk, static_cast<int>(got)) != 1 ||
+            !WriteAll(out.fd, result, static_cast<size_t>(produced))) {
+            error = ErrnoText("cannot write " + temp);
+            ok = false;
+            break;
+        }
     }
-    ok = ok && !std::ferror(in.get()) &&
-         EVP_CipherFinal_ex(ctx.get(), result, &produced) == 1 &&
-         std::fwrite(result, 1, produced, out.get()) == static_cast<size_t>(produced);
+    if (ok && expectedSha256) {
+        unsigned char value[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        wxString digest;
+        if (EVP_DigestFinal_ex(md.get(), value, &length) == 1)
+            BytesToHexW(digest, value, length);
+        if (digest.utf8_string() != *expectedSha256) {
+            error = inPath + " is not the file whose digest is recorded";
+            ok = false;
+        }
+    }
+    if (ok && EVP_CipherFinal_ex(ctx.get(), result, &produced) != 1) {
+        error = inPath + (encrypt ? " cannot be encrypted" : " is no whole ciphertext of this key");
+        ok = false;
+    }
+    if (ok && !WriteAll(out.fd, result, static_cast<size_t>(produced))) {
+        error = ErrnoText("cannot write " + temp);
+        ok = false;
+    }
     OPENSSL_cleanse(chunk, sizeof chunk);
     OPENSSL_cleanse(result, sizeof result);
 
-    ok = std::fclose(out.release()) == 0 && ok;
+    if (ok) {
+        // Root gives the file back to the input's owner; anyone else owns what it makes.
+        if (::geteuid() == 0 && ::fchown(out.fd, source.st_uid, source.st_gid) != 0)
+            ok = false;
+        ok = ok && ::fchmod(out.fd, source.st_mode & 0777) == 0 && ::fsync(out.fd) == 0;
+        const int fd = out.fd;
+        out.fd = -1;
+        ok = ::close(fd) == 0 && ok;
+        ok = ok && ::rename(temp.c_str(), outPath.c_str()) == 0;
+        if (!ok)
+            error = ErrnoText("cannot replace " + outPath);
+    }
     if (!ok)
-        std::remove(output.utf8_string().c_str());
+        ::unlink(temp.c_str());
     return ok;
 }
 
@@ -181,28 +286,56 @@ bool Sha256StringHex(char out[65], const char* text)
 bool DecryptFileAesW(const wxString& input, const wxString& output, const char* password,
                      const char* salt)
 {
-    return CryptFile(input, output, password, salt, false);
+    std::string error;
+    return CryptFile(input, output, password, salt, false, nullptr, error);
 }
 
 bool EncryptFileAes(const wxString& input, const wxString& output, const char* password,
                     const char* salt)
 {
-    return CryptFile(input, output, password, salt, true);
+    std::string error;
+    return CryptFile(input, output, password, salt, true, nullptr, error);
 }
 
-bool DecryptDataFile(const wxFileName& input, const wxFileName& output)
+namespace {
+
+// Decryption with the key file's pass-phrases, the reason of a refusal logged as the method.
+bool DecryptWithKeyFile(const wxFileName& input, const wxFileName& output,
+                        const std::string* expectedSha256, const char* method)
 {
     std::string password = KeyFile::Get(KeyFile::FilePassword);
     std::string salt = KeyFile::Get(KeyFile::FileSalt);
+    std::string error;
     bool ok = false;
     if (!IsFilePassPhrase(password) || !IsFilePassPhrase(salt)) {
-        wxLogError("DecryptDataFile: the key file has no valid file pass-phrases (%s, %s)",
-                   KeyFile::FilePassword, KeyFile::FileSalt);
+        error = std::string("the key file has no valid file pass-phrases (") +
+                KeyFile::FilePassword + ", " + KeyFile::FileSalt + ")";
     } else {
-        ok = DecryptFileAesW(input.GetFullPath(), output.GetFullPath(), password.c_str(),
-                             salt.c_str());
+        ok = CryptFile(input.GetFullPath(), output.GetFullPath(), password.c_str(), salt.c_str(),
+                       false, expectedSha256, error);
     }
     OPENSSL_cleanse(password.data(), password.size());
     OPENSSL_cleanse(salt.data(), salt.size());
+    if (!ok)
+        wxLogError("%s: %s", method, wxString::FromUTF8(error));
     return ok;
+}
+
+}  // namespace
+
+bool DecryptDataFile(const wxFileName& input, const wxFileName& output)
+{
+    return DecryptWithKeyFile(input, output, nullptr, "DecryptDataFile");
+}
+
+bool DecryptSealedFile(const wxFileName& input, const wxFileName& output,
+                       const wxString& expectedSha256)
+{
+    // Digests are recorded in lower case; anything but 64 hexadecimal digits matches no file.
+    const std::string expected = expectedSha256.Lower().utf8_string();
+    if (expected.size() != 64 || expected.find_first_not_of("0123456789abcdef") != std::string::npos) {
+        wxLogError("DecryptSealedFile: no valid recorded digest for %s", input.GetFullPath());
+        return false;
+    }
+    return DecryptWithKeyFile(input, output, &expected, "DecryptSealedFile");
 }

@@ -26,17 +26,32 @@ void BytesToHex(char* out, const unsigned char* bytes, size_t count);
 void BytesToHexW(wxString& out, const unsigned char* bytes, size_t count);
 
 /// Decrypts one of the install's encrypted files with the file pass-phrases of the install's key
-/// file. False when the pass-phrases are missing, a file cannot be opened, or the input is not a
-/// whole ciphertext made with those pass-phrases; no output is left behind on failure.
+/// file, as DecryptFileAesW does. False, with the reason logged, when the pass-phrases are missing
+/// or DecryptFileAesW fails. A run decrypts with DecryptSealedFile, which also checks the digest.
 bool DecryptDataFile(const wxFileName& input, const wxFileName& output);
 
+/// Makes one of the install's sealed workload files usable: decrypts input into output with the
+/// key file's pass-phrases, but only when input is the very file that was sealed, its SHA-256
+/// equal to expectedSha256 (what the database records for the file's path in scenario_hash: the
+/// digest of the encrypted file as installed). Digest and plain text come from one read, so the
+/// file cannot change between check and use. Input and output may be the same path. Otherwise
+/// as DecryptFileAesW; false, with the reason logged and nothing written, on any failure.
+bool DecryptSealedFile(const wxFileName& input, const wxFileName& output,
+                       const wxString& expectedSha256);
+
 /// Decrypts raw AES-256-CBC (PKCS#7 padding, no header) whose key and IV come from
-/// EVP_BytesToKey(SHA-1, salt = first 8 bytes of salt, data = password, 5 rounds). False, with
-/// the output removed, when a file cannot be opened or the final block does not verify.
+/// EVP_BytesToKey(SHA-1, salt = first 8 bytes of salt, data = password, 5 rounds). The plain
+/// text goes to an exclusively created temporary file beside the output ("<output>.XXXXXX.part")
+/// that is renamed over the output only when the final block verifies, so the output is whole
+/// or untouched and the input survives when it is the output itself; an output that is a
+/// symbolic link is refused, never written through. The output gets the input's permission bits
+/// (a program keeps its run bit). False, with nothing written, when a file cannot be opened or
+/// the input is not a whole ciphertext of this key.
 bool DecryptFileAesW(const wxString& input, const wxString& output,
                      const char* password, const char* salt);
 
-/// Encrypts a file in exactly the form that DecryptFileAesW reads; used to author the install's
-/// encrypted files. False, with the output removed, on any failure.
+/// Encrypts a file in exactly the form that DecryptFileAesW reads, with the same output rules
+/// (input and output may be one path: encryption in place); used to author the install's
+/// encrypted files. False, with nothing written, on any failure.
 bool EncryptFileAes(const wxString& input, const wxString& output,
                     const char* password, const char* salt);

@@ -32,7 +32,15 @@ public:
     /// The value of one entry of the given key file; empty when the file or entry is missing.
     static std::string Get(const std::string& path, const std::string& name);
 
+    /// Checks an existing key file line by line: every line is a comment, empty, or
+    /// "name=value" for one of the entries above, given once, its value exactly the right number
+    /// of hexadecimal digits, with no blank, carriage return or other character around it. A
+    /// missing file passes (there is nothing to check). False with a message that names the
+    /// first faulty entry (or line) in error; values never appear in it.
+    static bool Check(const std::string& path, std::string& error);
+
     /// Creates the key file at path, or completes an existing one, with fresh random values for
-    /// every missing entry; entries already present are kept. The file is left mode 0600.
-    static bool Create(const std::string& path);
+    /// every missing entry; entries already present are kept. An existing file that fails Check
+    /// is left as it is and refused, with Check's message in error. The file is left mode 0600.
+    static bool Create(const std::string& path, std::string& error);
 };

@@ -43,6 +43,20 @@ xmlNodePtr Append(xmlNodePtr parent, xmlNodePtr node)
     return added;
 }
 
+// Markup may spell a character that XML cannot carry as a reference ("&#1;"), which libxml2
+// resolves into the tree as it is; the resolved text nodes get the same replacement as text.
+void CleanResolvedText(xmlNodePtr node)
+{
+    for (xmlNodePtr child = node->children; child; child = child->next) {
+        if (child->type != XML_TEXT_NODE || !child->content)
+            continue;
+        const wxString text = Utf8ToString(child->content);
+        const wxString carriable = XmlCarriableText(text);
+        if (carriable != text)
+            xmlNodeSetContent(child, Bytes(carriable.utf8_string()));
+    }
+}
+
 bool IsWithin(const xmlNode* node, const xmlNode* ancestor)
 {
     for (; node; node = node->parent)
@@ -146,14 +160,15 @@ void Xml2Node::SetContent(const wxString& text) const
         xmlNodeSetContent(node_, nullptr);
         return;
     }
-    xmlNodeSetContent(node_, Bytes(text.utf8_string()));
+    xmlNodeSetContent(node_, Bytes(XmlCarriableUtf8(text)));
+    CleanResolvedText(node_);
 }
 
 void Xml2Node::SetText(const wxString& text) const
 {
     if (!node_)
         return;
-    const std::string utf8 = text.utf8_string();
+    const std::string utf8 = XmlCarriableUtf8(text);
     if (node_->type != XML_ELEMENT_NODE && node_->type != XML_ATTRIBUTE_NODE) {
         // Text, CDATA, comments and processing instructions keep their content literally.
         xmlNodeSetContent(node_, text.empty() ? nullptr : Bytes(utf8));
@@ -186,7 +201,7 @@ Xml2Node Xml2Node::AddAttribute(const wxString& name, const wxString& value,
     if (!node_ || node_->type != XML_ELEMENT_NODE || name.empty())
         return Xml2Node();
     const std::string utf8Name = name.utf8_string();
-    const std::string utf8Value = value.utf8_string();
+    const std::string utf8Value = XmlCarriableUtf8(value);
     if (prefix.empty()) {
         xmlNewProp(node_, Bytes(utf8Name), Bytes(utf8Value));
     } else {
@@ -201,7 +216,7 @@ Xml2Node Xml2Node::SetAttribute(const wxString& name, const wxString& value) con
     if (!node_ || node_->type != XML_ELEMENT_NODE || name.empty())
         return Xml2Node();
     const std::string utf8Name = name.utf8_string();
-    const std::string utf8Value = value.utf8_string();
+    const std::string utf8Value = XmlCarriableUtf8(value);
     if (xmlHasProp(node_, Bytes(utf8Name)))
         xmlSetProp(node_, Bytes(utf8Name), Bytes(utf8Value));
     else
@@ -218,8 +233,10 @@ Xml2Node Xml2Node::AddChild(const wxString& name, const wxString& text) const
     if (!child)
         return Xml2Node();
     // Set once linked, so that references resolve against this document's entities.
-    if (!text.empty())
-        xmlNodeSetContent(child, Bytes(text.utf8_string()));
+    if (!text.empty()) {
+        xmlNodeSetContent(child, Bytes(XmlCarriableUtf8(text)));
+        CleanResolvedText(child);
+    }
     return Xml2Node(child);
 }
 
@@ -227,7 +244,7 @@ Xml2Node Xml2Node::AddTextChild(const wxString& name, const wxString& text) cons
 {
     if (!node_ || name.empty())
         return Xml2Node();
-    const std::string utf8 = text.utf8_string();
+    const std::string utf8 = XmlCarriableUtf8(text);
     return Xml2Node(xmlNewTextChild(node_, node_->ns, Bytes(name.utf8_string()),
                                     text.empty() ? nullptr : Bytes(utf8)));
 }
@@ -236,14 +253,14 @@ Xml2Node Xml2Node::AddText(const wxString& text) const
 {
     if (!node_)
         return Xml2Node();
-    return Xml2Node(Append(node_, xmlNewDocText(node_->doc, Bytes(text.utf8_string()))));
+    return Xml2Node(Append(node_, xmlNewDocText(node_->doc, Bytes(XmlCarriableUtf8(text)))));
 }
 
 Xml2Node Xml2Node::AddCData(const wxString& text, bool) const
 {
     if (!node_)
         return Xml2Node();
-    const std::string utf8 = text.utf8_string();
+    const std::string utf8 = XmlCarriableCDataUtf8(text);
     // The length is in bytes: a count of characters would cut text outside ASCII.
     return Xml2Node(
         Append(node_, xmlNewCDataBlock(node_->doc, Bytes(utf8), static_cast<int>(utf8.size()))));

@@ -21,6 +21,8 @@ class Xml2Document;
 /// the machine) goes in with SetText, AddTextChild, AddText or AddCData, which keep it literal.
 /// SetContent and AddChild with a text take the program's own markup: character and entity
 /// references in it are resolved, so "&nbsp;" stays a reference and "a &amp; b" becomes a & b.
+/// Whichever way text goes in, a character XML 1.0 cannot carry becomes U+FFFD on the way
+/// (XmlCarriableText), so the tree, its signed canonical form and the saved text agree.
 class Xml2Node {
 public:
     /// An empty handle.
@@ -88,7 +90,8 @@ public:
     /// Appends a literal text node (merged into a text node just before it); returns it.
     Xml2Node AddText(const wxString& text) const;
 
-    /// Appends a CDATA section holding the text in UTF-8 (both flag values); returns it.
+    /// Appends a CDATA section holding the text in UTF-8 (both flag values), its line ends as
+    /// a reader gets them back (CR LF and CR become LF); returns it.
     Xml2Node AddCData(const wxString& text, bool utf8 = true) const;
 
     /// Appends a deep copy of the node and then puts every element below this node, old and

@@ -11,6 +11,39 @@ void XmlFreeDeleter::operator()(void* p) const
         xmlFree(p);
 }
 
+namespace {
+
+// The Char production of XML 1.0.
+bool IsXmlChar(wxUint32 c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+}  // namespace
+
+wxString XmlCarriableText(const wxString& text)
+{
+    wxString carriable;
+    carriable.reserve(text.length());
+    for (const wxUniChar c : text)
+        carriable += IsXmlChar(c.GetValue()) ? c : wxUniChar(0xFFFD);
+    return carriable;
+}
+
+std::string XmlCarriableUtf8(const wxString& text)
+{
+    return XmlCarriableText(text).utf8_string();
+}
+
+std::string XmlCarriableCDataUtf8(const wxString& text)
+{
+    wxString lines = XmlCarriableText(text);
+    lines.Replace("\r\n", "\n");
+    lines.Replace("\r", "\n");
+    return lines.utf8_string();
+}
+
 wxString Utf8ToString(const char* text)
 {
     return text ? wxString::FromUTF8(text) : wxString();

@@ -7,6 +7,7 @@
 #include <wx/string.h>
 
 #include <memory>
+#include <string>
 
 /// The default namespace of the results document and of its schema. Queries on a document
 /// whose root element is in a default namespace bind the prefix "halvren" to this URI, so it
@@ -23,6 +24,20 @@ struct XmlFreeDeleter {
 
 /// A string that libxml2 allocated, freed with xmlFree.
 using XmlString = std::unique_ptr<xmlChar, XmlFreeDeleter>;
+
+/// The text with every character that XML 1.0 cannot carry (control characters other than tab,
+/// line feed and carriage return, U+FFFE, U+FFFF, lone surrogates) replaced by U+FFFD. Every
+/// text and attribute value the layer puts into a document passes here first: libxml2 keeps
+/// such a character in the tree, so the signed canonical form holds it, but drops it when the
+/// document is saved, and the saved document would never verify.
+wxString XmlCarriableText(const wxString& text);
+
+/// XmlCarriableText in UTF-8, as libxml2 takes it.
+std::string XmlCarriableUtf8(const wxString& text);
+
+/// XmlCarriableUtf8 for a CDATA section, with its line ends as a parser reads them back
+/// (CR LF and a lone CR become LF): a section cannot escape a carriage return.
+std::string XmlCarriableCDataUtf8(const wxString& text);
 
 /// A UTF-8 C string as a wide string; null gives an empty string.
 wxString Utf8ToString(const char* text);

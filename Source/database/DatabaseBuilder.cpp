@@ -1,6 +1,7 @@
 #include "database/DatabaseBuilder.h"
 
 #include "database/SqlDatabase.h"
+#include "platform/UniqueFd.h"
 
 #include <wx/file.h>
 #include <wx/filename.h>
@@ -26,12 +27,8 @@ bool ReadScript(const wxString& file, wxString& text)
 // The finished file's data and its new name reach the disk before the build reports success.
 bool SyncPath(const wxString& path, int flags)
 {
-    const int fd = open(path.utf8_str(), flags | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = fsync(fd) == 0;
-    close(fd);
-    return ok;
+    const platform::UniqueFd fd(open(path.utf8_str(), flags | O_CLOEXEC));
+    return fd && fsync(fd.Get()) == 0;
 }
 
 // Removes a file and its journals when present; their absence is no error.

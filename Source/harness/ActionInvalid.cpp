@@ -1,5 +1,7 @@
 #include "harness/ActionInvalid.h"
 
+#include "harness/ErrorTable.h"
+
 #include <wx/log.h>
 
 ActionInvalid::ActionInvalid(wxEvtHandler* owner, int32_t id, int32_t type) : ActionNormal(owner, id)
@@ -10,6 +12,6 @@ ActionInvalid::ActionInvalid(wxEvtHandler* owner, int32_t id, int32_t type) : Ac
 void ActionInvalid::DoWork()
 {
     wxLogStatus("%s: Running action", "ActionInvalid::DoWork");
-    SetStatus(2002);
+    SetStatus(ErrorTable::InvalidMessageId);
     SetErrorMessage("Invalid message id, actionfactory cannot create action");
 }

@@ -1,5 +1,7 @@
 #include "harness/ActionNormal.h"
 
+#include "harness/ErrorTable.h"
+
 ActionNormal::ActionNormal(wxEvtHandler* owner, int32_t id) : Action(owner, id) {}
 
 void ActionNormal::Run()
@@ -13,5 +15,5 @@ void ActionNormal::Halt()
     BlockInput(false);
     m_halted = true;
     StopTimers();
-    SetStatusIfUnfinished(2012);
+    SetStatusIfUnfinished(ErrorTable::CancelledByUser);
 }

@@ -1,26 +1,19 @@
 #pragma once
 
 #include "harness/ActionNormal.h"
+#include "harness/IdlePause.h"
+#include "harness/ScriptLauncher.h"
 #include "harness/ScriptProcess.h"
 #include "harness/UpdateRegistry.h"
 #include "platform/ChildWatchSet.h"
-#include "platform/ExitStatus.h"
 
 #include <wx/stopwatch.h>
 
-#include <ctime>
-#include <deque>
-#include <functional>
-#include <map>
 #include <memory>
 
 class Logger;
 class PausePlan;
 class wxEventLoopSource;
-
-namespace platform {
-class Process;
-}
 
 /// Plays one section ("initialize", "script" or "verify") of a workload scenario: launches the
 /// section's scripts of the database in order, one plain foreground script at a time, with the
@@ -31,18 +24,17 @@ class Process;
 /// section's last script has ended, or at the first failure, time-out or halt.
 ///
 /// Everything runs on the GUI thread and is driven by events: DoWork only launches the first
-/// scripts; the ends of the scripts (each script's process handle, watched through one
-/// descriptor of the event loop), the timers and the ends of the helper programs do the rest,
-/// and the action calls Done itself. The waits of an idle pause's start and end (the settling
-/// time of the pointer nudges and of the display's wake-up) are timer steps as well, so a halt
-/// is heard at any moment and the event loop never blocks.
+/// scripts (ScriptLauncher); the ends of the scripts (each script's process handle, watched
+/// through one descriptor of the event loop), the timers and the idle pauses (IdlePause) do
+/// the rest, and the action calls Done itself. A halt is heard at any moment and the event loop
+/// never blocks.
 ///
 /// Statuses: 0 the section ended; 1001 a script could not be launched; 1003 the logging library
 /// is missing; 1004 it refused its configuration; 1006 an unknown process ended; 1035 a script
 /// ended unexpectedly (-1); 4001 the section's time-out; 4002 a script's time-out; 2012 halted;
 /// any other value is the error a script reported. 1028 to 1031 (dimming switches and
 /// connected standby) are kept only when a later failure ends the section.
-class ActionRunScenario : public ActionNormal {
+class ActionRunScenario : public ActionNormal, private IdlePause::Owner {
 public:
     /// The timers' ids.
     static constexpr int kScenarioTimerId = 6001;
@@ -86,62 +78,33 @@ public:
     /// Kills every script still running (each with its group); the number of kills that failed.
     int32_t KillAll();
 
-    /// Starts an idle pause of ms with the screen on.
-    void StartPauseTimer(int32_t ms);
+    /// The command line of the connected-standby tool (IdlePause::StandbyToolCommand).
+    static wxString StandbyToolCommand() { return IdlePause::StandbyToolCommand(); }
 
-    /// Starts the screen-off period of ms that follows a long idle pause.
-    void StartScreenOffTimer(int32_t ms);
-
-    /// Starts the connected-standby tool for seconds (nothing for 0 or less); the step wait
-    /// that follows: the tool's end, or none.
-    int32_t EnterConnectedStandby(int32_t seconds);
-
-    /// The command line of the connected-standby tool (its seconds follow it), the build
-    /// chosen by the emulated Windows's bitness and version.
-    static wxString StandbyToolCommand();
-
-    /// Tests only: every idle pause, screen-off period and settling wait lasts scale times as
-    /// long as asked (the decisions and the texts stay as they are).
-    static void SetPauseTimeScale(double scale);
+    /// Tests only: scales every idle wait (IdlePause::SetTimeScale).
+    static void SetPauseTimeScale(double scale) { IdlePause::SetTimeScale(scale); }
 
 private:
     class WatchHandler;
 
-    // A step of an idle pause's start or end: it does its work and answers how many ms to wait
-    // before the next step, or kAwaitHelper to wait for the helper program it started.
-    using Step = std::function<int32_t()>;
-    static constexpr int32_t kAwaitHelper = -1;
-
     void OnScenarioTimeout(wxTimerEvent& event);
     void OnScriptTimeout(wxTimerEvent& event);
-    void OnPauseTimer(wxTimerEvent& event);
-    void OnScreenOffTimer(wxTimerEvent& event);
-    void OnStepTimer(wxTimerEvent& event);
     void OnChildrenEnded();
     void OnProcessExit(pid_t pid);
-    void OnHelperExit(pid_t pid);
 
     // The second half of a script's end with status 0: an idle pause or the next launch.
     void DecidePause(int32_t pause, int32_t pauseUntil);
-    void StartUntilPause(const PausePlan& plan, int32_t pauseUntil, int32_t elapsed);
-    // The two pointer nudges (down, then back up), the first logged with first, then a wait
-    // of settleMs.
-    void NudgeSteps(const char* first, int32_t settleMs);
-    void EndPause();
-    void CheckStandbyTime();
 
-    void RunSteps();
-    bool StartHelper(const wxString& commandLine, bool awaited);
-    void StopIdling();
+    // IdlePause::Owner
+    bool SectionEnded() const override { return IsFinished(); }
+    void PauseFailed(int32_t status, const wxString& message) override;
+    void PauseCounted(const wxString& message) override;
+    void PausePhase(int32_t state, const char* where) override;
+    void PauseEnded() override;
 
     bool InitWorkloadStateRegistry();
     void SendWorkloadState();
     int32_t Progress() const;
-    int32_t PauseInterval(int32_t ms) const;
-
-    void SaveDisplayTimeouts();
-    void WriteDisplayTimeouts(uint32_t ac, uint32_t dc);
-    void RestoreDisplayTimeouts();
 
     int32_t m_scriptcount = 0;
     int32_t m_totalscripts = 0;
@@ -149,43 +112,24 @@ private:
     wxString m_section = "scenario_script";
     wxString m_wirelessIpAddress;
     double m_idlemult = 1.0;
+    int32_t m_screenOn = 0;
 
     // The run's context, told to the logging library and to each script.
-    int32_t m_projectId = 0;
-    int32_t m_runScenarioId = 0;
-    int32_t m_iteration = 0;
-    int32_t m_retry = 0;
+    ScriptLauncher::Context m_context;
 
     platform::ChildWatchSet m_watch;
     std::unique_ptr<WatchHandler> m_watchHandler;
     wxEventLoopSource* m_watchSource = nullptr;
+    ScriptLauncher m_launcher;
     ScriptProcessMap m_foreground;
     ScriptProcessMap m_background;
-    std::map<pid_t, std::unique_ptr<platform::Process>> m_helpers;
-    pid_t m_awaitedHelper = 0;
-    platform::ExitStatus m_helperStatus;
 
     wxTimer* m_scenarioTimer;
-    wxTimer* m_pauseTimer;
-    wxTimer* m_screenOffTimer;
-    wxTimer* m_stepTimer;
-    std::deque<Step> m_steps;
+    std::unique_ptr<IdlePause> m_pause;
 
     std::unique_ptr<Logger> m_logger;
     wxStopWatch m_stopwatch;
     UpdateRegistry m_workloadState;
-
-    bool m_connectedStandby = false;
-    int32_t m_screenOn = 0;
-    int32_t m_screenOffLength = 0;
-    int32_t m_standbySeconds = 0;
-    bool m_standbyRan = false;
-    time_t m_standbyStart = 0;
-    int32_t m_standbyLower = 0;
-    int32_t m_standbyUpper = 0;
-    uint32_t m_savedAcTimeout = 0;
-    uint32_t m_savedDcTimeout = 0;
-    bool m_displayTimeoutsChanged = false;
 
     // The scenario_script id launched last, shared by every runner of the process: the search
     // for the next script starts after it.

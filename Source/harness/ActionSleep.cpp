@@ -1,16 +1,12 @@
 #include "harness/ActionSleep.h"
 
 #include "harness/MessageType.h"
+#include "platform/BootClockWait.h"
 #include "platform/MachineActions.h"
 
-#include <glib-unix.h>
-#include <glib.h>
 #include <wx/log.h>
 
-#include <cerrno>
 #include <cstring>
-#include <sys/timerfd.h>
-#include <unistd.h>
 
 namespace {
 
@@ -22,57 +18,6 @@ wxString ErrorText(int error)
 }
 
 }  // namespace
-
-// The nested loop of one sleep and its time-out, released together whatever way Sleep ends.
-struct ActionSleep::Wait {
-    Wait() : context(g_main_context_ref_thread_default()), loop(g_main_loop_new(context, FALSE)) {}
-    ~Wait()
-    {
-        if (expiry) {
-            g_source_destroy(expiry);
-            g_source_unref(expiry);
-        }
-        if (timer >= 0)
-            close(timer);
-        g_main_loop_unref(loop);
-        g_main_context_unref(context);
-    }
-    Wait(const Wait&) = delete;
-    Wait& operator=(const Wait&) = delete;
-
-    // Sets the time-out, limit from now; 0 or the errno of the failure.
-    int Arm(std::chrono::milliseconds limit)
-    {
-        // The boot-time clock goes on while the machine sleeps (the monotonic one stops), so the
-        // limit is real time from now, however much of it the machine spends asleep.
-        timer = timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC);
-        if (timer < 0)
-            return errno;
-        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(limit).count();
-        itimerspec due{};
-        due.it_value.tv_sec = static_cast<time_t>(ns / 1000000000);
-        due.it_value.tv_nsec = static_cast<long>(ns % 1000000000);
-        if (due.it_value.tv_sec <= 0 && due.it_value.tv_nsec <= 0)
-            due.it_value = {0, 1};  // zero would disarm the timer, not fire it at once
-        if (timerfd_settime(timer, 0, &due, nullptr) != 0)
-            return errno;
-        expiry = g_unix_fd_source_new(timer, G_IO_IN);
-        g_source_set_callback(expiry, G_SOURCE_FUNC(&Wait::OnExpired), this, nullptr);
-        g_source_attach(expiry, context);
-        return 0;
-    }
-
-    static gboolean OnExpired(gint, GIOCondition, gpointer data)
-    {
-        g_main_loop_quit(static_cast<Wait*>(data)->loop);
-        return G_SOURCE_CONTINUE;  // the destructor removes it
-    }
-
-    GMainContext* context;
-    GMainLoop* loop;
-    int timer = -1;
-    GSource* expiry = nullptr;
-};
 
 ActionSleep::ActionSleep(wxEvtHandler* owner, int32_t id) : ActionNormal(owner, id)
 {
@@ -131,7 +76,7 @@ bool ActionSleep::Sleep()
 
     // Ready to wait before the machine is asked to go down: once asked, giving up early would
     // let the next request in while it is still going to sleep.
-    Wait wait;
+    platform::BootClockWait wait;
     if (const int error = wait.Arm(std::chrono::seconds(m_seconds) + g_resumeMargin)) {
         wxLogWarning("%s: cannot time the wait for the return: %s", where, ErrorText(error));
         wxLogError("%s: Error while waiting for return from sleep", where);
@@ -145,7 +90,7 @@ bool ActionSleep::Sleep()
     // The suspend request returns before the sleep; the notices arrive through this loop.
     m_wait = &wait;
     if (!m_resumed)
-        g_main_loop_run(wait.loop);
+        wait.Run();
     m_wait = nullptr;
     if (!m_resumed) {
         wxLogError("%s: Error while waiting for return from sleep", where);
@@ -164,5 +109,5 @@ void ActionSleep::OnSleepNotice(platform::SleepNotice notice)
     wxLogStatus("%s: The machine has returned from sleep", where);
     m_resumed = true;
     if (m_wait)
-        g_main_loop_quit(m_wait->loop);
+        m_wait->Quit();
 }

@@ -3,6 +3,10 @@
 #include "harness/ActionNormal.h"
 #include "platform/SleepNotifier.h"
 
+namespace platform {
+class BootClockWait;
+}
+
 #include <chrono>
 
 /// Puts the machine to sleep and has it woken again after "time" seconds. It answers first;
@@ -43,12 +47,7 @@ public:
     static void SetResumeMargin(std::chrono::milliseconds margin);
 
 private:
-    struct Wait;
-
-    // Runs the nested loop until the resume notice or the time-out; true on the resume.
-    bool WaitForResume();
-
     int32_t m_seconds = kDefaultSeconds;
     bool m_resumed = false;
-    Wait* m_wait = nullptr;  // while WaitForResume runs
+    platform::BootClockWait* m_wait = nullptr;  // while Sleep waits
 };

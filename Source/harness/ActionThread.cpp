@@ -1,5 +1,6 @@
 #include "harness/ActionThread.h"
 
+#include "harness/ErrorTable.h"
 #include "harness/ThreadRunner.h"
 
 #include <wx/log.h>
@@ -35,7 +36,7 @@ void ActionThread::Halt()
 {
     BlockInput(false);
     StopTimers();
-    SetStatusIfUnfinished(2012);
+    SetStatusIfUnfinished(ErrorTable::CancelledByUser);
     StopWorker();
 }
 

@@ -12,6 +12,27 @@
 /// needed and drop it; its contents never change.
 class ErrorTable {
 public:
+    /// The error numbers that the program itself reports, named after what happened; the
+    /// numbers are what the database stores and the controller shows.
+    enum Number : int32_t {
+        ScriptNotLaunched = 1001,
+        LoggerNotLoaded = 1003,
+        LoggerNotConfigured = 1004,
+        UnknownScript = 1006,
+        BatteryStatusFailed = 1018,
+        AcPowerDuringBatteryRun = 1019,
+        SleptDuringBatteryRun = 1020,
+        DimmingNotDisabled = 1028,
+        DimmingNotEnabled = 1029,
+        StandbyNotStarted = 1030,
+        StandbyTimeDiffers = 1031,
+        ScriptEndedUnexpectedly = 1035,
+        InvalidMessageId = 2002,
+        CancelledByUser = 2012,
+        ScenarioTimeout = 4001,
+        ScriptTimeout = 4002,
+    };
+
     /// A table filled with every number that has a text.
     ErrorTable();
 

@@ -199,14 +199,14 @@ void Harness::SendBatteryStatus(MessageData request)
     answer.SetInt("status", 0);
 
     if (!batteries.IsValid()) {
-        answer.SetInt("status", 1018);
+        answer.SetInt("status", ErrorTable::BatteryStatusFailed);
         if (m_current)
-            FailAction(1018);
+            FailAction(ErrorTable::BatteryStatusFailed);
     }
     if (batteryRun && plugged) {
-        answer.SetInt("status", 1019);
+        answer.SetInt("status", ErrorTable::AcPowerDuringBatteryRun);
         if (m_current)
-            FailAction(1019);
+            FailAction(ErrorTable::AcPowerDuringBatteryRun);
     }
     if (m_endpoint)
         m_endpoint->Send(answer, true);
@@ -323,5 +323,5 @@ void Harness::OnSuspend()
         }
     }
     if (m_current)
-        FailAction(1020);
+        FailAction(ErrorTable::SleptDuringBatteryRun);
 }

@@ -2,6 +2,7 @@
 
 #include "common/SystemUtils.h"
 #include "harness/ScriptEnvironment.h"
+#include "platform/UniqueFd.h"
 
 #include <cerrno>
 #include <csignal>
@@ -62,15 +63,14 @@ int32_t ScriptProcess::ReadResultFile(const std::string& path)
     if (path.empty())
         return 0;
     // The script owns the file: it may have put a link or a pipe in its place.
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    const platform::UniqueFd fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd)
         return 0;
     char text[64];
     ssize_t got;
     do {
-        got = read(fd, text, sizeof text - 1);
+        got = read(fd.Get(), text, sizeof text - 1);
     } while (got < 0 && errno == EINTR);
-    close(fd);
     if (got <= 0)
         return 0;
     text[got] = '\0';

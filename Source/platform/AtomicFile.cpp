@@ -1,5 +1,7 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/UniqueFd.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -23,8 +25,8 @@ bool AtomicFile::Read(const std::string& path, std::string& content, bool& exist
 {
     content.clear();
     exists = false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) {
         if (errno == ENOENT)
             return true;
         error = ErrnoText("cannot open " + path);
@@ -33,19 +35,17 @@ bool AtomicFile::Read(const std::string& path, std::string& content, bool& exist
     exists = true;
     char buffer[65536];
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
             error = ErrnoText("cannot read " + path);
-            ::close(fd);
             return false;
         }
         if (n == 0)
             break;
         content.append(buffer, static_cast<size_t>(n));
     }
-    ::close(fd);
     return true;
 }
 
@@ -55,25 +55,25 @@ bool AtomicFile::Write(const std::string& path, const std::string& content, std:
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
+    UniqueFd fd(::mkstemp(temp.data()));
+    if (!fd) {
         error = ErrnoText("cannot create a temporary file beside " + path);
         return false;
     }
-    bool ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0;
+    bool ok = ::fchmod(fd.Get(), static_cast<mode_t>(mode)) == 0;
     size_t done = 0;
     while (ok && done < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        const ssize_t n = ::write(fd.Get(), content.data() + done, content.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         ok = n > 0;
         if (ok)
             done += static_cast<size_t>(n);
     }
-    ok = ok && ::fsync(fd) == 0;
+    ok = ok && ::fsync(fd.Get()) == 0;
     if (!ok)
         error = ErrnoText("cannot write " + temp);
-    if (::close(fd) != 0 && ok) {
+    if (fd.Close() != 0 && ok) {
         error = ErrnoText("cannot write " + temp);
         ok = false;
     }
@@ -86,10 +86,23 @@ bool AtomicFile::Write(const std::string& path, const std::string& content, std:
         return false;
     }
     // The rename itself must reach the disk before the caller relies on it.
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
+    const UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir)
+        ::fsync(dir.Get());
+    return true;
+}
+
+bool AtomicFile::IsTemporaryName(const std::string& fileName, const std::string& targetName)
+{
+    // mkstemp's six characters after the target's name and a dot.
+    constexpr size_t kRandomLength = 6;
+    if (fileName.size() != targetName.size() + 1 + kRandomLength ||
+        fileName.compare(0, targetName.size(), targetName) != 0 || fileName[targetName.size()] != '.')
+        return false;
+    for (size_t i = targetName.size() + 1; i < fileName.size(); ++i) {
+        const char c = fileName[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
     }
     return true;
 }

@@ -17,6 +17,10 @@ public:
     static bool Write(const std::string& path, const std::string& content, std::string& error,
                       unsigned mode = 0644);
 
+    /// True when fileName is a name Write gives its temporary file beside the file targetName
+    /// (both without folder): what a write killed before its rename leaves behind.
+    static bool IsTemporaryName(const std::string& fileName, const std::string& targetName);
+
     /// Creates a folder and its missing parents (mode 0755).
     static bool MakeFolders(const std::string& folder, std::string& error);
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/UniqueFd.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -19,10 +21,10 @@ public:
     ChildWatchSet& operator=(const ChildWatchSet&) = delete;
 
     /// True when the set could be made.
-    bool IsOk() const { return fd_ >= 0; }
+    bool IsOk() const { return static_cast<bool>(fd_); }
 
     /// The descriptor to watch for input; -1 when the set could not be made.
-    int Fd() const { return fd_; }
+    int Fd() const { return fd_.Get(); }
 
     /// Starts watching a child's handle under key; false when it cannot be watched.
     bool Add(int pidFd, int64_t key);
@@ -34,7 +36,7 @@ public:
     std::vector<int64_t> Ended() const;
 
 private:
-    int fd_ = -1;
+    UniqueFd fd_;
 };
 
 }  // namespace platform

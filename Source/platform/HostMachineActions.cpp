@@ -4,6 +4,7 @@
 #include "platform/HostPaths.h"
 #include "platform/HostSleepNotifier.h"
 #include "platform/SysFiles.h"
+#include "platform/UniqueFd.h"
 
 #include <wx/log.h>
 
@@ -112,10 +113,10 @@ bool HostMachineActions::Record(const char* action, std::initializer_list<std::s
     const std::string path = RecordPath();
     // One write on an appending descriptor keeps lines whole even when a script of the run
     // records at the same time; fsync makes the line survive the process ending right after.
-    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    bool ok = fd >= 0 && WriteAll(fd, line) && fsync(fd) == 0;
+    UniqueFd fd(open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+    bool ok = fd && WriteAll(fd.Get(), line) && fsync(fd.Get()) == 0;
     const int error = errno;
-    if (fd >= 0 && close(fd) != 0)
+    if (fd.Close() != 0)
         ok = false;
     if (!ok) {
         wxLogError("HostMachineActions::Record: cannot record '%s' in %s: %s", action,

@@ -1,6 +1,7 @@
 #include "platform/HostSleepNotifier.h"
 
 #include "platform/HostPaths.h"
+#include "platform/UniqueFd.h"
 
 #include <glib-unix.h>
 #include <wx/log.h>
@@ -39,13 +40,11 @@ bool HostSleepNotifier::Trigger(SleepNotice notice)
 {
     // Non-blocking: with nobody reading, the open fails (ENXIO) instead of waiting.
     const std::string path = FifoPath();
-    const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    const UniqueFd fd(open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd)
         return false;
     const std::string line = std::string(notice == SleepNotice::Suspending ? kSuspend : kResume) + "\n";
-    const bool ok = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-    close(fd);
-    return ok;
+    return write(fd.Get(), line.data(), line.size()) == static_cast<ssize_t>(line.size());
 }
 
 bool HostSleepNotifier::Start(Handler handler)
@@ -56,19 +55,17 @@ bool HostSleepNotifier::Start(Handler handler)
         wxLogError("HostSleepNotifier::Start: cannot make %s: %s", wxString::FromUTF8(path), ErrorText(errno));
         return false;
     }
-    const int fd = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    UniqueFd fd(open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
     struct stat info {};
-    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISFIFO(info.st_mode)) {
-        const int error = fd < 0 ? errno : ENOTSUP;
-        if (fd >= 0)
-            close(fd);
+    if (!fd || fstat(fd.Get(), &info) != 0 || !S_ISFIFO(info.st_mode)) {
+        const int error = !fd ? errno : ENOTSUP;
         wxLogError("HostSleepNotifier::Start: cannot watch %s: %s", wxString::FromUTF8(path), ErrorText(error));
         return false;
     }
-    fd_ = fd;
+    fd_ = std::move(fd);
     handler_ = std::move(handler);
     pending_.clear();
-    source_ = g_unix_fd_source_new(fd_, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR));
+    source_ = g_unix_fd_source_new(fd_.Get(), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR));
     g_source_set_callback(source_, G_SOURCE_FUNC(&OnReadable), this, nullptr);
     g_source_attach(source_, g_main_context_get_thread_default());
     return true;
@@ -81,10 +78,7 @@ void HostSleepNotifier::Stop()
         g_source_unref(source_);
         source_ = nullptr;
     }
-    if (fd_ >= 0) {
-        close(fd_);
-        fd_ = -1;
-    }
+    fd_.Close();
     handler_ = nullptr;
     pending_.clear();
 }
@@ -108,7 +102,7 @@ bool HostSleepNotifier::ReadLines()
 {
     char buffer[256];
     for (;;) {
-        const ssize_t n = read(fd_, buffer, sizeof buffer);
+        const ssize_t n = read(fd_.Get(), buffer, sizeof buffer);
         if (n > 0) {
             pending_.append(buffer, static_cast<size_t>(n));
             continue;

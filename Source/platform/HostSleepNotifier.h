@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/SleepNotifier.h"
+#include "platform/UniqueFd.h"
 
 #include <glib.h>
 
@@ -33,7 +34,7 @@ private:
     static gboolean OnReadable(gint fd, GIOCondition condition, gpointer self);
     bool ReadLines();
 
-    int fd_ = -1;
+    UniqueFd fd_;
     GSource* source_ = nullptr;
     std::string pending_;
 };

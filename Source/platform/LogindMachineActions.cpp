@@ -3,6 +3,7 @@
 #include "platform/HostPaths.h"
 #include "platform/NftFirewall.h"
 #include "platform/SystemdServiceManager.h"
+#include "platform/UniqueFd.h"
 #include "platform/X11Display.h"
 
 #include <wx/log.h>
@@ -21,16 +22,16 @@ namespace {
 // file; 0 or the errno of the failure.
 int WriteAttribute(const std::string& path, const std::string& value)
 {
-    const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+    UniqueFd fd(open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY));
+    if (!fd)
         return errno;
     ssize_t n;
     do
-        n = write(fd, value.data(), value.size());
+        n = write(fd.Get(), value.data(), value.size());
     while (n < 0 && errno == EINTR);
     // A sysfs store takes the value in one write, so a short write is a refusal too.
     int error = n < 0 ? errno : (static_cast<size_t>(n) == value.size() ? 0 : EIO);
-    if (close(fd) != 0 && error == 0)
+    if (fd.Close() != 0 && error == 0)
         error = errno;
     return error;
 }

@@ -36,7 +36,7 @@ void LogindSleepNotifier::Stop()
 
 void LogindSleepNotifier::TakeDelay()
 {
-    if (delay_ >= 0)
+    if (delay_)
         return;
     int fd = -1;
     // Without the delay the notices still arrive, only possibly after the wake-up; so a refusal
@@ -45,15 +45,12 @@ void LogindSleepNotifier::TakeDelay()
                      g_variant_new("(ssss)", "sleep", "Sorvane 25",
                                    "Lets the running benchmark step record the sleep", "delay"),
                      G_VARIANT_TYPE("(h)"), &fd);
-    delay_ = fd;
+    delay_.Reset(fd);
 }
 
 void LogindSleepNotifier::ReleaseDelay()
 {
-    if (delay_ >= 0) {
-        close(delay_);
-        delay_ = -1;
-    }
+    delay_.Close();
 }
 
 void LogindSleepNotifier::OnPrepareForSleep(GDBusConnection*, const gchar*, const gchar*, const gchar*,

@@ -2,6 +2,7 @@
 
 #include "platform/LogindBus.h"
 #include "platform/SleepNotifier.h"
+#include "platform/UniqueFd.h"
 
 namespace platform {
 
@@ -35,7 +36,7 @@ private:
 
     LogindBus bus_;
     guint subscription_ = 0;
-    int delay_ = -1;
+    UniqueFd delay_;
 };
 
 }  // namespace platform

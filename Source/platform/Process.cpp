@@ -23,22 +23,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Closes the child's ends of pipes and files once the child holds its own copies.
-class FdList {
-public:
-    FdList() = default;
-    FdList(const FdList&) = delete;
-    FdList& operator=(const FdList&) = delete;
-    ~FdList()
-    {
-        for (const int fd : fds_)
-            close(fd);
-    }
-    void Add(int fd) { fds_.push_back(fd); }
-
-private:
-    std::vector<int> fds_;
-};
+// The child's ends of pipes and files, closed here once the child holds its own copies.
+using FdList = std::vector<UniqueFd>;
 
 class SpawnSetup {
 public:
@@ -59,16 +45,9 @@ public:
     posix_spawnattr_t attributes;
 };
 
-void CloseFd(int& fd)
-{
-    if (fd >= 0)
-        close(fd);
-    fd = -1;
-}
-
 // Points the child's stream target (1 or 2) where the options say; returns 0 or an error number.
 int SetUpStream(SpawnSetup& setup, FdList& childFds, int target, Process::Stream mode,
-                const std::string& file, int* parentRead)
+                const std::string& file, UniqueFd* parentRead)
 {
     switch (mode) {
     case Process::Stream::Inherit:
@@ -79,17 +58,17 @@ int SetUpStream(SpawnSetup& setup, FdList& childFds, int target, Process::Stream
         const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (fd < 0)
             return errno;
-        childFds.Add(fd);
+        childFds.emplace_back(fd);
         return posix_spawn_file_actions_adddup2(&setup.actions, fd, target);
     }
     case Process::Stream::Pipe: {
         int ends[2];
         if (pipe2(ends, O_CLOEXEC) != 0)
             return errno;
-        childFds.Add(ends[1]);
+        childFds.emplace_back(ends[1]);
         // Readers wait on the descriptor with poll() or an event loop; a read must not block.
         fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK);
-        *parentRead = ends[0];
+        parentRead->Reset(ends[0]);
         return posix_spawn_file_actions_adddup2(&setup.actions, ends[1], target);
     }
     case Process::Stream::ToOutput:
@@ -159,18 +138,18 @@ Clock::time_point DeadlineAfter(std::chrono::milliseconds timeout)
 }
 
 // Reads what the pipe holds now; closes it at its end. Returns false when nothing was read.
-bool ReadAvailable(int& fd, std::string& into)
+bool ReadAvailable(UniqueFd& fd, std::string& into)
 {
-    if (fd < 0)
+    if (!fd)
         return false;
     char buffer[65536];
-    const ssize_t got = read(fd, buffer, sizeof buffer);
+    const ssize_t got = read(fd.Get(), buffer, sizeof buffer);
     if (got > 0) {
         into.append(buffer, static_cast<size_t>(got));
         return true;
     }
     if (got == 0 || (errno != EAGAIN && errno != EINTR))
-        CloseFd(fd);
+        fd.Close();
     return false;
 }
 
@@ -183,15 +162,14 @@ Process::~Process()
 
 Process::Process(Process&& other) noexcept
     : pid_(other.pid_),
-      pidFd_(other.pidFd_),
-      outFd_(other.outFd_),
-      errFd_(other.errFd_),
+      pidFd_(std::move(other.pidFd_)),
+      outFd_(std::move(other.outFd_)),
+      errFd_(std::move(other.errFd_)),
       reaped_(other.reaped_),
       leadsGroup_(other.leadsGroup_),
       status_(other.status_)
 {
     other.pid_ = 0;
-    other.pidFd_ = other.outFd_ = other.errFd_ = -1;
     other.reaped_ = other.leadsGroup_ = false;
 }
 
@@ -200,14 +178,13 @@ Process& Process::operator=(Process&& other) noexcept
     if (this != &other) {
         Release();
         pid_ = other.pid_;
-        pidFd_ = other.pidFd_;
-        outFd_ = other.outFd_;
-        errFd_ = other.errFd_;
+        pidFd_ = std::move(other.pidFd_);
+        outFd_ = std::move(other.outFd_);
+        errFd_ = std::move(other.errFd_);
         reaped_ = other.reaped_;
         leadsGroup_ = other.leadsGroup_;
         status_ = other.status_;
         other.pid_ = 0;
-        other.pidFd_ = other.outFd_ = other.errFd_ = -1;
         other.reaped_ = other.leadsGroup_ = false;
     }
     return *this;
@@ -219,9 +196,9 @@ void Process::Release()
         KillGroup(SIGKILL);
         Wait();
     }
-    CloseFd(pidFd_);
-    CloseFd(outFd_);
-    CloseFd(errFd_);
+    pidFd_.Close();
+    outFd_.Close();
+    errFd_.Close();
     pid_ = 0;
     reaped_ = false;
     leadsGroup_ = false;
@@ -286,22 +263,22 @@ bool Process::Start(const std::vector<std::string>& argv, const Options& options
                            envp.data());
     }
     if (rc != 0) {
-        CloseFd(outFd_);
-        CloseFd(errFd_);
+        outFd_.Close();
+        errFd_.Close();
         status_ = ExitStatus::NotStarted(rc);
         return false;
     }
 
     // The child is ours and unreaped, so its id cannot be reused before the handle is taken.
-    pidFd_ = pidfd_open(pid, 0);
-    if (pidFd_ < 0) {
+    pidFd_.Reset(pidfd_open(pid, 0));
+    if (!pidFd_) {
         const int error = errno;
         kill(options.newProcessGroup ? -pid : pid, SIGKILL);
         int ignored = 0;
         while (waitpid(pid, &ignored, 0) < 0 && errno == EINTR) {
         }
-        CloseFd(outFd_);
-        CloseFd(errFd_);
+        outFd_.Close();
+        errFd_.Close();
         status_ = ExitStatus::NotStarted(error);
         return false;
     }
@@ -337,7 +314,7 @@ bool Process::WaitEnded(std::chrono::milliseconds timeout) const
 {
     const Clock::time_point deadline = DeadlineAfter(timeout);
     for (;;) {
-        pollfd fd {pidFd_, POLLIN, 0};
+        pollfd fd {pidFd_.Get(), POLLIN, 0};
         const int wait = deadline == Clock::time_point::max() ? -1 : RemainingMs(deadline);
         const int n = poll(&fd, 1, wait);
         if (n > 0)
@@ -379,7 +356,7 @@ std::optional<ExitStatus> Process::TryWait()
 bool Process::Kill(int signal)
 {
     // The handle names exactly our child, even if its id were ever reused.
-    return Running() && pidfd_send_signal(pidFd_, signal, nullptr, 0) == 0;
+    return Running() && pidfd_send_signal(pidFd_.Get(), signal, nullptr, 0) == 0;
 }
 
 bool Process::KillGroup(int signal)
@@ -429,9 +406,9 @@ Process::Result Process::Run(const std::vector<std::string>& argv, Options optio
             result.timedOut = true;
             break;
         }
-        pollfd fds[3] = {{process.pidFd_, POLLIN, 0},
-                         {process.outFd_, POLLIN, 0},
-                         {process.errFd_, POLLIN, 0}};
+        pollfd fds[3] = {{process.pidFd_.Get(), POLLIN, 0},
+                         {process.outFd_.Get(), POLLIN, 0},
+                         {process.errFd_.Get(), POLLIN, 0}};
         const int n = poll(fds, 3, wait);
         if (n < 0) {
             if (errno == EINTR)

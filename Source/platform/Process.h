@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ExitStatus.h"
+#include "platform/UniqueFd.h"
 
 #include <chrono>
 #include <optional>
@@ -86,11 +87,11 @@ public:
 
     /// The child's process handle: it becomes readable when the child ends, so an event loop
     /// can watch it and then call TryWait(). -1 when nothing was started.
-    int PidFd() const { return pidFd_; }
+    int PidFd() const { return pidFd_.Get(); }
 
     /// Read ends (non-blocking) of the Pipe streams, or -1.
-    int OutputFd() const { return outFd_; }
-    int ErrorFd() const { return errFd_; }
+    int OutputFd() const { return outFd_.Get(); }
+    int ErrorFd() const { return errFd_.Get(); }
 
     /// How the child ended, or why it did not start; meaningful once Running() is false.
     const ExitStatus& Status() const { return status_; }
@@ -130,9 +131,9 @@ private:
     void Reaped(int waitStatus);
 
     pid_t pid_ = 0;
-    int pidFd_ = -1;
-    int outFd_ = -1;
-    int errFd_ = -1;
+    UniqueFd pidFd_;
+    UniqueFd outFd_;
+    UniqueFd errFd_;
     bool reaped_ = false;
     bool leadsGroup_ = false;
     ExitStatus status_;

@@ -18,6 +18,12 @@ namespace platform {
 /// and renamed into place, so readers (who take no lock) always see a whole file and two writers
 /// never lose each other's changes.
 ///
+/// Damage: every file the store writes ends with an end line, so a file found empty or cut short
+/// at a line boundary (or malformed) is reported as damaged (Failed, never NotFound) and is never
+/// written over, by a change or by the seed. The first time a process opens the store while no
+/// writer holds the lock, files of the first format (written before the end line existed) are
+/// rewritten with it, and the temporary files of writes killed before their rename are removed.
+///
 /// Keys are named by full paths: a root in its long or short spelling ("HKEY_LOCAL_MACHINE",
 /// "HKLM", any letter case), then "\"-separated key names; empty components and a trailing "\"
 /// are ignored. Key and value names compare case-insensitively (ASCII letters) and keep the case

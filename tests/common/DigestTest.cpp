@@ -4,8 +4,13 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -115,6 +120,16 @@ bool Exists(const std::string& path)
     return wxFileName::FileExists(W(path));
 }
 
+// The names in a folder, to show that a refused decryption leaves no file behind.
+std::vector<std::string> Names(const std::string& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 void WriteKeyFile(const std::string& text)
 {
     testsupport::WriteFile(KeyFile::DefaultPath(), text);
@@ -153,8 +168,9 @@ TEST(Decrypt, MatchesAnIndependentlyMadeCiphertext)
     EXPECT_EQ(testsupport::ReadFile(dir + "/c"), kScript);
 }
 
-// A wrong key or a damaged file must not leave a garbage script that passes for a good one.
-TEST(Decrypt, BadInputFailsAndLeavesNoOutput)
+// A wrong key or a damaged file must not leave a garbage script that passes for a good one; the
+// file already at the output stays as it was.
+TEST(Decrypt, BadInputFailsAndWritesNothing)
 {
     const std::string dir = testsupport::MakeTempDir();
     const std::string whole = ReferenceCiphertext();
@@ -173,13 +189,16 @@ TEST(Decrypt, BadInputFailsAndLeavesNoOutput)
         const std::string enc = testsupport::WriteFile(dir + "/in.enc", c.ciphertext);
         testsupport::WriteFile(dir + "/out", "previous");
         EXPECT_FALSE(DecryptFileAesW(W(enc), W(dir + "/out"), c.password, kSalt));
-        EXPECT_FALSE(Exists(dir + "/out"));
+        EXPECT_EQ(testsupport::ReadFile(dir + "/out"), "previous");
     }
 
     EXPECT_FALSE(DecryptFileAesW(W(dir + "/missing"), W(dir + "/out"), kPassword, kSalt));
-    EXPECT_FALSE(Exists(dir + "/out"));
+    EXPECT_EQ(testsupport::ReadFile(dir + "/out"), "previous");
+    EXPECT_FALSE(DecryptFileAesW(W(dir + "/missing"), W(dir + "/new"), kPassword, kSalt));
+    EXPECT_FALSE(Exists(dir + "/new"));
     EXPECT_FALSE(DecryptFileAesW(W(dir + "/in.enc"), W(dir + "/no/such/dir/out"), kPassword, kSalt));
     EXPECT_FALSE(DecryptFileAesW(W(dir + "/in.enc"), W(dir + "/out"), kPassword, "short"));
+    EXPECT_EQ(Names(dir), (std::vector<std::string>{"in.enc", "out"}));
 }
 
 TEST(Decrypt, DataFileNeedsValidPassPhrasesAndNeverLogsThem)
@@ -202,4 +221,115 @@ TEST(Decrypt, DataFileNeedsValidPassPhrasesAndNeverLogsThem)
     EXPECT_TRUE(log.Contains(wxLOG_Error, "DecryptDataFile"));
     EXPECT_FALSE(log.Contains(kPassword));
     EXPECT_FALSE(log.Contains("A7C41E09"));
+}
+
+namespace {
+
+std::string Sha256Of(const std::string& path)
+{
+    wxString digest;
+    EXPECT_TRUE(Sha256FileHexW(digest, W(path)));
+    return digest.utf8_string();
+}
+
+
+}  // namespace
+
+// A run decrypts a sealed file only when it is the file whose digest the database recorded and
+// it decrypts whole with the key file's pass-phrases; otherwise nothing at all is written, also
+// when the file is decrypted in place.
+TEST(Decrypt, DamagedSealedFilesAreRefusedAndNothingIsWritten)
+{
+    const std::string whole = ReferenceCiphertext();
+    const std::string goodKeys = std::string("file_password=") + kPassword + "\nfile_salt=" + kSalt + "\n";
+    std::string flippedFirst = whole;
+    flippedFirst[3] ^= 0x01;  // garbles the first block only: the padding still verifies
+    std::string flippedLast = whole;
+    flippedLast[whole.size() - 1] ^= 0x40;
+    const struct Case {
+        const char* name;
+        std::string ciphertext;
+        std::string keys;
+    } cases[] = {
+        {"wrong pass-phrase", whole, std::string("file_password=3F9A1C0B7E24D58A6B1F0E9C3\nfile_salt=") + kSalt + "\n"},
+        {"flipped bit in the first block", flippedFirst, goodKeys},
+        {"flipped bit in the last block", flippedLast, goodKeys},
+        {"truncated at a block boundary", whole.substr(0, 32), goodKeys},
+        {"truncated within a block", whole.substr(0, 40), goodKeys},
+        {"a block appended", whole + whole.substr(16, 16), goodKeys},
+        {"a byte appended", whole + "x", goodKeys},
+        {"empty", "", goodKeys},
+    };
+    const std::string digest = [&] {
+        const std::string dir = testsupport::MakeTempDir();
+        return Sha256Of(testsupport::WriteFile(dir + "/sealed", whole));
+    }();
+    testsupport::LogCapture log;
+    for (const Case& c : cases) {
+        for (const bool inPlace : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (inPlace ? ", in place" : ""));
+            WriteKeyFile(c.keys);
+            const std::string dir = testsupport::MakeTempDir();
+            const std::string sealed = testsupport::WriteFile(dir + "/step.sh", c.ciphertext);
+            const std::string out = inPlace ? sealed : testsupport::WriteFile(dir + "/plain.sh", "previous");
+            const auto before = Names(dir);
+            EXPECT_FALSE(DecryptSealedFile(wxFileName(W(sealed)), wxFileName(W(out)), digest));
+            EXPECT_EQ(testsupport::ReadFile(sealed), c.ciphertext);
+            EXPECT_EQ(testsupport::ReadFile(out), inPlace ? c.ciphertext : "previous");
+            EXPECT_EQ(Names(dir), before);
+        }
+    }
+    EXPECT_TRUE(log.Contains(wxLOG_Error, "DecryptSealedFile"));
+    EXPECT_FALSE(log.Contains(kPassword));
+
+    // The untouched file decrypts, with its recorded digest in either case.
+    WriteKeyFile(goodKeys);
+    const std::string dir = testsupport::MakeTempDir();
+    const std::string sealed = testsupport::WriteFile(dir + "/step.sh", whole);
+    EXPECT_TRUE(DecryptSealedFile(wxFileName(W(sealed)), wxFileName(W(dir + "/a")), digest));
+    EXPECT_EQ(testsupport::ReadFile(dir + "/a"), kScript);
+    EXPECT_TRUE(DecryptSealedFile(wxFileName(W(sealed)), wxFileName(W(dir + "/b")), W(digest).Upper()));
+    EXPECT_EQ(testsupport::ReadFile(dir + "/b"), kScript);
+    for (const char* recorded : {"", "not a digest", kSha256Empty}) {
+        SCOPED_TRACE(recorded);
+        EXPECT_FALSE(DecryptSealedFile(wxFileName(W(sealed)), wxFileName(W(dir + "/c")), recorded));
+        EXPECT_FALSE(Exists(dir + "/c"));
+    }
+}
+
+// The run's decryption writes the plain file over the installed one: the input must survive
+// until the plain file is whole, a program must stay runnable, and a link must not redirect it.
+TEST(Decrypt, InPlaceKeepsTheModeAndNeverWritesThroughALink)
+{
+    WriteKeyFile(std::string("file_password=") + kPassword + "\nfile_salt=" + kSalt + "\n");
+    const std::string dir = testsupport::MakeTempDir();
+    for (const mode_t mode : {0755, 0640}) {
+        SCOPED_TRACE(mode);
+        const std::string program = testsupport::WriteFile(dir + "/program", ReferenceCiphertext());
+        ASSERT_EQ(chmod(program.c_str(), mode), 0);
+        ASSERT_TRUE(DecryptSealedFile(wxFileName(W(program)), wxFileName(W(program)), Sha256Of(program)));
+        EXPECT_EQ(testsupport::ReadFile(program), kScript);
+        struct stat st {};
+        ASSERT_EQ(stat(program.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+    }
+
+    // Encryption in place (how the install's files are sealed) keeps the mode too.
+    const std::string plain = testsupport::WriteFile(dir + "/plain", kScript);
+    ASSERT_EQ(chmod(plain.c_str(), 0750), 0);
+    ASSERT_TRUE(EncryptFileAes(W(plain), W(plain), kPassword, kSalt));
+    EXPECT_EQ(testsupport::ReadFile(plain), ReferenceCiphertext());
+    struct stat st {};
+    ASSERT_EQ(stat(plain.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0750u);
+
+    const std::string sealed = testsupport::WriteFile(dir + "/sealed", ReferenceCiphertext());
+    const std::string victim = testsupport::WriteFile(dir + "/victim", "kept");
+    const std::string link = dir + "/link";
+    ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
+    EXPECT_FALSE(DecryptSealedFile(wxFileName(W(sealed)), wxFileName(W(link)), Sha256Of(sealed)));
+    EXPECT_FALSE(DecryptFileAesW(W(sealed), W(link), kPassword, kSalt));
+    EXPECT_FALSE(EncryptFileAes(W(plain), W(link), kPassword, kSalt));
+    EXPECT_EQ(testsupport::ReadFile(victim), "kept");
+    EXPECT_EQ(Names(dir), (std::vector<std::string>{"link", "plain", "program", "sealed", "victim"}));
 }

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -38,7 +40,8 @@ TEST(EncryptTool, EncryptsWithThePassPhrasesOfTheNamedKeyFile)
 {
     const std::string dir = testsupport::MakeTempDir();
     const std::string keys = dir + "/install.keys";
-    ASSERT_TRUE(KeyFile::Create(keys));
+    std::string error;
+    ASSERT_TRUE(KeyFile::Create(keys, error)) << error;
     const std::string script = "#!/bin/sh\necho \"workload\"\n";
     const std::string plain = testsupport::WriteFile(dir + "/run.sh", script);
 
@@ -60,4 +63,38 @@ TEST(EncryptTool, RefusesMissingPassPhrasesAndBadUsage)
     EXPECT_EQ(RunTool({dir + "/missing.keys", plain, dir + "/out"}), 1);
     EXPECT_FALSE(wxFileName::FileExists(wxString::FromUTF8(dir + "/out")));
     EXPECT_EQ(RunTool({plain, dir + "/out"}), 2);
+}
+
+// What a run does with a sealed file: the digest the seal recorded for its path is the one that
+// the run's decryption asks for, in place, and the program comes back runnable.
+TEST(EncryptTool, SealedFilesDecryptInPlaceWithTheirRecordedDigest)
+{
+    const std::string install = testsupport::MakeTempDir("install");
+    std::string error;
+    ASSERT_TRUE(KeyFile::Create(install + "/keys", error)) << error;
+    testsupport::ScopedEnv keys("BENCHMARK_DIR", install);
+    std::filesystem::create_directories(install + "/Config");
+    std::filesystem::rename(install + "/keys", KeyFile::DefaultPath());
+    const std::string program = testsupport::WriteFile(install + "/Scripts/Work/sv-tool", "\x7f" "ELF tool");
+    ASSERT_EQ(chmod(program.c_str(), 0750), 0);
+    // Left by a seal that was killed while it wrote; it must not be taken for a workload file.
+    testsupport::WriteFile(program + ".Ab12Cd.part", "partial");
+
+    const std::string sql = install + "/Config/sealed.sql";
+    ASSERT_EQ(RunTool({"--seal", KeyFile::DefaultPath(), install, sql, "7=Work"}), 0);
+    const std::string text = testsupport::ReadFile(sql);
+    const std::string row = "'%BENCHMARK_DIR%/Scripts/Work/sv-tool', 'SHA256', '";
+    ASSERT_NE(text.find(row), std::string::npos) << text;
+    const wxString digest = wxString::FromUTF8(text.substr(text.find(row) + row.size(), 64));
+    EXPECT_EQ(text.find(".part"), std::string::npos) << text;
+    EXPECT_FALSE(std::filesystem::exists(program + ".Ab12Cd.part"));
+
+    const wxFileName file(wxString::FromUTF8(program));
+    ASSERT_TRUE(DecryptSealedFile(file, file, digest));
+    EXPECT_EQ(testsupport::ReadFile(program), "\x7f" "ELF tool");
+    EXPECT_EQ(std::filesystem::status(program).permissions() & std::filesystem::perms::mask,
+              std::filesystem::perms(0750));
+    // Now plain, the file is no longer the one whose digest is recorded.
+    EXPECT_FALSE(DecryptSealedFile(file, file, digest));
+    EXPECT_EQ(testsupport::ReadFile(program), "\x7f" "ELF tool");
 }

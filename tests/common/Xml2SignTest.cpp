@@ -95,6 +95,55 @@ TEST(Xml2Sign, SavedDocumentVerifiesWithTheKey)
     EXPECT_FALSE(Verifies(saved, otherKeyed));
 }
 
+// Values from outside may hold characters XML 1.0 cannot carry: the document must hold, sign
+// and save the same text, so that what was signed is what a reader gets back.
+TEST(Xml2Sign, TextWithControlCharactersSignsSavesReloadsAndVerifies)
+{
+    wxString hostile = "a\x01" "b\x1b[0m\x7f\t\r\nend]]>";
+    hostile += wxUniChar(0xFFFE);
+    hostile += wxUniChar(0xD800);
+    hostile += wxUniChar(0x1F600);
+    const wxString carriable = XmlCarriableText(hostile);
+    EXPECT_EQ(Text(carriable), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD[0m\x7f\t\r\nend]]>\xEF\xBF\xBD\xEF\xBF\xBD\xF0\x9F\x98\x80");
+    std::string cdata = Text(carriable);
+    cdata.erase(cdata.find('\r'), 1);  // a CDATA section cannot keep a carriage return
+
+    Xml2Document doc;
+    BuildResults(doc);
+    ASSERT_TRUE(doc.SetNodeText("/results/data/machine", hostile));
+    ASSERT_TRUE(doc.SetNodeContent("/results/data/markup", "x&#1;y"));
+    Xml2Node data = doc.GetNode("/results/data");
+    data.AddAttribute("added", hostile);
+    data.SetAttribute("set", hostile);
+    data.AddTextChild("child", hostile);
+    data.AddChild("item").AddText(hostile);
+    data.AddChild("raw").AddCData(hostile);
+    ASSERT_TRUE(doc.Sign(kKey));
+
+    const std::string saved = Text(doc.ToString(false));
+    wxString keyed;
+    ASSERT_TRUE(ShiftRegisterSign(keyed, kKey, "SHA256"));
+    EXPECT_TRUE(Verifies(saved, keyed));
+
+    const std::string path = testsupport::WriteFile(testsupport::MakeTempDir() + "/results.xml", saved);
+    Xml2Document reloaded;
+    ASSERT_TRUE(reloaded.LoadFromFile(wxFileName(wxString::FromUTF8(path))));
+    for (const char* node : {"machine", "child", "item", "raw"}) {
+        SCOPED_TRACE(node);
+        const wxString path = wxString("/results/data/") + node;
+        const std::string expected = node == std::string("raw") ? cdata : Text(carriable);
+        EXPECT_EQ(Text(reloaded.GetNode(path).GetContent()), expected);
+        EXPECT_EQ(Text(doc.GetNode(path).GetContent()), expected);
+    }
+    for (const char* attribute : {"added", "set"}) {
+        SCOPED_TRACE(attribute);
+        EXPECT_EQ(Text(reloaded.GetNode("/results/data").GetAttribute(attribute)), Text(carriable));
+        EXPECT_EQ(Text(data.GetAttribute(attribute)), Text(carriable));
+    }
+    EXPECT_EQ(Text(reloaded.GetNode("/results/data/markup").GetContent()), "x\xEF\xBF\xBDy");
+    EXPECT_EQ(Text(reloaded.ToString(true)), Text(doc.ToString(true)));
+}
+
 TEST(Xml2Sign, SigningAgainReplacesTheSignature)
 {
     Xml2Document doc;

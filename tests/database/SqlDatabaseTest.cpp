@@ -207,7 +207,7 @@ TEST(SqlDatabase, NumbersIgnoreTheProcessLocale)
     setlocale(LC_NUMERIC, "C");
 }
 
-TEST(SqlDatabase, PreparedStatementHelpersOfTheSpecifiedInterface)
+TEST(SqlDatabase, BoundValuesAreStoredAsGivenAndEveryStepReleasesItsStatement)
 {
     BuildDatabase(dbtest::SchemaOnly, "INSERT INTO sysinfo (project_id) VALUES (4);");
     sqlite3_stmt* stmt = nullptr;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -175,6 +177,90 @@ TEST(RegistryStore, ADamagedFileIsNeverOverwritten)
     EXPECT_EQ(testsupport::ReadFile(RootFile("HKEY_LOCAL_MACHINE")), damaged);
     // Other roots keep working.
     EXPECT_TRUE(store.SetValue("HKCU\\Software\\Halvren", "v", Value::String("x"), true));
+}
+
+TEST(RegistryStore, AFileEmptiedOrCutAtALineIsDamagedAndKept)
+{
+    const RegistryStore store;
+    ASSERT_TRUE(store.SetValue(kKey, "a", Value::String("first"), true));
+    ASSERT_TRUE(store.SetValue(kKey, "b", Value::Dword(2)));
+    const std::string path = RootFile("HKEY_LOCAL_MACHINE");
+    const std::string whole = testsupport::ReadFile(path);
+
+    // Emptied, blank, and every cut at a line boundary before the last line.
+    std::vector<std::string> cuts{"", "\n \n"};
+    for (size_t end = whole.find('\n'); end + 1 < whole.size(); end = whole.find('\n', end + 1))
+        cuts.push_back(whole.substr(0, end + 1));
+    ASSERT_GT(cuts.size(), 6u);
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE("file: [" + cut + "]");
+        testsupport::WriteFile(path, cut);
+        Value read;
+        const Status got = store.GetValue(kKey, "a", read);
+        EXPECT_EQ(got.code, Status::Failed);  // never "not found"
+        EXPECT_NE(got.message.find("damaged"), std::string::npos) << got.message;
+        EXPECT_EQ(store.SetValue(kKey, "c", Value::Dword(3), true).code, Status::Failed);
+        EXPECT_EQ(testsupport::ReadFile(path), cut);
+    }
+    testsupport::WriteFile(path, whole);
+    Value read;
+    ASSERT_TRUE(store.GetValue(kKey, "a", read));
+    EXPECT_EQ(read.text, "first");
+}
+
+TEST(RegistryStore, AFileOfTheFirstFormatLoadsAndGetsItsEndLineWhenTheStoreIsOpened)
+{
+    const RegistryStore store(testsupport::MakeTempDir("reg"), "");
+    const std::string path = store.Folder() + "/HKEY_LOCAL_MACHINE.reg";
+    testsupport::WriteFile(path, "# Registry store of the benchmark: one root per file. Written by the program;\n"
+                                 "# edit only while no benchmark process runs.\n"
+                                 "\n[HKEY_LOCAL_MACHINE]\n"
+                                 "\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvren\\Sorvane25\\Test]\n"
+                                 "\"old\"=sz:\"kept\"\n");
+    Value read;
+    ASSERT_TRUE(store.GetValue(kKey, "old", read));
+    EXPECT_EQ(read.text, "kept");
+
+    // From now on a cut is seen in it too.
+    const std::string written = testsupport::ReadFile(path);
+    const std::string endLine = "# End of the registry store file.\n";
+    ASSERT_GE(written.size(), endLine.size());
+    EXPECT_EQ(written.substr(written.size() - endLine.size()), endLine);
+    testsupport::WriteFile(path, written.substr(0, written.size() - endLine.size()));
+    EXPECT_EQ(store.GetValue(kKey, "old", read).code, Status::Failed);
+}
+
+TEST(RegistryStore, StaleTemporaryFilesGoWhenNoWriterHoldsTheLock)
+{
+    const RegistryStore store(testsupport::MakeTempDir("reg"), "");
+    const std::string folder = store.Folder();
+    const std::vector<std::string> ours{"HKEY_LOCAL_MACHINE.reg.Ab3xY9", ".seeded.q1W2e3"};
+    const std::vector<std::string> others{"HKEY_LOCAL_MACHINE.reg.tmp", "notes.Ab3xY9", "HKEY_LOCAL_MACHINE.reg.Ab3-Y9"};
+    for (const auto& name : ours)
+        testsupport::WriteFile(folder + "/" + name, std::string(4096, 'x'));
+    for (const auto& name : others)
+        testsupport::WriteFile(folder + "/" + name, "not ours");
+    const std::string target = testsupport::WriteFile(folder + "/target", "kept");
+    ASSERT_EQ(::symlink(target.c_str(), (folder + "/HKEY_CURRENT_USER.reg.zzzzzz").c_str()), 0);
+    const auto exists = [&](const std::string& name) { return ::access((folder + "/" + name).c_str(), F_OK) == 0; };
+
+    // A writer at work: its temporary file may be the one in use.
+    {
+        const int fd = ::open((folder + "/.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+        EXPECT_FALSE(store.KeyExists(kKey));
+        for (const auto& name : ours)
+            EXPECT_TRUE(exists(name)) << name;
+        ::close(fd);
+    }
+    EXPECT_FALSE(store.KeyExists(kKey));
+    for (const auto& name : ours)
+        EXPECT_FALSE(exists(name)) << name;
+    for (const auto& name : others)
+        EXPECT_TRUE(exists(name)) << name;
+    EXPECT_TRUE(exists("HKEY_CURRENT_USER.reg.zzzzzz"));
+    EXPECT_EQ(testsupport::ReadFile(target), "kept");
 }
 
 TEST(RegistryStore, TheSeedIsAppliedOnceAndAgainOnlyWhenItChanges)

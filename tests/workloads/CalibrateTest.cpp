@@ -125,5 +125,6 @@ TEST(Unseal, DecryptsInPlaceKeepingModesAndRefusesAFileNotMatchingItsDigest)
     }
     EXPECT_EQ(testsupport::ReadFile(video), bytes);
     EXPECT_TRUE(Sealed(install + "/Scripts/Creativity/initialize.sh"));
-    EXPECT_FALSE(fs::exists(video + ".unsealing"));
+    for (const auto& entry : fs::directory_iterator(install + "/Scripts/Creativity"))
+        EXPECT_NE(entry.path().extension(), ".part") << entry.path();
 }

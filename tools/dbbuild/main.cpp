@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <sys/stat.h>
 #include <vector>
 
@@ -56,6 +57,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s [--force] <key file> <database> <script.sql>...\n", argv[0]);
         return 2;
     }
+    std::string error;
+    if (!KeyFile::Check(args[0], error)) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
+        return 1;
+    }
     const wxString key = wxString::FromUTF8(KeyFile::Get(args[0], KeyFile::DatabaseKey));
     if (key.empty()) {
         std::fprintf(stderr, "%s: no database key in %s\n", argv[0], args[0]);
@@ -68,9 +74,9 @@ int main(int argc, char** argv)
     std::vector<wxString> files;
     for (const char* script : scripts)
         files.push_back(wxString::FromUTF8(script));
-    wxString error;
-    if (!DatabaseBuilder::Build(wxString::FromUTF8(args[1]), key, files, error)) {
-        std::fprintf(stderr, "%s: %s\n", argv[0], static_cast<const char*>(error.utf8_str()));
+    wxString buildError;
+    if (!DatabaseBuilder::Build(wxString::FromUTF8(args[1]), key, files, buildError)) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], static_cast<const char*>(buildError.utf8_str()));
         return 1;
     }
     return 0;

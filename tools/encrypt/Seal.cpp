@@ -7,14 +7,15 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Beside a file while it is being encrypted; renamed over it once whole.
+// Beside the SQL file while it is written; renamed over it once whole.
 const std::string kPartSuffix = ".sealing";
+// Beside a file while it is being encrypted (EncryptFileAes); renamed over it once whole.
+const std::string kEncryptingSuffix = ".part";
 
 struct SealedFile {
     int scenario;
@@ -61,16 +62,12 @@ bool Sha256(const std::string& path, std::string& digest)
     return true;
 }
 
-// Replaces the plain file by its encrypted form with the same mode bits.
+// Replaces the plain file by its encrypted form, whole, with the same mode bits.
 bool EncryptInPlace(const std::string& path, const std::string& password, const std::string& salt,
                     std::string& error)
 {
-    struct stat st {};
-    const std::string part = path + kPartSuffix;
-    if (stat(path.c_str(), &st) != 0 ||
-        !EncryptFileAes(wxString::FromUTF8(path), wxString::FromUTF8(part), password.c_str(), salt.c_str()) ||
-        chmod(part.c_str(), st.st_mode & 07777) != 0 || std::rename(part.c_str(), path.c_str()) != 0) {
-        std::remove(part.c_str());
+    const wxString file = wxString::FromUTF8(path);
+    if (!EncryptFileAes(file, file, password.c_str(), salt.c_str())) {
         error = "cannot encrypt " + path;
         return false;
     }
@@ -132,7 +129,7 @@ bool SealWorkloads(const std::string& installDir, const std::vector<SealedScenar
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(installDir + "/" + relative, ec)) {
             const std::string name = entry.path().filename().string();
-            if (EndsWith(name, kPartSuffix))
+            if (EndsWith(name, kPartSuffix) || EndsWith(name, kEncryptingSuffix))
                 fs::remove(entry.path(), ec);  // left by an interrupted run
             else if (entry.is_regular_file() && !EndsWith(name, ".enc"))
                 names.push_back(name);

@@ -25,15 +25,11 @@
 #include <cstdlib>
 #include <map>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
 namespace {
-
-// Beside a file while it is being decrypted; renamed over it once whole.
-const std::string kPartSuffix = ".unsealing";
 
 bool Fail(const std::string& why)
 {
@@ -51,21 +47,6 @@ bool ParseId(const char* text, int32_t& id)
     return true;
 }
 
-// Decrypts path in place through a part file, with the mode bits of the sealed file.
-bool DecryptInPlace(const std::string& path)
-{
-    struct stat st {};
-    const std::string part = path + kPartSuffix;
-    unlink(part.c_str());  // left by an interrupted run; unlink never follows a link
-    if (stat(path.c_str(), &st) != 0 ||
-        !DecryptDataFile(wxFileName(wxString::FromUTF8(path)), wxFileName(wxString::FromUTF8(part))) ||
-        chmod(part.c_str(), st.st_mode & 07777) != 0 || std::rename(part.c_str(), path.c_str()) != 0) {
-        unlink(part.c_str());
-        return Fail("cannot decrypt " + path);
-    }
-    return true;
-}
-
 bool UnsealScenario(const std::string& install, int32_t scenario)
 {
     // The digests recorded for the scenario's files, by path.
@@ -73,8 +54,9 @@ bool UnsealScenario(const std::string& install, int32_t scenario)
     for (int32_t id = Scenario::GetFirstHashId(scenario); id > 0; id = Scenario::GetNextHashId(id, scenario))
         digests[ExpandEnvVars(Scenario::GetHashPath(id)).utf8_string()] = {Scenario::GetHashType(id),
                                                                             Scenario::GetHash(id)};
-    // Every file is checked before any is decrypted, so a refused scenario is left as it was.
-    std::vector<std::string> paths;
+    // Every file is checked before any is decrypted, so a refused scenario is left as it was;
+    // the decryption checks each digest once more in the read that decrypts it.
+    std::vector<std::pair<std::string, wxString>> files;
     for (int32_t id = Scenario::GetFirstEncryptId(scenario); id > 0; id = Scenario::GetNextEncryptId(id, scenario)) {
         const std::string path = ExpandEnvVars(Scenario::GetEncryptPath(id)).utf8_string();
         if (path.compare(0, install.size() + 9, install + "/Scripts/") != 0 || path.find("/../") != std::string::npos)
@@ -86,13 +68,15 @@ bool UnsealScenario(const std::string& install, int32_t scenario)
         DigestFile(digest, wxFileName(wxString::FromUTF8(path)), recorded->second.first);
         if (digest.empty() || digest.CmpNoCase(recorded->second.second) != 0)
             return Fail(path + " does not match its recorded digest (damaged, foreign or decrypted already)");
-        paths.push_back(path);
+        files.emplace_back(path, recorded->second.second);
     }
-    if (paths.empty())
+    if (files.empty())
         return Fail("the database lists no sealed file of scenario " + std::to_string(scenario));
-    for (const std::string& path : paths)
-        if (!DecryptInPlace(path))
-            return false;
+    for (const auto& [path, digest] : files) {
+        const wxFileName file(wxString::FromUTF8(path));
+        if (!DecryptSealedFile(file, file, digest))
+            return Fail("cannot decrypt " + path);
+    }
     return true;
 }
 

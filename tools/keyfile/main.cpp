@@ -1,9 +1,11 @@
 // sorvane-keyfile: creates or completes an install's key file.
 //   sorvane-keyfile <path>
-// Entries already present are kept, so rebuilding an install never changes its keys.
+// Entries already present are kept, so rebuilding an install never changes its keys. A key file
+// with a malformed entry is refused (exit status 1, the entry named), never completed.
 #include "common/KeyFile.h"
 
 #include <cstdio>
+#include <string>
 
 int main(int argc, char** argv)
 {
@@ -11,8 +13,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <key file>\n", argv[0]);
         return 2;
     }
-    if (!KeyFile::Create(argv[1])) {
-        std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[1]);
+    std::string error;
+    if (!KeyFile::Create(argv[1], error)) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
         return 1;
     }
     return 0;

@@ -22,6 +22,7 @@
 #include "database/SqlStatement.h"
 #include "database/TableQuery.h"
 #include "logserver/RunContext.h"
+#include "platform/UniqueFd.h"
 #include "shared/TestSwitch.h"
 
 #include <wx/datetime.h>
@@ -95,13 +96,13 @@ bool ValidMessage(const std::string& text, std::string& why)
 /// reporting at the same time stay whole.
 int AppendLine(const std::string& path, const std::string& line)
 {
-    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
+    platform::UniqueFd fd(open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+    if (!fd)
         return Fail(kNotStored, "cannot open " + path + ": " + std::strerror(errno));
     const std::string text = line + "\n";
-    const ssize_t written = write(fd, text.data(), text.size());
+    const ssize_t written = write(fd.Get(), text.data(), text.size());
     const int failure = errno;
-    if (close(fd) != 0 || written != static_cast<ssize_t>(text.size()))
+    if (fd.Close() != 0 || written != static_cast<ssize_t>(text.size()))
         return Fail(kNotStored, "cannot write " + path + ": " + std::strerror(written < 0 ? failure : EIO));
     return kStored;
 }

@@ -14,6 +14,7 @@
 #include "shared/WorkloadError.h"
 
 #include "platform/Process.h"
+#include "platform/UniqueFd.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -190,14 +191,14 @@ class MappedFile {
 public:
     explicit MappedFile(const std::string& path)
     {
-        fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        fd_.Reset(open(path.c_str(), O_RDONLY | O_CLOEXEC));
         struct stat st {};
-        if (fd_ < 0 || fstat(fd_, &st) != 0)
+        if (!fd_ || fstat(fd_.Get(), &st) != 0)
             throw WorkloadError("cannot open " + path + ": " + std::strerror(errno));
         size_ = static_cast<size_t>(st.st_size);
         if (size_ == 0)
             throw WorkloadError(path + " is empty");
-        void* data = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd_, 0);
+        void* data = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd_.Get(), 0);
         if (data == MAP_FAILED)
             throw WorkloadError("cannot map " + path + ": " + std::strerror(errno));
         data_ = static_cast<const char*>(data);
@@ -207,8 +208,6 @@ public:
     {
         if (data_)
             munmap(const_cast<char*>(data_), size_);
-        if (fd_ >= 0)
-            close(fd_);
     }
     MappedFile(const MappedFile&) = delete;
     MappedFile& operator=(const MappedFile&) = delete;
@@ -216,7 +215,7 @@ public:
     std::string_view Text() const { return {data_, size_}; }
 
 private:
-    int fd_ = -1;
+    platform::UniqueFd fd_;
     const char* data_ = nullptr;
     size_t size_ = 0;
 };
@@ -333,11 +332,10 @@ std::string Browse(const std::string& root)
             }
             ++files;
             bytes += static_cast<uint64_t>(st.st_size);
-            const int fd = open(entry.path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-            if (fd < 0)
+            const platform::UniqueFd fd(open(entry.path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+            if (!fd)
                 continue;
-            const ssize_t got = read(fd, head, sizeof head);
-            close(fd);
+            const ssize_t got = read(fd.Get(), head, sizeof head);
             if (got > 0 && std::all_of(head, head + got, [](char c) { return c == '\n' || c == '\t' || (c >= 32 && c < 127); }))
                 ++text;
         }
