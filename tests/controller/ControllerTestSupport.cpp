@@ -22,6 +22,24 @@ void Pump()
 ScriptedHarness::ScriptedHarness()
 {
     Bind(wxEVT_SOCKET, &ScriptedHarness::OnSocket, this, 1002);
+    // A machine that passes its verification: a working wireless adapter and one full,
+    // healthy battery on its own power.
+    On(MSG_WIRELESS_ADAPTER_STATUS, [](const MessageData& request) {
+        MessageData answer = Ok(request);
+        answer.SetInt("wirelssadaptertatus", 0);
+        answer.SetString("gateway", "192.168.1.1");
+        return std::optional<MessageData>(answer);
+    });
+    On(MSG_GET_BATTERY_CONDITION, [](const MessageData& request) {
+        MessageData answer = Ok(request);
+        answer.SetInt("batterycount", 1);
+        answer.SetBool("battery", true);
+        answer.SetBool("plugged", false);
+        answer.SetDouble("overallpercent", 1.0);
+        answer.SetDouble("percent1", 1.0);
+        answer.SetDouble("wear1", 0.0);
+        return std::optional<MessageData>(answer);
+    });
 }
 
 ScriptedHarness::~ScriptedHarness()
