@@ -125,7 +125,9 @@ VerifyDialog::VerifyDialog(wxEvtHandler* owner, const wxString& title)
     // horizontal alignment in the column (the toolkit refuses the others).
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(m_wizardButton, 0, wxALIGN_BOTTOM | wxLEFT, 10);
-    buttons->Add(355, -1);
+    // The gap before Continue and Cancel takes what the three buttons leave of the width: GTK's
+    // buttons are wider than a fixed gap allows for, and Cancel must stay inside the window.
+    buttons->AddStretchSpacer(1);
     buttons->Add(m_continueButton, 0, wxALIGN_BOTTOM | wxRIGHT, 10);
     buttons->Add(m_cancelButton, 0, wxALIGN_BOTTOM | wxRIGHT, 10);
     auto* note = new wxBoxSizer(wxHORIZONTAL);
@@ -140,7 +142,7 @@ VerifyDialog::VerifyDialog(wxEvtHandler* owner, const wxString& title)
     sizer->Add(-1, 30);
     sizer->Add(m_list, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
     sizer->Add(-1, 8);
-    sizer->Add(buttons, 0);
+    sizer->Add(buttons, 0, wxEXPAND);
     sizer->Add(-1, 10);
     sizer->Add(note, 0);
     SetSizer(sizer);
