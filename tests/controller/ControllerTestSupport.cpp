@@ -22,6 +22,23 @@ void Pump()
 ScriptedHarness::ScriptedHarness()
 {
     Bind(wxEVT_SOCKET, &ScriptedHarness::OnSocket, this, 1002);
+    InstallDefaults();
+}
+
+void ScriptedHarness::Reset()
+{
+    delete m_endpoint;
+    m_endpoint = nullptr;
+    m_responders.clear();
+    m_requests.clear();
+    m_held.reset();
+    m_machineReboots = 0;
+    reconnectAfterNoReboot = true;
+    InstallDefaults();
+}
+
+void ScriptedHarness::InstallDefaults()
+{
     // A machine that passes its verification: a working wireless adapter and one full,
     // healthy battery on its own power.
     On(MSG_WIRELESS_ADAPTER_STATUS, [](const MessageData& request) {
@@ -95,12 +112,11 @@ void ScriptedHarness::OnSocket(wxSocketEvent& event)
 void ScriptedHarness::Answer(const MessageData& request)
 {
     if (request.IsInterrupt()) {
-        // A halt ends the running action with 2012, answering the request it was serving.
-        for (auto it = m_requests.rbegin(); it != m_requests.rend(); ++it) {
-            if (it->IsRequest() && m_responders.count(it->GetType())) {
-                Send(Failed(*it, 2012, "The benchmark run was cancelled by the user"));
-                break;
-            }
+        // A halt ends the action being held with 2012, which answers its request.
+        if (m_held) {
+            const MessageData held = *m_held;
+            m_held.reset();
+            Send(Failed(held, 2012, "The benchmark run was cancelled by the user"));
         }
         return;
     }
@@ -112,8 +128,10 @@ void ScriptedHarness::Answer(const MessageData& request)
         return;  // battery polls are answered by the test
     else
         answer = Ok(request);
-    if (!answer)
+    if (!answer) {
+        m_held = request;
         return;
+    }
     Send(*answer);
     if (request.GetType() == MSG_REBOOT) {
         bool noReboot = false;

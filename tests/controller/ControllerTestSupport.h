@@ -39,6 +39,8 @@ public:
 
     ScriptedHarness();
     ~ScriptedHarness() override;
+    /// Forgets every script, request and the endpoint: a harness as new.
+    void Reset();
     /// Pairs a new controller endpoint with this harness and hands it to the controller.
     void Attach(Controller& controller);
     LocalMessage& Endpoint() { return *m_endpoint; }
@@ -71,9 +73,11 @@ public:
 private:
     void OnSocket(wxSocketEvent& event);
     void Answer(const MessageData& request);
+    void InstallDefaults();
     LocalMessage* m_endpoint = nullptr;
     std::map<int32_t, Responder> m_responders;
     std::vector<MessageData> m_requests;
+    std::optional<MessageData> m_held;  // the request held unanswered, which a halt ends
     int m_machineReboots = 0;
 };
 
