@@ -6,6 +6,7 @@
 #include "database/Settings.h"
 #include "database/State.h"
 #include "harness/StatusEvent.h"
+#include "support/TestSupport.h"
 
 #include <wx/app.h>
 
@@ -96,6 +97,12 @@ MessageData ScriptedHarness::Failed(const MessageData& request, int32_t status, 
 void ScriptedHarness::Send(const MessageData& record)
 {
     m_endpoint->Send(record, true);
+}
+
+void ScriptedHarness::AnswerHeld(const MessageData& answer)
+{
+    m_held.reset();
+    Send(answer);
 }
 
 void ScriptedHarness::OnSocket(wxSocketEvent& event)
@@ -461,7 +468,9 @@ RecordingOwner::RecordingOwner()
 
 void ControllerFixture::SetUp()
 {
-    dbtest::SeededDatabase::SetUp();
+    // The shipped database: schema, seed and the workloads' scenario rows.
+    db = dbtest::BuildDatabase(dbtest::WithSeed,
+                               testsupport::ReadFile(testsupport::InstallDir() + "/Config/workloads.sql"));
 }
 
 void ControllerFixture::TearDown()

@@ -55,6 +55,10 @@ public:
     static MessageData Failed(const MessageData& request, int32_t status, const wxString& message);
     /// Sends a record to the controller (posted).
     void Send(const MessageData& record);
+    /// The request held unanswered, or nullptr.
+    const MessageData* Held() const { return m_held ? &*m_held : nullptr; }
+    /// Answers the held request with the record (posted).
+    void AnswerHeld(const MessageData& answer);
 
     /// Every record received, in order.
     const std::vector<MessageData>& Requests() const { return m_requests; }
@@ -156,7 +160,7 @@ struct RunOptions {
     int iterations = 1;
     bool noReboot = true;
     int maxRetry = 5;
-    std::string scenarios = "PR,CR,WB";
+    std::string scenarios = "PR,CR,RE";
 };
 
 /// A seeded database holding a started run, a controller wired to a scripted harness, manual
