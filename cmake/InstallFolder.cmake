@@ -38,6 +38,15 @@ add_custom_command(TARGET install_folder POST_BUILD
   VERBATIM)
 add_dependencies(install_folder LogServer)
 
+# The report's pictures (logos and section icons), drawn for the english folder, which every
+# language without a folder of its own falls back to. fontconfig keeps its caches until the
+# process ends, which a sanitizer build would report as leaks of the build step.
+add_custom_command(TARGET install_folder POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${SORVANE_INSTALL_DIR}/Images/english
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:sorvane-pictures> ${SORVANE_INSTALL_DIR}/Images/english
+  VERBATIM)
+add_dependencies(install_folder sorvane-pictures)
+
 # The workload programs, each in its scenario's Scripts/ folder.
 get_property(workload_programs GLOBAL PROPERTY SORVANE_WORKLOAD_PROGRAMS)
 foreach(program IN LISTS workload_programs)

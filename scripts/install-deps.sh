@@ -10,7 +10,7 @@ packages="
   libsqlcipher-dev sqlcipher
   libssl-dev
   libcairo2-dev libpango1.0-dev
-  libqpdf-dev
+  libqpdf-dev qpdf poppler-utils
   libcurl4-openssl-dev ca-certificates
   libglib2.0-dev
   libx11-dev libxext-dev libxtst-dev libxrandr-dev

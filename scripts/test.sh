@@ -1,8 +1,7 @@
 #!/bin/sh
 # Checks the layering of Source/, installs what is needed, builds everything, runs every test,
-# then builds the platform layer, the common services, the database and the harness with
-# AddressSanitizer and UndefinedBehaviorSanitizer and runs their tests again. Exits non-zero
-# on any failure.
+# then builds the libraries' tests with AddressSanitizer and UndefinedBehaviorSanitizer and runs
+# them again. Exits non-zero on any failure.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -18,9 +17,10 @@ cmake --build build -j "$jobs"
 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir build --output-on-failure -j "$jobs"
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSORVANE_SANITIZE=ON
-cmake --build build-asan -j "$jobs" --target platform_tests common_tests database_tests harness_tests sysdesc_tests sysconfig_tests controller_tests
+cmake --build build-asan -j "$jobs" --target platform_tests common_tests database_tests harness_tests sysdesc_tests sysconfig_tests \
+  pdf_tests chart_tests results_tests controller_tests
 # The suppressions name only leaks inside system libraries (fontconfig's lifetime caches),
 # which the workload programs that tests start would otherwise report at exit.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
   LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs" -L '^(platform|common|database|harness|sysdesc|sysconfig|controller)$'
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" -L '^(platform|common|database|harness|sysdesc|sysconfig|pdf|chart|results|controller)$'

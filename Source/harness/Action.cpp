@@ -90,11 +90,18 @@ bool Action::SetStatusIfUnfinished(int32_t status)
 template <class SetField>
 void Action::SendStatusEvent(SetField setField)
 {
+    if (!m_owner)
+        return;
     StatusEvent event(0, SV_EVT_STATUS);
     setField(event);
-    // Processed at once: the owner has handled it (and forwarded it) when the sender returns.
-    if (m_owner)
+    // On the GUI thread it is processed at once: the owner has handled it (and forwarded it)
+    // when the sender returns. A worker's status goes to the GUI thread instead, where the
+    // harness and the controller live: handled on the worker, a halt that it causes would wait
+    // for the very thread it runs on.
+    if (wxThread::IsMain())
         m_owner->ProcessEvent(event);
+    else
+        m_owner->QueueEvent(event.Clone());
 }
 
 void Action::SendBatteryStatusEvent(double charge, bool plugged)
@@ -174,9 +181,9 @@ bool Action::ProcessEvent(wxEvent& event)
     return wxEvtHandler::ProcessEvent(event);
 }
 
-wxTimer* Action::CreateTimer(int id)
+platform::LongTimer* Action::CreateTimer(int id)
 {
-    m_timers.push_back(std::make_unique<wxTimer>(this, id));
+    m_timers.push_back(std::make_unique<platform::LongTimer>(this, id));
     return m_timers.back().get();
 }
 
@@ -208,14 +215,20 @@ void Action::SetProgressText(const wxString& text)
 
 void Action::OnProgressTimer(wxTimerEvent&)
 {
-    wxMutexLocker lock(m_progressLock);
-    if (m_progressDots == 4)
-        m_progressDots = 0;
-    const wxString message = m_progressText + wxString('.', m_progressDots);
-    ++m_progressDots;
-    SendStatusMessage(message);
+    wxString message;
+    {
+        wxMutexLocker lock(m_progressLock);
+        if (m_progressDots == 4)
+            m_progressDots = 0;
+        message = m_progressText + wxString('.', m_progressDots);
+        ++m_progressDots;
+    }
+    // The next tick is set up before the status goes out: the handlers it reaches may halt
+    // the action, which stops the timer for good, and they run without the progress lock,
+    // which the halted work may need.
     if (m_progressTimer->IsOneShot())
         m_progressTimer->Start(500, wxTIMER_CONTINUOUS);
+    SendStatusMessage(message);
 }
 
 platform::MachineActions& Action::Machine()

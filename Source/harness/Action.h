@@ -1,10 +1,10 @@
 #pragma once
 
 #include "harness/MessageData.h"
+#include "platform/LongTimer.h"
 
 #include <wx/event.h>
 #include <wx/thread.h>
-#include <wx/timer.h>
 
 #include <atomic>
 #include <cstdint>
@@ -83,6 +83,9 @@ public:
     /// True in a debugging run.
     bool GetDebug() const { return m_debug; }
 
+    // The status senders below raise a status event at the owner: processed at once on the GUI
+    // thread, queued to the GUI thread from a worker.
+
     /// Reports the battery charge (a fraction) and the AC state.
     void SendBatteryStatusEvent(double charge, bool plugged);
     /// Reports the progress of the step.
@@ -138,7 +141,8 @@ public:
 
 protected:
     /// A timer of this action: it is stopped at Done and at a halt and deleted with the action.
-    wxTimer* CreateTimer(int id);
+    /// It keeps intervals of any length (a section's time-out of hours included).
+    platform::LongTimer* CreateTimer(int id);
 
     /// Stops every timer of this action.
     void StopTimers();
@@ -172,10 +176,10 @@ private:
     bool m_finished = false;
     int m_useDepth = 0;
     bool m_finishWhenFree = false;
-    std::vector<std::unique_ptr<wxTimer>> m_timers;
+    std::vector<std::unique_ptr<platform::LongTimer>> m_timers;
 
     static constexpr int kProgressTimerId = 5430;
-    wxTimer* m_progressTimer = nullptr;
+    platform::LongTimer* m_progressTimer = nullptr;
     int32_t m_progressDots = 0;
     wxString m_progressText;
     wxMutex m_progressLock;

@@ -124,7 +124,7 @@ private:
     ScriptProcessMap m_foreground;
     ScriptProcessMap m_background;
 
-    wxTimer* m_scenarioTimer;
+    platform::LongTimer* m_scenarioTimer;
     std::unique_ptr<IdlePause> m_pause;
 
     std::unique_ptr<Logger> m_logger;

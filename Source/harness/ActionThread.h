@@ -6,7 +6,8 @@ class ThreadRunner;
 
 /// An action whose work runs on a worker thread (ThreadRunner). Everything else, its end
 /// included, happens on the GUI thread. Its DoWork must not touch windows or input: status
-/// messages are safe (the channel hands them to the GUI thread), logging is safe.
+/// messages are safe (they are queued to the owner, which handles them on the GUI thread, so a
+/// halt that they cause never waits for the worker from the worker itself), logging is safe.
 class ActionThread : public Action {
 public:
     ActionThread(wxEvtHandler* owner, int32_t id);

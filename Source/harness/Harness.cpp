@@ -28,13 +28,7 @@ Harness::~Harness()
 {
     m_sleepNotifier.reset();
     Xml2Schema::Cleanup();
-    {
-        wxCriticalSectionLocker lock(m_lock);
-        if (m_busy && m_current) {
-            Action::Use use(*m_current);
-            m_current->Halt();
-        }
-    }
+    HaltAction();
     delete m_current;
     delete m_endpoint;
 }
@@ -155,10 +149,17 @@ void Harness::Reboot()
 
 void Harness::HaltAction()
 {
-    wxCriticalSectionLocker lock(m_lock);
-    if (m_busy && m_current) {
-        Action::Use use(*m_current);
-        m_current->Halt();
+    Action* action = nullptr;
+    {
+        wxCriticalSectionLocker lock(m_lock);
+        if (m_busy)
+            action = m_current;
+    }
+    // Halted without the lock: a halt runs the action's own code (it may wait for its worker,
+    // or end the action at once), and the action, in use meanwhile, is not deleted under it.
+    if (action) {
+        Action::Use use(*action);
+        action->Halt();
     }
 }
 
@@ -262,24 +263,34 @@ void Harness::OnActionDone(wxCommandEvent& event)
     if (m_endpoint)
         m_endpoint->Send(response, true);
 
+    Action* action = nullptr;
+    int32_t type = 0;
     {
         wxCriticalSectionLocker lock(m_lock);
         if (m_busy) {
-            Action* action = m_current;
-            // The controller sees the lost connection after the response, as expected.
-            if (MessageData::IsPowerAction(m_currentType) && m_endpoint)
-                m_endpoint->Disconnect();
-            {
-                Action::Use use(*action);
-                action->PostWork();
-            }
-            if (m_endpoint && !m_endpoint->IsConnected())
-                m_endpoint->Connect();
+            action = m_current;
+            type = m_currentType;
+        }
+    }
+    if (action) {
+        // The controller sees the lost connection after the response, as expected.
+        if (MessageData::IsPowerAction(type) && m_endpoint)
+            m_endpoint->Disconnect();
+        // The post-work (a sleep waits in a nested loop) runs without the lock; the harness
+        // stays busy meanwhile, so no request starts another action under it.
+        {
+            Action::Use use(*action);
+            action->PostWork();
+        }
+        if (m_endpoint && !m_endpoint->IsConnected())
+            m_endpoint->Connect();
+        {
+            wxCriticalSectionLocker lock(m_lock);
             m_busy = false;
             m_currentType = 0;
             m_current = nullptr;
-            delete action;
         }
+        delete action;
     }
     m_finishing = false;
 }

@@ -26,8 +26,9 @@ class StatusEvent;
 /// side of the channel closed until the action has seen the machine come back.
 ///
 /// The harness is an event handler of its own, not a window: it runs headless, and nothing of it
-/// keeps the program alive. Everything of it runs on the GUI thread; only the status events of
-/// a worker-thread action reach OnStatusEvent on that thread.
+/// keeps the program alive. Everything of it runs on the GUI thread (a worker-thread action's
+/// status events are queued to it), and it calls into an action or the channel without holding
+/// its lock, so a controller may halt the action from within any handler of its own.
 class Harness : public wxEvtHandler {
 public:
     /// The endpoint id bound to the channel handler.

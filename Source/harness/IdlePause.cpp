@@ -24,8 +24,8 @@ double g_timeScale = 1.0;
 
 }  // namespace
 
-IdlePause::IdlePause(Owner& owner, wxEvtHandler& events, wxTimer* pauseTimer, wxTimer* screenOffTimer,
-                     wxTimer* stepTimer, platform::ChildWatchSet& watch, bool watched, bool connectedStandby)
+IdlePause::IdlePause(Owner& owner, wxEvtHandler& events, platform::LongTimer* pauseTimer, platform::LongTimer* screenOffTimer,
+                     platform::LongTimer* stepTimer, platform::ChildWatchSet& watch, bool watched, bool connectedStandby)
     : m_owner(owner),
       m_events(events),
       m_pauseTimer(pauseTimer),

@@ -2,6 +2,7 @@
 
 #include "harness/DisplayTimeouts.h"
 #include "platform/ExitStatus.h"
+#include "platform/LongTimer.h"
 
 #include <wx/event.h>
 #include <wx/string.h>
@@ -49,8 +50,8 @@ public:
 
     /// A pause of owner, whose timers (made by the section, so that they stop with it) report
     /// to events; helpers are watched in watch when watched is true, otherwise none is started.
-    IdlePause(Owner& owner, wxEvtHandler& events, wxTimer* pauseTimer, wxTimer* screenOffTimer,
-              wxTimer* stepTimer, platform::ChildWatchSet& watch, bool watched, bool connectedStandby);
+    IdlePause(Owner& owner, wxEvtHandler& events, platform::LongTimer* pauseTimer, platform::LongTimer* screenOffTimer,
+              platform::LongTimer* stepTimer, platform::ChildWatchSet& watch, bool watched, bool connectedStandby);
     ~IdlePause();
     IdlePause(const IdlePause&) = delete;
     IdlePause& operator=(const IdlePause&) = delete;
@@ -116,9 +117,9 @@ private:
 
     Owner& m_owner;
     wxEvtHandler& m_events;
-    wxTimer* m_pauseTimer;
-    wxTimer* m_screenOffTimer;
-    wxTimer* m_stepTimer;
+    platform::LongTimer* m_pauseTimer;
+    platform::LongTimer* m_screenOffTimer;
+    platform::LongTimer* m_stepTimer;
     platform::ChildWatchSet& m_watch;
     bool m_watched;
     bool m_connectedStandby;

@@ -57,11 +57,21 @@ bool LocalMessage::Send(const MessageData& data, bool post, int)
 {
     if (!m_connected)
         return false;
-    wxCriticalSectionLocker lock(m_lock);
-    LocalMessage* peer = m_peer;
-    if (!peer)
-        return false;
-    peer->Enqueue(data, post);
+    LocalMessage* peer = nullptr;
+    bool process = false;
+    {
+        // The lock keeps the peer from going away (its destructor unpairs under this lock)
+        // while the record is queued there and a posted notice is sent; the peer's handler
+        // itself runs without it, since a handler may answer on this channel or halt the
+        // action whose worker is sending.
+        wxCriticalSectionLocker lock(m_lock);
+        peer = m_peer;
+        if (!peer)
+            return false;
+        process = peer->Enqueue(data, post);
+    }
+    if (process)
+        peer->Notify(wxSOCKET_INPUT, true);
     return true;
 }
 
@@ -76,10 +86,9 @@ bool LocalMessage::Enqueue(const MessageData& data, bool post)
     if (post || !wxThread::IsMain()) {
         wxLogVerbose("%s: send a message by posting an event", "LocalMessage::Enqueue");
         Notify(wxSOCKET_INPUT, false);
-    } else {
-        wxLogVerbose("%s: process the message immediately", "LocalMessage::Enqueue");
-        Notify(wxSOCKET_INPUT, true);
+        return false;
     }
+    wxLogVerbose("%s: process the message immediately", "LocalMessage::Enqueue");
     return true;
 }
 

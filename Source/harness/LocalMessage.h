@@ -33,7 +33,9 @@ public:
     bool IsOk() override;
 
 private:
-    // Appends a copy at this (receiving) endpoint and tells its owner; called by the peer's Send.
+    // Appends a copy at this (receiving) endpoint, called by the peer's Send under the peer's
+    // lock. A notice to post is posted here; true when the owner must instead handle the record
+    // at once, which the sender does once it has let go of its lock.
     bool Enqueue(const MessageData& data, bool post);
 
     // Tells the owner about this endpoint; posted unless process is true.

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 ScriptProcess::ScriptProcess(wxEvtHandler* owner, int32_t scriptId, const wxString& name)
-    : timer_(std::make_unique<wxTimer>(owner, kTimerId)), scriptId_(scriptId), name_(name)
+    : timer_(std::make_unique<platform::LongTimer>(owner, kTimerId)), scriptId_(scriptId), name_(name)
 {
 }
 

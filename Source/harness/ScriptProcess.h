@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/LongTimer.h"
 #include "platform/Process.h"
 
 #include <wx/event.h>
 #include <wx/string.h>
-#include <wx/timer.h>
 
 #include <cstdint>
 #include <map>
@@ -48,7 +48,7 @@ public:
 
     int32_t ScriptId() const { return scriptId_; }
     const wxString& Name() const { return name_; }
-    wxTimer& Timer() { return *timer_; }
+    platform::LongTimer& Timer() { return *timer_; }
 
     /// Once the script has ended: reaps it, ends what is left of its group and answers its
     /// status: the non-zero error number of its result file, else its exit status in the
@@ -65,7 +65,7 @@ public:
 
 private:
     platform::Process process_;
-    std::unique_ptr<wxTimer> timer_;
+    std::unique_ptr<platform::LongTimer> timer_;
     int32_t scriptId_;
     wxString name_;
     std::string resultFile_;

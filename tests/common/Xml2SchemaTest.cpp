@@ -14,6 +14,9 @@ namespace {
 
 using testsupport::LogCapture;
 
+// The schema folders are read from BENCHMARK_DIR once; each test has an install of its own.
+const bool g_schemaFoldersReset = testsupport::ResetAfterEachTest([] { Xml2Schema::Cleanup(); });
+
 // A schema whose results element holds one "value" element of the given type.
 std::string SchemaText(const std::string& valueType)
 {

@@ -7,6 +7,11 @@
 
 namespace dbtest {
 
+namespace {
+// A test that built a database without a fixture leaves it open; the next one starts closed.
+const bool g_databaseReset = testsupport::ResetAfterEachTest([] { SqlDatabase::Close(); });
+}  // namespace
+
 std::string RandomKey()
 {
     unsigned char bytes[32];

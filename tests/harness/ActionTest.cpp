@@ -173,7 +173,7 @@ public:
     void Run() override { timer->Start(1); }
     void DoWork() override {}
     void Progress(const wxString& text, int delay) { StartProgress(text, delay); }
-    wxTimer* timer;
+    platform::LongTimer* timer;
     int ticks = 0;
 };
 
@@ -200,7 +200,8 @@ TEST_F(HarnessFixture, TimersStopWhenTheActionEndsAndLateTicksAreDropped)
     ASSERT_TRUE(action->timer->IsRunning());
 
     // A tick already queued when the action ends must not reach its handler.
-    wxTimerEvent late(*action->timer);
+    wxTimer source(action, 77);
+    wxTimerEvent late(source);
     action->Done();
     EXPECT_FALSE(action->timer->IsRunning());
     action->ProcessEvent(late);

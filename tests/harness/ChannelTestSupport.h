@@ -6,6 +6,8 @@
 #include "harness/LocalMessage.h"
 #include "harness/MessageData.h"
 
+#include "support/EventLoop.h"
+
 #include <wx/event.h>
 #include <wx/socket.h>
 
@@ -47,11 +49,7 @@ private:
     std::vector<Arrival> m_arrivals;
 };
 
-/// Handles every event already queued (and those they queue in turn).
-void Drain();
-
-/// Runs an event loop until done() holds after some event, or until timeoutMs has passed;
-/// answers done(). The loop sleeps between events; nothing is polled.
-bool RunUntil(const std::function<bool()>& done, int timeoutMs = 10000);
+using testsupport::Drain;
+using testsupport::RunUntil;
 
 }  // namespace harnesstest

@@ -9,6 +9,11 @@
 
 namespace harnesstest {
 
+namespace {
+// The default machine actions are made for the host folder of the test that first used them.
+const bool g_machineReset = testsupport::ResetAfterEachTest([] { Action::SetMachine(nullptr); });
+}  // namespace
+
 std::vector<std::string> RecordedMachineActions()
 {
     std::vector<std::string> actions;

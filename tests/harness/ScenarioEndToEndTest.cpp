@@ -112,9 +112,9 @@ TEST_P(ScenarioEndToEnd, EveryOperationGetsExactlyOneTimingPerIteration)
     const int32_t scenario = GetParam();
     Decrypt(scenario);
     SetState(scenario, 1);
-    // The console event loop of the tests keeps a timer's due time in microseconds of an int:
-    // beyond 2147 s it wraps and fires at once (the program's GTK loop has no such limit).
-    ASSERT_EQ(SqlStatement::Exec("UPDATE scenario SET timeout = 600 WHERE scenario_id = ?1", {scenario}), 0);
+    // The seeded section time-out (two hours) as it stands: a timer that fired early would
+    // fail the first section with 4001.
+    ASSERT_EQ(Scenario::GetTimeout(scenario, 0), 7200);
     ASSERT_EQ(RunSection(scenario, "initialize"), 0);
     for (int32_t iteration = 1; iteration <= 2; ++iteration) {
         SetState(scenario, iteration);

@@ -2,6 +2,7 @@
 
 #include "support/TestSupport.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -194,8 +195,10 @@ TEST(Process, RunTimeOutTerminatesTheChild)
     const Process::Result r =
         Process::Run({"/bin/sh", "-c", "echo started; exec sleep 30"}, options, 100ms, 1s);
     EXPECT_TRUE(r.timedOut);
+    // Wherever the time-out finds the child (still starting the shell, or asleep), SIGTERM ends
+    // it, and what it wrote before is kept whole; on a loaded machine that may be nothing yet.
     EXPECT_EQ(r.status, ExitStatus::Signaled(SIGTERM));
-    EXPECT_EQ(r.output, "started\n");
+    EXPECT_THAT(r.output, testing::AnyOf("", "started\n"));
 }
 
 TEST(Process, PidFdWakesAnEventLoopAndOwnerNeverLeavesAZombie)

@@ -1,5 +1,6 @@
-// The main() of every test executable: a fresh simulated machine and a private install for
-// each test process, made before any test runs and removed after the last one.
+// The main() of every test executable: a fresh simulated machine, a private install, home and
+// temporary folder for each test, made before it starts and removed after it ends, so that
+// tests pass alike one per process (CTest) and all in one (a developer's run).
 #include "support/TestSupport.h"
 
 #include <gmock/gmock.h>
@@ -9,14 +10,23 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
-namespace fs = std::filesystem;
-
 namespace testsupport {
-void SetScratchDir(const std::string& dir);
+void SetUpProcess(const std::string& scratch, const std::string& installSource);
+void StartTest();
+void EndTest();
+void TearDownProcess();
 }
+
+namespace {
+
+class FreshFolders : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { testsupport::StartTest(); }
+    void OnTestEnd(const testing::TestInfo&) override { testsupport::EndTest(); }
+};
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -28,27 +38,9 @@ int main(int argc, char** argv)
         std::perror("mkdtemp");
         return 1;
     }
-    testsupport::SetScratchDir(scratch);
-
-    const std::string host = scratch + "/host";
-    const std::string install = scratch + "/install";
-    const std::string home = scratch + "/home";
-    fs::create_directories(host);
-    fs::create_directories(home + "/Desktop");
-    fs::create_directories(scratch + "/tmp");
-    std::error_code ec;
-    fs::copy(SORVANE_INSTALL_DIR, install, fs::copy_options::recursive, ec);
-    if (ec)
-        fs::create_directories(install);
-
-    setenv("BENCHMARK_HOST", host.c_str(), 1);
-    setenv("BENCHMARK_DIR", install.c_str(), 1);
-    setenv("APPDATA", (home + "/.config").c_str(), 1);
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-    setenv("XDG_DESKTOP_DIR", (home + "/Desktop").c_str(), 1);
-    setenv("TMPDIR", (scratch + "/tmp").c_str(), 1);
-    unsetenv("BENCHMARK_TIMEOUT_MULT");
+    // Even outside a test (toolkit start-up, static objects) nothing sees the real machine.
+    testsupport::SetUpProcess(scratch, SORVANE_INSTALL_DIR);
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshFolders);
 
     int rc;
     {
@@ -61,7 +53,6 @@ int main(int argc, char** argv)
         rc = RUN_ALL_TESTS();
     }
 
-    if (!std::getenv("SORVANE_KEEP_TEST_DIRS"))
-        fs::remove_all(scratch, ec);
+    testsupport::TearDownProcess();
     return rc;
 }

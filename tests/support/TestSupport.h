@@ -1,27 +1,41 @@
 #pragma once
 
-// Shared by every test executable. Its main() gives each test process a fresh temporary
-// BENCHMARK_HOST (an empty simulated machine) and BENCHMARK_DIR (a private copy of the
-// assembled install folder), so that no test ever reads or changes the real machine.
+// Shared by every test executable. Its main() gives each test a fresh temporary BENCHMARK_HOST
+// (an empty simulated machine), BENCHMARK_DIR (a private copy of the assembled install folder),
+// home and temporary folder, so that no test ever reads or changes the real machine, and so
+// that a test program passes run whole as well as one test per process (as CTest runs it).
+// Between two tests the environment and the working folder return to what they were, and the
+// process-wide state that a test folder registers (ResetAfterEachTest) is reset.
 
 #include <wx/log.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace testsupport {
 
-/// The process's private scratch folder; everything below is removed when the tests end.
+/// The running test's private scratch folder (the process's outside a test); everything below
+/// is removed when the test ends.
 const std::string& ScratchDir();
 
-/// The simulated machine (BENCHMARK_HOST) of this test process.
+/// The simulated machine (BENCHMARK_HOST) of the running test.
 std::string HostDir();
 
-/// The private copy of the assembled install (BENCHMARK_DIR) of this test process.
+/// The private copy of the assembled install (BENCHMARK_DIR) of the running test.
 std::string InstallDir();
+
+/// The build tree's test-artifacts/ folder (created when missing): page images and pictures
+/// that tests leave for a person to look at.
+std::string ArtifactsDir();
 
 /// A fresh, empty folder below the scratch folder.
 std::string MakeTempDir(const std::string& prefix = "t");
+
+/// Has reset run after every test, before its folders are removed: for process-wide state of
+/// the libraries under test (an open database, a cached machine). Call it from a static
+/// initialiser of the test folder's support code; answers true.
+bool ResetAfterEachTest(std::function<void()> reset);
 
 /// Writes a file (creating its folders); returns its path.
 std::string WriteFile(const std::string& path, const std::string& content);

@@ -1,0 +1,691 @@
+#include "pdf/PdfMarkupWriter.h"
+
+#include "common/Xml2Document.h"
+#include "pdf/PdfDocument.h"
+#include "pdf/PdfFontSet.h"
+
+#include <wx/log.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+namespace {
+
+constexpr double kLineFactor = 1.25;
+
+std::string Name(xmlNodePtr node)
+{
+    return node->name == nullptr ? std::string() : reinterpret_cast<const char*>(node->name);
+}
+
+std::string Attribute(xmlNodePtr node, const char* name)
+{
+    xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
+    if (value == nullptr)
+        return std::string();
+    std::string text(reinterpret_cast<const char*>(value));
+    xmlFree(value);
+    return text;
+}
+
+// A number attribute; the default when it is absent or does not start with a number.
+double Number(xmlNodePtr node, const char* name, double fallback)
+{
+    const std::string text = Attribute(node, name);
+    if (text.empty())
+        return fallback;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    return end == text.c_str() || !std::isfinite(value) ? fallback : value;
+}
+
+// A span attribute: 1 when absent, unreadable or below 1.
+int Span(xmlNodePtr node, const char* name)
+{
+    const double value = Number(node, name, 1);
+    return value < 1 ? 1 : static_cast<int>(std::min(value, 1000.0));
+}
+
+// "#rrggbb"; false for anything else (an empty colour is no colour).
+bool ParseColour(const std::string& text, PdfColour& colour)
+{
+    if (text.size() != 7 || text[0] != '#')
+        return false;
+    for (size_t i = 1; i < 7; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(text[i])))
+            return false;
+    const unsigned long value = std::strtoul(text.c_str() + 1, nullptr, 16);
+    colour = PdfColour{static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
+    return true;
+}
+
+int Align(const std::string& text, int fallback)
+{
+    if (text == "left")
+        return PDF_ALIGN_LEFT;
+    if (text == "center" || text == "centre")
+        return PDF_ALIGN_CENTER;
+    if (text == "right")
+        return PDF_ALIGN_RIGHT;
+    return fallback;
+}
+
+bool IsBlank(const std::string& text)
+{
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+// The length of the UTF-8 sequence that starts with the byte.
+size_t SequenceLength(unsigned char lead)
+{
+    return lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+}
+
+// The pixel size of a PNG file from its header; false when it is not a readable PNG.
+bool PngSize(const std::string& path, double& w, double& h)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    unsigned char header[24];
+    const bool read = std::fread(header, 1, sizeof header, file) == sizeof header;
+    std::fclose(file);
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!read || std::memcmp(header, signature, 8) != 0 || std::memcmp(header + 12, "IHDR", 4) != 0)
+        return false;
+    auto be32 = [&header](int at) {
+        return (static_cast<uint32_t>(header[at]) << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+    };
+    w = be32(16);
+    h = be32(20);
+    return w > 0 && h > 0;
+}
+
+void Translate(std::vector<PdfOp>& into, const std::vector<PdfOp>& ops, double dx, double dy)
+{
+    for (PdfOp op : ops) {
+        op.x += dx;
+        op.y += dy;
+        if (op.kind == PdfOp::Kind::Line) {
+            op.w += dx;
+            op.h += dy;
+        }
+        into.push_back(std::move(op));
+    }
+}
+
+}  // namespace
+
+PdfMarkupWriter::PdfMarkupWriter(PdfDocument& document) : doc_(document)
+{
+    family_ = PdfFontSet::Key(document.GetFontFamily(), wxString());
+}
+
+std::string PdfMarkupWriter::FontKey(const Style& style)
+{
+    if (style.bold) {
+        const std::string bold = family_ + "B";
+        if (doc_.Fonts().Has(bold))
+            return bold;
+        // A family registered without its bold face prints bold text in its regular one.
+        static std::vector<std::string> told;
+        if (std::find(told.begin(), told.end(), family_) == told.end()) {
+            told.push_back(family_);
+            wxLogVerbose("%s: The font %s has no bold face; bold text is set in its regular face",
+                         "PdfMarkupWriter::FontKey", wxString::FromUTF8(family_.c_str()));
+        }
+    }
+    return doc_.Fonts().Has(family_) ? family_ : doc_.GetFontKey();
+}
+
+void PdfMarkupWriter::Collect(xmlNodePtr node, const Style& style, std::vector<Item>& items) const
+{
+    for (xmlNodePtr child = node->children; child != nullptr; child = child->next) {
+        if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {
+            const std::string text = child->content == nullptr ? std::string()
+                                                                : reinterpret_cast<const char*>(child->content);
+            if (!IsBlank(text))
+                items.push_back({Item::Kind::Text, text, style, nullptr});
+            continue;
+        }
+        if (child->type != XML_ELEMENT_NODE)
+            continue;
+        const std::string name = Name(child);
+        Style inner = style;
+        if (name == "font") {
+            const double size = Number(child, "size", 0);
+            if (size > 0)
+                inner.size = size;
+            PdfColour colour;
+            if (ParseColour(Attribute(child, "color"), colour))
+                inner.colour = colour;
+            Collect(child, inner, items);
+        } else if (name == "b" || name == "strong") {
+            inner.bold = true;
+            Collect(child, inner, items);
+        } else if (name == "h2") {
+            inner.bold = true;
+            inner.size = style.size + 4;
+            items.push_back({Item::Kind::HeadingStart, std::string(), inner, child});
+            Collect(child, inner, items);
+            items.push_back({Item::Kind::HeadingEnd, std::string(), inner, child});
+        } else if (name == "br") {
+            items.push_back({Item::Kind::Break, std::string(), style, child});
+        } else if (name == "img") {
+            items.push_back({Item::Kind::Image, std::string(), style, child});
+        } else if (name == "table") {
+            items.push_back({Item::Kind::Table, std::string(), style, child});
+        } else if (name == "html" || name == "body" || name == "xml") {
+            Collect(child, style, items);
+        }
+        // Anything else is not part of the vocabulary and is skipped with its content.
+    }
+}
+
+bool PdfMarkupWriter::ImageSize(xmlNodePtr img, double room, double& w, double& h) const
+{
+    const std::string src = Attribute(img, "src");
+    double pw = 0;
+    double ph = 0;
+    if (src.empty())
+        return false;
+    if (!PngSize(src, pw, ph)) {
+        wxLogError("%s: Cannot read the picture %s", "PdfMarkupWriter::Write", wxString::FromUTF8(src.c_str()));
+        return false;
+    }
+    // Sizes are in points: one pixel of the picture is one point.
+    const double scale = doc_.GetScaleFactor();
+    w = Number(img, "width", 0) / scale;
+    h = Number(img, "height", 0) / scale;
+    if (w <= 0 && h <= 0) {
+        w = pw / scale;
+        h = ph / scale;
+    } else if (w <= 0) {
+        w = h * pw / ph;
+    } else if (h <= 0) {
+        h = w * ph / pw;
+    }
+    if (w > room && room > 0) {
+        h = h * room / w;
+        w = room;
+    }
+    return true;
+}
+
+std::vector<PdfMarkupWriter::Line> PdfMarkupWriter::LayoutFlow(const std::vector<Item>& items, double width,
+                                                               double indent, int align)
+{
+    const double scale = doc_.GetScaleFactor();
+    std::vector<Line> lines;
+    Line line;
+    double x = indent;
+    double maxSize = 0;
+    Style lastStyle;
+    if (!items.empty())
+        lastStyle = items.front().style;
+
+    // Ends the current line: its height follows its largest font, its texts share one
+    // baseline, and the line is aligned in the width.
+    auto flush = [&](bool broken, bool keepEmpty) {
+        if (line.block.ops.empty() && !keepEmpty) {
+            x = 0;
+            return;
+        }
+        const double size = maxSize > 0 ? maxSize : lastStyle.size;
+        const double height = kLineFactor * size / scale;
+        const double baseline = height / 2 + 0.3 * size / scale;
+        double used = x;
+        double shift = 0;
+        if (align == PDF_ALIGN_CENTER)
+            shift = (width - used) / 2;
+        else if (align == PDF_ALIGN_RIGHT)
+            shift = width - used;
+        for (PdfOp& op : line.block.ops) {
+            op.x += shift;
+            op.y = baseline;
+        }
+        line.block.width = used;
+        line.block.height = height;
+        line.broken = broken;
+        lines.push_back(std::move(line));
+        line = Line();
+        x = 0;
+        maxSize = 0;
+    };
+    // Appends a piece of text on the current line, joined to the text before it when they
+    // share their style.
+    auto append = [&](const std::string& piece, const std::string& key, const Style& style, double pieceWidth) {
+        std::vector<PdfOp>& ops = line.block.ops;
+        if (!ops.empty() && ops.back().kind == PdfOp::Kind::Text && ops.back().font == key
+            && ops.back().size == style.size && ops.back().colour == style.colour) {
+            ops.back().text += piece;
+            const double joined = doc_.Fonts().TextWidth(key, style.size, ops.back().text) / scale;
+            x = ops.back().x + joined;
+            ops.back().w = joined;
+        } else {
+            ops.push_back(PdfOp::MakeText(x, 0, pieceWidth, piece, key, style.size, style.colour));
+            x += pieceWidth;
+        }
+        maxSize = std::max(maxSize, style.size);
+    };
+    // A block (picture or nested table) on a line of its own.
+    auto block = [&](Block content, int blockAlign) {
+        flush(true, false);
+        double shift = 0;
+        if (blockAlign == PDF_ALIGN_CENTER)
+            shift = (width - content.width) / 2;
+        else if (blockAlign == PDF_ALIGN_RIGHT)
+            shift = width - content.width;
+        Line own;
+        Translate(own.block.ops, content.ops, std::max(0.0, shift), 0);
+        own.block.width = content.width;
+        own.block.height = content.height;
+        own.broken = true;
+        lines.push_back(std::move(own));
+        x = 0;
+    };
+
+    for (const Item& item : items) {
+        switch (item.kind) {
+        case Item::Kind::Break:
+            lastStyle = item.style;
+            flush(true, true);
+            break;
+        case Item::Kind::HeadingStart:
+        case Item::Kind::HeadingEnd:
+            lastStyle = item.style;
+            flush(true, false);
+            break;
+        case Item::Kind::Image: {
+            double w = 0;
+            double h = 0;
+            if (!ImageSize(item.node, width, w, h))
+                break;
+            Block picture;
+            picture.width = w;
+            picture.height = h;
+            PdfOp op = PdfOp::Make(PdfOp::Kind::Image, 0, 0, w, h);
+            op.text = Attribute(item.node, "src");
+            picture.ops.push_back(op);
+            block(picture, Align(Attribute(item.node, "align"), align));
+            break;
+        }
+        case Item::Kind::Table: {
+            const TableLayout table = LayoutTable(item.node, item.style, width);
+            block(StackTable(table), PDF_ALIGN_LEFT);
+            break;
+        }
+        case Item::Kind::Text: {
+            lastStyle = item.style;
+            const std::string key = FontKey(item.style);
+            size_t pos = 0;
+            const std::string& text = item.text;
+            while (pos < text.size()) {
+                if (text[pos] == '\n') {
+                    flush(true, true);
+                    ++pos;
+                    continue;
+                }
+                // The next word with the spaces before it.
+                size_t end = pos;
+                while (end < text.size() && (text[end] == ' ' || text[end] == '\t' || text[end] == '\r'))
+                    ++end;
+                while (end < text.size() && text[end] != ' ' && text[end] != '\t' && text[end] != '\r' && text[end] != '\n')
+                    ++end;
+                std::string token = text.substr(pos, end - pos);
+                std::replace(token.begin(), token.end(), '\t', ' ');
+                token.erase(std::remove(token.begin(), token.end(), '\r'), token.end());
+                pos = end;
+                double tokenWidth = doc_.Fonts().TextWidth(key, item.style.size, token) / scale;
+                if (x + tokenWidth > width + 1e-6 && x > 0) {
+                    // Wrap before the word; its spaces end the line.
+                    flush(false, false);
+                    token.erase(0, token.find_first_not_of(' '));
+                    if (token.empty())
+                        continue;
+                    tokenWidth = doc_.Fonts().TextWidth(key, item.style.size, token) / scale;
+                }
+                if (x + tokenWidth <= width + 1e-6) {
+                    append(token, key, item.style, tokenWidth);
+                    continue;
+                }
+                // A word wider than the line: as many characters as fit on each line.
+                size_t at = 0;
+                while (at < token.size()) {
+                    size_t take = 0;
+                    double taken = 0;
+                    while (at + take < token.size()) {
+                        const size_t next = take + SequenceLength(static_cast<unsigned char>(token[at + take]));
+                        const double w = doc_.Fonts().TextWidth(key, item.style.size, token.substr(at, next)) / scale;
+                        if (x + w > width + 1e-6 && take > 0)
+                            break;
+                        take = next;
+                        taken = w;
+                        if (x + w > width + 1e-6)
+                            break;
+                    }
+                    append(token.substr(at, take), key, item.style, taken);
+                    at += take;
+                    if (at < token.size())
+                        flush(false, false);
+                }
+            }
+            break;
+        }
+        }
+    }
+    flush(false, false);
+    return lines;
+}
+
+PdfMarkupWriter::Block PdfMarkupWriter::LayoutCell(xmlNodePtr cell, const Style& style, double width, int align)
+{
+    std::vector<Item> items;
+    Collect(cell, style, items);
+    Block block;
+    block.width = width;
+    for (Line& line : LayoutFlow(items, width, 0, align)) {
+        Translate(block.ops, line.block.ops, 0, block.height);
+        block.height += line.block.height;
+    }
+    return block;
+}
+
+PdfMarkupWriter::TableLayout PdfMarkupWriter::LayoutTable(xmlNodePtr table, const Style& style, double available)
+{
+    const double scale = doc_.GetScaleFactor();
+    const double pad = Number(table, "cellpadding", 1.5) / scale;
+    const bool border = Number(table, "border", 0) > 0;
+
+    // Declared columns and the rows (of a table body, head or foot, or the table itself).
+    std::vector<double> declared;
+    std::vector<xmlNodePtr> rows;
+    auto addCol = [&declared, scale](xmlNodePtr col) {
+        const int span = Span(col, "span");
+        const double width = Number(col, "width", -1);
+        for (int i = 0; i < span; ++i)
+            declared.push_back(width > 0 ? width / scale : -1);
+    };
+    for (xmlNodePtr child = table->children; child != nullptr; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE)
+            continue;
+        const std::string name = Name(child);
+        if (name == "colgroup") {
+            for (xmlNodePtr col = child->children; col != nullptr; col = col->next)
+                if (col->type == XML_ELEMENT_NODE && Name(col) == "col")
+                    addCol(col);
+        } else if (name == "col") {
+            addCol(child);
+        } else if (name == "tbody" || name == "thead" || name == "tfoot") {
+            for (xmlNodePtr row = child->children; row != nullptr; row = row->next)
+                if (row->type == XML_ELEMENT_NODE && Name(row) == "tr")
+                    rows.push_back(row);
+        } else if (name == "tr") {
+            rows.push_back(child);
+        }
+    }
+
+    // Cells on the grid: a cell takes the first free column of its row, and its spans keep
+    // their places free in the rows below.
+    struct Cell {
+        xmlNodePtr node;
+        size_t row;
+        size_t col;
+        size_t colspan;
+        size_t rowspan;
+    };
+    std::vector<Cell> cells;
+    std::vector<std::vector<bool>> taken(rows.size());
+    size_t columns = declared.size();
+    for (size_t r = 0; r < rows.size(); ++r) {
+        size_t c = 0;
+        for (xmlNodePtr td = rows[r]->children; td != nullptr; td = td->next) {
+            if (td->type != XML_ELEMENT_NODE || (Name(td) != "td" && Name(td) != "th"))
+                continue;
+            while (c < taken[r].size() && taken[r][c])
+                ++c;
+            const size_t colspan = static_cast<size_t>(Span(td, "colspan"));
+            const size_t rowspan = std::min(static_cast<size_t>(Span(td, "rowspan")), rows.size() - r);
+            for (size_t rr = r; rr < r + rowspan; ++rr) {
+                if (taken[rr].size() < c + colspan)
+                    taken[rr].resize(c + colspan, false);
+                for (size_t cc = c; cc < c + colspan; ++cc)
+                    taken[rr][cc] = true;
+            }
+            cells.push_back({td, r, c, colspan, rowspan});
+            c += colspan;
+            columns = std::max(columns, c);
+        }
+    }
+
+    // Column widths: declared ones as given, the others share what the table's width leaves
+    // after the spacing around the cells.
+    const double spacing = std::max(0.0, Number(table, "cellspacing", 0) / scale);
+    const double gaps = spacing * (columns + 1);
+    const double room = std::max(0.0, available - gaps);
+    const double tableWidth = Number(table, "width", 0) / scale;
+    const double target = std::max(0.0, (tableWidth > 0 ? std::min(tableWidth, available) : available) - gaps);
+    std::vector<double> widths(columns, -1);
+    double sumDeclared = 0;
+    size_t undeclared = 0;
+    for (size_t c = 0; c < columns; ++c) {
+        if (c < declared.size() && declared[c] > 0) {
+            widths[c] = declared[c];
+            sumDeclared += declared[c];
+        } else {
+            ++undeclared;
+        }
+    }
+    const double share = undeclared > 0 ? std::max(0.0, target - sumDeclared) / undeclared : 0;
+    double total = 0;
+    for (double& w : widths) {
+        if (w < 0)
+            w = share;
+        total += w;
+    }
+    if (total > room && total > 0) {
+        for (double& w : widths)
+            w *= room / total;
+    }
+    // Where each column starts; a cell ends one spacing before the column after its span.
+    std::vector<double> left(columns + 1, spacing);
+    for (size_t c = 0; c < columns; ++c)
+        left[c + 1] = left[c] + widths[c] + spacing;
+    total = left[columns];
+
+    // Cell contents, then row heights: single-row cells first, then spanned cells spread
+    // whatever they need beyond their rows evenly over them.
+    std::vector<Block> contents;
+    std::vector<double> heights(rows.size(), 0);
+    for (const Cell& cell : cells) {
+        const double cellWidth = left[cell.col + cell.colspan] - left[cell.col] - spacing;
+        const int align = Align(Attribute(cell.node, "align"), PDF_ALIGN_LEFT);
+        contents.push_back(LayoutCell(cell.node, style, std::max(cellWidth - 2 * pad, 0.0), align));
+        if (cell.rowspan == 1)
+            heights[cell.row] = std::max(heights[cell.row], contents.back().height + 2 * pad);
+    }
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const Cell& cell = cells[i];
+        if (cell.rowspan == 1)
+            continue;
+        double spanned = spacing * (cell.rowspan - 1);
+        for (size_t r = cell.row; r < cell.row + cell.rowspan; ++r)
+            spanned += heights[r];
+        const double need = contents[i].height + 2 * pad;
+        if (need > spanned)
+            for (size_t r = cell.row; r < cell.row + cell.rowspan; ++r)
+                heights[r] += (need - spanned) / cell.rowspan;
+    }
+
+    TableLayout layout;
+    layout.width = total;
+    const int tableAlign = Align(Attribute(table, "align"), PDF_ALIGN_LEFT);
+    if (tableAlign == PDF_ALIGN_CENTER)
+        layout.offset = std::max(0.0, (available - total) / 2);
+    else if (tableAlign == PDF_ALIGN_RIGHT)
+        layout.offset = std::max(0.0, available - total);
+    layout.rows.resize(rows.size());
+    layout.groupEnd.resize(rows.size());
+    // Each row is followed by one spacing, and the first also has one above it.
+    auto rowTop = [spacing](size_t r) { return r == 0 ? spacing : 0.0; };
+    for (size_t r = 0; r < rows.size(); ++r) {
+        layout.rows[r].width = total;
+        layout.rows[r].height = rowTop(r) + heights[r] + spacing;
+        layout.groupEnd[r] = r;
+    }
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const Cell& cell = cells[i];
+        Block& row = layout.rows[cell.row];
+        const double x = left[cell.col];
+        const double w = left[cell.col + cell.colspan] - x - spacing;
+        const double top = rowTop(cell.row);
+        double h = spacing * (cell.rowspan - 1);
+        for (size_t r = cell.row; r < cell.row + cell.rowspan; ++r)
+            h += heights[r];
+        layout.groupEnd[cell.row] = std::max(layout.groupEnd[cell.row], cell.row + cell.rowspan - 1);
+
+        PdfColour fill;
+        if (ParseColour(Attribute(cell.node, "bgcolor"), fill) || ParseColour(Attribute(rows[cell.row], "bgcolor"), fill)) {
+            row.ops.push_back(PdfOp::Make(PdfOp::Kind::Rect, x, top, w, h, fill));
+        }
+        if (border) {
+            const double lw = 0.567 / scale;
+            const double b = top + h;
+            const double corners[4][4] = {{x, top, x + w, top}, {x + w, top, x + w, b}, {x, b, x + w, b}, {x, top, x, b}};
+            for (const auto& c : corners) {
+                PdfOp line = PdfOp::Make(PdfOp::Kind::Line, c[0], c[1], c[2], c[3]);
+                line.lineWidth = lw;
+                row.ops.push_back(line);
+            }
+        }
+        const std::string valign = Attribute(cell.node, "valign");
+        double dy = top + pad;
+        const double free = h - 2 * pad - contents[i].height;
+        if (valign == "center" || valign == "middle")
+            dy += free / 2;
+        else if (valign == "bottom")
+            dy += free;
+        Translate(row.ops, contents[i].ops, x + pad, dy);
+    }
+    // A group runs until no row in it reaches further down.
+    for (size_t r = rows.size(); r-- > 0;) {
+        size_t end = layout.groupEnd[r];
+        for (size_t k = r + 1; k <= end && k < rows.size(); ++k)
+            end = std::max(end, layout.groupEnd[k]);
+        layout.groupEnd[r] = end;
+    }
+    // The table's own colour shows around and between its cells: one rectangle under each
+    // group of rows, which never part across pages.
+    PdfColour background;
+    if (ParseColour(Attribute(table, "bgcolor"), background)) {
+        for (size_t r = 0; r < rows.size(); r = layout.groupEnd[r] + 1) {
+            double h = 0;
+            for (size_t k = r; k <= layout.groupEnd[r]; ++k)
+                h += layout.rows[k].height;
+            std::vector<PdfOp>& ops = layout.rows[r].ops;
+            ops.insert(ops.begin(), PdfOp::Make(PdfOp::Kind::Rect, 0, 0, total, h, background));
+        }
+    }
+    return layout;
+}
+
+PdfMarkupWriter::Block PdfMarkupWriter::StackTable(const TableLayout& table) const
+{
+    Block block;
+    block.width = table.offset + table.width;
+    for (const Block& row : table.rows) {
+        Translate(block.ops, row.ops, table.offset, block.height);
+        block.height += row.height;
+    }
+    return block;
+}
+
+void PdfMarkupWriter::Place(const Block& block, double x, double y)
+{
+    std::vector<PdfOp> placed;
+    Translate(placed, block.ops, x, y);
+    for (const PdfOp& op : placed)
+        doc_.AddOp(op);
+}
+
+void PdfMarkupWriter::WriteTable(xmlNodePtr table, const Style& style)
+{
+    if (doc_.GetX() > doc_.GetLeftMargin() + 1e-6)
+        doc_.Ln();
+    const double left = doc_.GetLeftMargin();
+    const double available = doc_.GetPageWidth() - doc_.GetRightMargin() - left;
+    const TableLayout layout = LayoutTable(table, style, available);
+    for (size_t r = 0; r < layout.rows.size();) {
+        const size_t end = layout.groupEnd[r];
+        double group = 0;
+        for (size_t k = r; k <= end; ++k)
+            group += layout.rows[k].height;
+        // Rows move to the next page together; content taller than a whole page stays.
+        if (doc_.NeedsPageBreak(group) && doc_.GetY() > doc_.GetTopMargin() + 1e-6)
+            doc_.AddPage();
+        for (size_t k = r; k <= end; ++k) {
+            Place(layout.rows[k], left + layout.offset, doc_.GetY());
+            doc_.SetY(doc_.GetY() + layout.rows[k].height);
+        }
+        r = end + 1;
+    }
+    doc_.SetXY(left, doc_.GetY());
+    doc_.SetLastHeight(kLineFactor * style.size / doc_.GetScaleFactor());
+}
+
+void PdfMarkupWriter::WriteFlow(const std::vector<Item>& items)
+{
+    if (items.empty())
+        return;
+    const double left = doc_.GetLeftMargin();
+    const double width = doc_.GetPageWidth() - doc_.GetRightMargin() - left;
+    const double indent = std::max(0.0, doc_.GetX() - left);
+    const std::vector<Line> lines = LayoutFlow(items, width, indent, PDF_ALIGN_LEFT);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Line& line = lines[i];
+        if (doc_.NeedsPageBreak(line.block.height) && doc_.GetY() > doc_.GetTopMargin() + 1e-6)
+            doc_.AddPage();
+        const double y = doc_.GetY();
+        Place(line.block, left, y);
+        doc_.SetLastHeight(line.block.height);
+        if (line.broken || i + 1 < lines.size()) {
+            doc_.SetY(y + line.block.height);
+        } else {
+            // Text that ends without a break leaves the position after its last character.
+            doc_.SetXY(left + line.block.width, y);
+        }
+    }
+}
+
+void PdfMarkupWriter::Write(const wxString& markup)
+{
+    Xml2Document document;
+    if (!document.LoadFromString("<xml>" + markup + "</xml>") || !document.GetRootNode().IsOk()) {
+        wxLogVerbose("%s: The markup is not well-formed; nothing written", "PdfMarkupWriter::Write");
+        return;
+    }
+    if (doc_.PageNo() == 0)
+        doc_.AddPage();
+    Style style;
+    style.size = doc_.GetFontSize() > 0 ? doc_.GetFontSize() : 10;
+    style.colour = doc_.GetTextColour();
+
+    std::vector<Item> items;
+    Collect(document.GetRootNode().GetXmlNode(), style, items);
+    // Tables break between their rows on the page itself; everything between them flows.
+    std::vector<Item> flow;
+    for (const Item& item : items) {
+        if (item.kind == Item::Kind::Table) {
+            WriteFlow(flow);
+            flow.clear();
+            WriteTable(item.node, item.style);
+        } else {
+            flow.push_back(item);
+        }
+    }
+    WriteFlow(flow);
+}

@@ -1,0 +1,85 @@
+// How long a report takes to write: twelve framed pages with two battery charts, encrypted,
+// with the results attachment, saved. The report is written once at the end of a run; it
+// should take well under two seconds.
+
+#include "DatabaseFixture.h"
+#include "ReportSample.h"
+
+#include "database/Measure.h"
+#include "results/PdfDoc.h"
+#include "results/ReportCharts.h"
+#include "support/TestSupport.h"
+
+#include <benchmark/benchmark.h>
+#include <wx/filefn.h>
+#include <wx/image.h>
+#include <wx/init.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace testsupport {
+void SetScratchDir(const std::string& dir);
+}
+
+namespace {
+
+void TwelvePageReportWithTwoCharts(benchmark::State& state)
+{
+    const std::string xml = testsupport::WriteFile(testsupport::ScratchDir() + "/results.xml",
+                                                   std::string(20000, 'x').insert(0, "<results>") + "</results>\n");
+    int n = 0;
+    for (auto _ : state) {
+        const wxString level = Results::CreateBatteryChart(1, 20, 11, 380, 100, 960, 720, 1);
+        const wxString small = Results::CreateBatteryChart(1, 10, 6, 360, 100, 450, 275, 2);
+        PdfDoc doc("english", 1, "pt", 1);
+        reportsample::Prepare(doc);
+        doc.SetTitle("Halvren Sorvane 25 - Bench Results");
+        doc.SetProtection(0x814, "", "");
+        reportsample::WritePages(doc, 12, {level, small});
+        doc.AttachFile(xml, "results.xml", "");
+        const std::string pdf = testsupport::ScratchDir() + "/report-" + std::to_string(++n) + ".pdf";
+        if (!doc.SaveAsFile(pdf) || doc.GetPages().size() != 12)
+            state.SkipWithError("the report was not written");
+        wxRemoveFile(level);
+        wxRemoveFile(small);
+        wxRemoveFile(pdf);
+    }
+}
+BENCHMARK(TwelvePageReportWithTwoCharts)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    const char* base = std::getenv("TMPDIR");
+    std::string scratch = std::string(base && *base ? base : "/tmp") + "/sorvane-bench-XXXXXX";
+    if (!mkdtemp(scratch.data()))
+        return 1;
+    testsupport::SetScratchDir(scratch);
+    const std::string install = scratch + "/install";
+    fs::create_directories(scratch + "/host");
+    fs::create_directories(scratch + "/tmp");
+    fs::copy(SORVANE_INSTALL_DIR, install, fs::copy_options::recursive);
+    setenv("BENCHMARK_HOST", (scratch + "/host").c_str(), 1);
+    setenv("BENCHMARK_DIR", install.c_str(), 1);
+    setenv("TMPDIR", (scratch + "/tmp").c_str(), 1);
+    {
+        wxInitializer wx;
+        wxInitAllImageHandlers();
+        dbtest::BuildDatabase();
+        // Six hours of samples in five iterations.
+        const wxDateTime start(1, wxDateTime::Mar, 2026, 9, 0, 0);
+        for (int i = 0; i < 360; ++i)
+            Measure::InsertBattery(1, 1 + i % 3, 1 + i / 72, start + wxTimeSpan::Minutes(i), 1.0 - i / 400.0);
+        benchmark::RunSpecifiedBenchmarks();
+    }
+    benchmark::Shutdown();
+    std::error_code ec;
+    fs::remove_all(scratch, ec);
+    return 0;
+}
