@@ -227,3 +227,23 @@ TEST_F(ErrorStateTest, TheBatteryEstimateNeedsTenReadingsAndNeverDividesByZero)
     EXPECT_NEAR(estimator.Estimate(0.0, projectId), 90.0, 1e-9);
     EXPECT_EQ(estimator.Estimate(1.0, projectId), -1.0);
 }
+
+TEST_F(ErrorStateTest, SectionRowsNameTheirScenarioAsTheRunningStateDoes)
+{
+    StartRun({.maxRetry = 0});
+    SetList({{2, "scenario_script"}, {0, "error_begin"}, {0, "prefetchfolder"}, {3, "saveprefetch"},
+             {3, "encrypt"},         {0, "retry"},       {0, "fatal_begin"}});
+    harness.On(MSG_RUN_SCENARIO, [](const MessageData& request) {
+        return std::optional<MessageData>(ScriptedHarness::Failed(request, 4001, "late"));
+    });
+    BuildController();
+    RunController();
+    wxString group;
+    harness.Last(MSG_PREFETCH_FOLDER)->GetString("group", group);
+    EXPECT_EQ(group, "CR");  // the scenario run last
+    harness.Last(MSG_SAVE_PREFETCH)->GetString("group", group);
+    EXPECT_EQ(group, "RE");  // the row's own scenario, by its abbreviation
+    int32_t scenario = 0;
+    harness.Last(MSG_ENCRYPT)->GetInt("scenario", scenario);
+    EXPECT_EQ(scenario, 3);
+}
