@@ -8,6 +8,7 @@
 #include "database/Benchmark.h"
 #include "database/Errors.h"
 #include "database/Project.h"
+#include "database/Scenario.h"
 #include "database/Settings.h"
 #include "database/State.h"
 #include "harness/ErrorTable.h"
@@ -125,9 +126,10 @@ bool ErrorState::FillMessageData(int32_t type, MessageData& record)
         const bool conditioning = Settings::GetBool("conditioning_run", projectId) && State::GetBool("is_iteration") &&
                                   State::GetInt("current_iteration") == 0;
         record.SetBool("saveprefetch", conditioning);
-        // The group is the scenario's abbreviation, as the running state sends it, so that the
-        // snapshot is found where it was saved.
-        record.SetString("group", m_controller->GetSection());
+        // The group is a scenario's abbreviation, as the running state sends it (the row's own
+        // scenario, else the last one run), so that the snapshot lands where it is looked for.
+        const int32_t scenarioId = Aggregation::GetScenarioId(m_cursor);
+        record.SetString("group", scenarioId > 0 ? Scenario::GetAbbr(scenarioId, 0) : m_controller->GetSection());
         wxLogStatus("%s: send request to save prefetch folder", where);
         return true;
     }

@@ -1,10 +1,11 @@
 #include "controller/TimerFactory.h"
 
-#include <wx/timer.h>
+#include "platform/LongTimer.h"
 
 namespace {
 
-// A toolkit timer: it sleeps in the event loop until it is due.
+// A toolkit timer: it sleeps in the event loop until it is due, whatever the interval (a battery
+// interval may be set longer than the console loop's timers can hold).
 class ToolkitTimer : public ControllerTimer {
 public:
     ToolkitTimer(wxEvtHandler* owner, int32_t id) : m_timer(owner, id) {}
@@ -14,7 +15,7 @@ public:
     int32_t GetId() const override { return m_timer.GetId(); }
 
 private:
-    wxTimer m_timer;
+    platform::LongTimer m_timer;
 };
 
 class ToolkitTimerFactory : public TimerFactory {

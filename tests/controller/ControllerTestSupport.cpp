@@ -6,6 +6,7 @@
 #include "database/Settings.h"
 #include "database/State.h"
 #include "harness/StatusEvent.h"
+#include "support/TestSupport.h"
 
 #include <wx/app.h>
 
@@ -22,6 +23,23 @@ void Pump()
 ScriptedHarness::ScriptedHarness()
 {
     Bind(wxEVT_SOCKET, &ScriptedHarness::OnSocket, this, 1002);
+    InstallDefaults();
+}
+
+void ScriptedHarness::Reset()
+{
+    delete m_endpoint;
+    m_endpoint = nullptr;
+    m_responders.clear();
+    m_requests.clear();
+    m_held.reset();
+    m_machineReboots = 0;
+    reconnectAfterNoReboot = true;
+    InstallDefaults();
+}
+
+void ScriptedHarness::InstallDefaults()
+{
     // A machine that passes its verification: a working wireless adapter and one full,
     // healthy battery on its own power.
     On(MSG_WIRELESS_ADAPTER_STATUS, [](const MessageData& request) {
@@ -81,6 +99,12 @@ void ScriptedHarness::Send(const MessageData& record)
     m_endpoint->Send(record, true);
 }
 
+void ScriptedHarness::AnswerHeld(const MessageData& answer)
+{
+    m_held.reset();
+    Send(answer);
+}
+
 void ScriptedHarness::OnSocket(wxSocketEvent& event)
 {
     if (event.GetSocketEvent() != wxSOCKET_INPUT)
@@ -95,12 +119,11 @@ void ScriptedHarness::OnSocket(wxSocketEvent& event)
 void ScriptedHarness::Answer(const MessageData& request)
 {
     if (request.IsInterrupt()) {
-        // A halt ends the running action with 2012, answering the request it was serving.
-        for (auto it = m_requests.rbegin(); it != m_requests.rend(); ++it) {
-            if (it->IsRequest() && m_responders.count(it->GetType())) {
-                Send(Failed(*it, 2012, "The benchmark run was cancelled by the user"));
-                break;
-            }
+        // A halt ends the action being held with 2012, which answers its request.
+        if (m_held) {
+            const MessageData held = *m_held;
+            m_held.reset();
+            Send(Failed(held, 2012, "The benchmark run was cancelled by the user"));
         }
         return;
     }
@@ -112,8 +135,10 @@ void ScriptedHarness::Answer(const MessageData& request)
         return;  // battery polls are answered by the test
     else
         answer = Ok(request);
-    if (!answer)
+    if (!answer) {
+        m_held = request;
         return;
+    }
     Send(*answer);
     if (request.GetType() == MSG_REBOOT) {
         bool noReboot = false;
@@ -443,7 +468,9 @@ RecordingOwner::RecordingOwner()
 
 void ControllerFixture::SetUp()
 {
-    dbtest::SeededDatabase::SetUp();
+    // The shipped database: schema, seed and the workloads' scenario rows.
+    db = dbtest::BuildDatabase(dbtest::WithSeed,
+                               testsupport::ReadFile(testsupport::InstallDir() + "/Config/workloads.sql"));
 }
 
 void ControllerFixture::TearDown()

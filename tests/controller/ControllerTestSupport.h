@@ -39,6 +39,8 @@ public:
 
     ScriptedHarness();
     ~ScriptedHarness() override;
+    /// Forgets every script, request and the endpoint: a harness as new.
+    void Reset();
     /// Pairs a new controller endpoint with this harness and hands it to the controller.
     void Attach(Controller& controller);
     LocalMessage& Endpoint() { return *m_endpoint; }
@@ -53,6 +55,10 @@ public:
     static MessageData Failed(const MessageData& request, int32_t status, const wxString& message);
     /// Sends a record to the controller (posted).
     void Send(const MessageData& record);
+    /// The request held unanswered, or nullptr.
+    const MessageData* Held() const { return m_held ? &*m_held : nullptr; }
+    /// Answers the held request with the record (posted).
+    void AnswerHeld(const MessageData& answer);
 
     /// Every record received, in order.
     const std::vector<MessageData>& Requests() const { return m_requests; }
@@ -71,9 +77,11 @@ public:
 private:
     void OnSocket(wxSocketEvent& event);
     void Answer(const MessageData& request);
+    void InstallDefaults();
     LocalMessage* m_endpoint = nullptr;
     std::map<int32_t, Responder> m_responders;
     std::vector<MessageData> m_requests;
+    std::optional<MessageData> m_held;  // the request held unanswered, which a halt ends
     int m_machineReboots = 0;
 };
 
@@ -152,7 +160,7 @@ struct RunOptions {
     int iterations = 1;
     bool noReboot = true;
     int maxRetry = 5;
-    std::string scenarios = "PR,CR,WB";
+    std::string scenarios = "PR,CR,RE";
 };
 
 /// A seeded database holding a started run, a controller wired to a scripted harness, manual
