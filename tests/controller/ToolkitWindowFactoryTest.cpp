@@ -2,9 +2,11 @@
 
 #include "DatabaseFixture.h"
 #include "controller/ControllerTypes.h"
+#include "controller/ToolkitAssertLog.h"
 #include "controller/ToolkitWindowFactory.h"
 #include "controller/VerifyDialog.h"
 #include "support/EventLoop.h"
+#include "support/TestSupport.h"
 
 #include <wx/app.h>
 #include <wx/toplevel.h>
@@ -118,4 +120,17 @@ TEST_F(ToolkitWindowFactoryTest, TimedMessageTakesItsDefaultWhenNobodyAnswers)
     EXPECT_EQ(WINDOW_CONTINUE, factory.ShowTimedMessage("Tamper Protection is 'Enabled'\n", "On.",
                                                         "Automatically Proceed", 0, "Ok", "Cancel", WINDOW_CONTINUE,
                                                         1));
+}
+
+TEST(ToolkitAssertLog, AnAssertionBecomesAnErrorLine)
+{
+    const wxAssertHandler_t previous = wxSetAssertHandler(nullptr);
+    ToolkitAssertLog::Install();
+    {
+        testsupport::LogCapture log;
+        wxFAIL_MSG("wxEXPAND overrides alignment flags");
+        EXPECT_TRUE(log.Contains(wxLOG_Error, "ToolkitAssertLog::Line: wxWidgets assertion"));
+        EXPECT_TRUE(log.Contains(wxLOG_Error, "wxEXPAND overrides alignment flags"));
+    }
+    wxSetAssertHandler(previous);
 }
