@@ -6,6 +6,7 @@
 #include "database/Benchmark.h"
 #include "database/Language.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/filefn.h>
 #include <wx/image.h>
@@ -346,4 +347,6 @@ void VerifyDialog::WizardEnded(int exitCode)
     wxLogError("%s: disp_wizard.exe exited with %d exit code", "VerifyDialog::OnDisplayWizard", exitCode);
     Show();
     m_wizardRunning = false;
+    // The end of a child comes outside the event queue: let idle handlers see the new state.
+    wxWakeUpIdle();
 }
