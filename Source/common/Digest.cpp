@@ -1,6 +1,7 @@
 #include "common/Digest.h"
 
 #include "common/KeyFile.h"
+#include "platform/UniqueFd.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -80,15 +81,6 @@ bool DeriveFileKey(const char* password, const char* salt, unsigned char key[32]
     return keyLength == 32;
 }
 
-struct FdCloser {
-    int fd = -1;
-    ~FdCloser()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
 bool WriteAll(int fd, const unsigned char* bytes, size_t count)
 {
     while (count > 0) {
@@ -145,9 +137,9 @@ bool CryptFile(const wxString& input, const wxString& output, const char* passwo
         error = S_ISLNK(target.st_mode) ? outPath + " is a symbolic link" : outPath + " is no file";
         return false;
     }
-    FdCloser in{::open(inPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)};
+    platform::UniqueFd in(::open(inPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     struct stat source {};
-    if (in.fd < 0 || ::fstat(in.fd, &source) != 0) {
+    if (!in || ::fstat(in.Get(), &source) != 0) {
         error = ErrnoText("cannot open " + inPath);
         return false;
     }
@@ -156,8 +148,8 @@ bool CryptFile(const wxString& input, const wxString& output, const char* passwo
         return false;
     }
     std::string temp = outPath + ".XXXXXX" + kPartSuffix;
-    FdCloser out{::mkostemps(temp.data(), static_cast<int>(std::strlen(kPartSuffix)), O_CLOEXEC)};
-    if (out.fd < 0) {
+    platform::UniqueFd out(::mkostemps(temp.data(), static_cast<int>(std::strlen(kPartSuffix)), O_CLOEXEC));
+    if (!out) {
         error = ErrnoText("cannot create a file beside " + outPath);
         return false;
     }
@@ -167,7 +159,7 @@ bool CryptFile(const wxString& input, const wxString& output, const char* passwo
     int produced = 0;
     bool ok = true;
     for (;;) {
-        const ssize_t got = ::read(in.fd, chunk, sizeof chunk);
+        const ssize_t got = ::read(in.Get(), chunk, sizeof chunk);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0) {
@@ -178,7 +170,7 @@ bool CryptFile(const wxString& input, const wxString& output, const char* passwo
         }
         if ((md && EVP_DigestUpdate(md.get(), chunk, static_cast<size_t>(got)) != 1) ||
             EVP_CipherUpdate(ctx.get(), result, &produced, chunk, static_cast<int>(got)) != 1 ||
-            !WriteAll(out.fd, result, static_cast<size_t>(produced))) {
+            !WriteAll(out.Get(), result, static_cast<size_t>(produced))) {
             error = ErrnoText("cannot write " + temp);
             ok = false;
             break;
@@ -199,7 +191,7 @@ bool CryptFile(const wxString& input, const wxString& output, const char* passwo
         error = inPath + (encrypt ? " cannot be encrypted" : " is no whole ciphertext of this key");
         ok = false;
     }
-    if (ok && !WriteAll(out.fd, result, static_cast<size_t>(produced))) {
+    if (ok && !WriteAll(out.Get(), result, static_cast<size_t>(produced))) {
         error = ErrnoText("cannot write " + temp);
         ok = false;
     }
@@ -208,12 +200,10 @@ bool CryptFile(const wxString& input, const wxString& output, const char* passwo
 
     if (ok) {
         // Root gives the file back to the input's owner; anyone else owns what it makes.
-        if (::geteuid() == 0 && ::fchown(out.fd, source.st_uid, source.st_gid) != 0)
+        if (::geteuid() == 0 && ::fchown(out.Get(), source.st_uid, source.st_gid) != 0)
             ok = false;
-        ok = ok && ::fchmod(out.fd, source.st_mode & 0777) == 0 && ::fsync(out.fd) == 0;
-        const int fd = out.fd;
-        out.fd = -1;
-        ok = ::close(fd) == 0 && ok;
+        ok = ok && ::fchmod(out.Get(), source.st_mode & 0777) == 0 && ::fsync(out.Get()) == 0;
+        ok = out.Close() == 0 && ok;
         ok = ok && ::rename(temp.c_str(), outPath.c_str()) == 0;
         if (!ok)
             error = ErrnoText("cannot replace " + outPath);

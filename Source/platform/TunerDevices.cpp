@@ -2,6 +2,7 @@
 
 #include "platform/HostPaths.h"
 #include "platform/SysFiles.h"
+#include "platform/UniqueFd.h"
 
 #include <cstring>
 #include <fcntl.h>
@@ -18,14 +19,12 @@ std::string FrontendName(const std::string& adapter, const std::string& frontend
 {
     const std::string path =
         HostPaths::Source("dev/dvb/adapter" + adapter + "/frontend" + frontend);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd)
         return std::string();
     dvb_frontend_info info;
     std::memset(&info, 0, sizeof info);
-    const bool ok = ::ioctl(fd, FE_GET_INFO, &info) == 0;
-    ::close(fd);
-    if (!ok)
+    if (::ioctl(fd.Get(), FE_GET_INFO, &info) != 0)
         return std::string();
     return std::string(info.name, strnlen(info.name, sizeof info.name));
 }

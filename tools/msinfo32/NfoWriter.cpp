@@ -9,6 +9,7 @@
 #include "platform/HostPaths.h"
 #include "platform/NetworkInterfaces.h"
 #include "platform/SysFiles.h"
+#include "platform/UniqueFd.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -519,8 +520,8 @@ bool NfoWriter::WriteFile(const std::string& path, std::string& error)
 
     const std::string part = path + ".part";
     ::unlink(part.c_str());  // a leftover of an interrupted run; a link is removed, not followed
-    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
+    platform::UniqueFd fd(::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd) {
         error = part + ": " + std::strerror(errno);
         return false;
     }
@@ -528,7 +529,7 @@ bool NfoWriter::WriteFile(const std::string& path, std::string& error)
     size_t left = utf8.length();
     bool ok = true;
     while (left > 0) {
-        const ssize_t n = ::write(fd, data, left);
+        const ssize_t n = ::write(fd.Get(), data, left);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -538,10 +539,10 @@ bool NfoWriter::WriteFile(const std::string& path, std::string& error)
         data += n;
         left -= static_cast<size_t>(n);
     }
-    if (ok && ::fsync(fd) != 0)
+    if (ok && ::fsync(fd.Get()) != 0)
         ok = false;
     const int savedErrno = errno;
-    if (::close(fd) != 0)
+    if (fd.Close() != 0)
         ok = false;
     if (!ok || ::rename(part.c_str(), path.c_str()) != 0) {
         error = part + ": " + std::strerror(ok ? errno : savedErrno);

@@ -21,15 +21,14 @@
 
 namespace fs = std::filesystem;
 
-namespace testsupport {
-void SetScratchDir(const std::string& dir);
-}
-
 namespace {
+
+// The benchmark's private folder (host, install copy, reports), made in main().
+std::string g_scratch;
 
 void TwelvePageReportWithTwoCharts(benchmark::State& state)
 {
-    const std::string xml = testsupport::WriteFile(testsupport::ScratchDir() + "/results.xml",
+    const std::string xml = testsupport::WriteFile(g_scratch + "/results.xml",
                                                    std::string(20000, 'x').insert(0, "<results>") + "</results>\n");
     int n = 0;
     for (auto _ : state) {
@@ -41,7 +40,7 @@ void TwelvePageReportWithTwoCharts(benchmark::State& state)
         doc.SetProtection(0x814, "", "");
         reportsample::WritePages(doc, 12, {level, small});
         doc.AttachFile(xml, "results.xml", "");
-        const std::string pdf = testsupport::ScratchDir() + "/report-" + std::to_string(++n) + ".pdf";
+        const std::string pdf = g_scratch + "/report-" + std::to_string(++n) + ".pdf";
         if (!doc.SaveAsFile(pdf) || doc.GetPages().size() != 12)
             state.SkipWithError("the report was not written");
         wxRemoveFile(level);
@@ -60,7 +59,7 @@ int main(int argc, char** argv)
     std::string scratch = std::string(base && *base ? base : "/tmp") + "/sorvane-bench-XXXXXX";
     if (!mkdtemp(scratch.data()))
         return 1;
-    testsupport::SetScratchDir(scratch);
+    g_scratch = scratch;
     const std::string install = scratch + "/install";
     fs::create_directories(scratch + "/host");
     fs::create_directories(scratch + "/tmp");
