@@ -14,8 +14,9 @@ namespace controllertest {
 
 void Pump()
 {
-    for (int turn = 0; turn < 10000 && wxTheApp->HasPendingEvents(); ++turn)
-        wxTheApp->ProcessPendingEvents();
+    wxAppConsole* app = wxAppConsole::GetInstance();
+    for (int turn = 0; turn < 10000 && app->HasPendingEvents(); ++turn)
+        app->ProcessPendingEvents();
 }
 
 // ---- ScriptedHarness ----
