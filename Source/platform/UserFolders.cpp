@@ -1,5 +1,6 @@
 #include "platform/UserFolders.h"
 
+#include "platform/HostPaths.h"
 #include "platform/Randomness.h"
 #include "platform/UniqueFd.h"
 
@@ -32,11 +33,8 @@ std::string StripTrailingSlashes(std::string path)
 
 // The desktop entry of the XDG user-dirs file: XDG_DESKTOP_DIR="$HOME/Desktop" or an absolute
 // path in double quotes, with backslash escapes.
-std::string DesktopFromUserDirs(const std::string& home)
+std::string DesktopFromUserDirs(const std::string& home, const std::string& config)
 {
-    std::string config = GetEnvString("XDG_CONFIG_HOME");
-    if (config.empty() || config.front() != '/')
-        config = home + "/.config";
     std::ifstream in(config + "/user-dirs.dirs");
     const std::string key = "XDG_DESKTOP_DIR=";
     std::string line;
@@ -97,7 +95,10 @@ std::string UserFolders::Desktop()
     if (!desktop.empty() && desktop.front() == '/')
         return StripTrailingSlashes(desktop);
     const std::string home = Home();
-    desktop = DesktopFromUserDirs(home);
+    std::string config = GetEnvString("XDG_CONFIG_HOME");
+    if (config.empty() || config.front() != '/')
+        config = home + "/.config";
+    desktop = DesktopFromUserDirs(home, config);
     if (desktop.empty() && !home.empty())
         desktop = home + "/Desktop";
     return desktop;
@@ -162,6 +163,52 @@ std::string UserFolders::CreateTempFile(const std::string& prefix, const std::st
     }
     error = "no free name in " + dir;
     return std::string();
+}
+
+UserFolders::DesktopOwner UserFolders::InvokingUserDesktop()
+{
+    DesktopOwner owner;
+    std::string home;
+    if (HostPaths::IsSimulated()) {
+        home = HostPaths::Source("home");
+    } else {
+        // Only the account sudo names, and only when we really are root: a variable alone
+        // must not send files elsewhere.
+        const std::string sudoUid = GetEnvString("SUDO_UID");
+        if (geteuid() == 0 && !sudoUid.empty() && sudoUid.size() < 11
+            && sudoUid.find_first_not_of("0123456789") == std::string::npos) {
+            const uid_t uid = static_cast<uid_t>(std::strtoul(sudoUid.c_str(), nullptr, 10));
+            std::vector<char> buffer(16384);
+            struct passwd pw {};
+            struct passwd* found = nullptr;
+            if (uid != 0 && getpwuid_r(uid, &pw, buffer.data(), buffer.size(), &found) == 0 && found
+                && found->pw_dir && found->pw_dir[0] == '/') {
+                home = StripTrailingSlashes(found->pw_dir);
+                owner.uid = static_cast<long>(found->pw_uid);
+                owner.gid = static_cast<long>(found->pw_gid);
+            }
+        }
+        if (home.empty()) {
+            owner.desktop = Desktop();
+            return owner;
+        }
+    }
+    owner.desktop = DesktopFromUserDirs(home, home + "/.config");
+    if (owner.desktop.empty())
+        owner.desktop = home + "/Desktop";
+    return owner;
+}
+
+std::string UserFolders::CreatePrivateFolder(const std::string& prefix, std::string& error)
+{
+    std::string pattern = Temp() + prefix + "XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (!mkdtemp(name.data())) {
+        error = ErrnoText("cannot create a folder in " + Temp());
+        return std::string();
+    }
+    return std::string(name.data());
 }
 
 }  // namespace platform

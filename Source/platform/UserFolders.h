@@ -27,6 +27,23 @@ public:
     /// the reason in error.
     static std::string CreateTempFile(const std::string& prefix, const std::string& suffix,
                                       std::string& error);
+
+    /// A desktop and the account that owns it.
+    struct DesktopOwner {
+        std::string desktop;  // no trailing "/"
+        long uid = -1;        // -1: the program's own account
+        long gid = -1;
+    };
+
+    /// The desktop of the person who started the program, where their reports belong: under
+    /// sudo (root with SUDO_UID naming another account) that account's XDG desktop and ids, so
+    /// that what is put there can be handed to them; in a host folder the desktop of its
+    /// "home" folder; otherwise Desktop().
+    static DesktopOwner InvokingUserDesktop();
+
+    /// Creates a new folder of mode 0700 named prefix + random characters inside Temp(),
+    /// exclusively; its full path, or empty with the reason in error.
+    static std::string CreatePrivateFolder(const std::string& prefix, std::string& error);
 };
 
 }  // namespace platform

@@ -1,0 +1,26 @@
+#pragma once
+
+// The report file: five page starts of fragments from the page builders, fonts for the
+// interface language, the document's properties and protection, and the results document
+// attached as "results.xml".
+
+#include <wx/filename.h>
+#include <wx/string.h>
+
+namespace Results {
+
+/// Writes the project's report into pdfFile (a new file; an existing one is never replaced)
+/// with xmlFile attached as "results.xml". False when the attachment is missing or the file
+/// cannot be written.
+bool SavePDF(int projectId, const wxFileName& pdfFile, const wxFileName& xmlFile, wxString language);
+
+/// A page builder's fragment as the markup writer takes it: "&reg;" dropped, "&nbsp;" a
+/// blank, any head element removed, and the declaration, the html and body tags and
+/// cellspacing="0" taken out. Empty for a fragment that is not well-formed.
+wxString ConvertFragment(const wxString& fragment);
+
+/// The family the fragment of the given number (0 to 18) is written in for the language:
+/// the maker's face or the language's face.
+wxString GetFragmentFont(int fragment, const wxString& language);
+
+}  // namespace Results

@@ -1,0 +1,33 @@
+#pragma once
+
+// The one way into the results from the rest of the program: a finished project becomes its
+// report, Results/<name>.pdf on the user's desktop, with the signed results document inside.
+
+#include <wx/filename.h>
+#include <wx/string.h>
+
+namespace Results {
+
+/// The project setting that holds the full path of the project's latest report, for the
+/// actions that open or submit it later.
+inline constexpr const char ReportFileSetting[] = "report_file";
+
+/// Writes the project's report into the desktop's "Results" folder under the first free name
+/// (<name>.pdf, <name>_01.pdf, ...), with the results document attached, and stores the path
+/// it chose with the project (GetReportFile). language is the interface language name. False
+/// when the folder cannot be made or no report was written.
+bool Save(int projectId, wxString language);
+
+/// Writes the project's results document into the file, which is created new (mode 0600,
+/// never through a link); true when the whole text was written.
+bool SaveXML(int projectId, const wxFileName& file);
+
+/// The full path of the project's latest report as Save stored it; empty when none was saved.
+wxString GetReportFile(int projectId);
+
+/// The report file Save would choose in the folder for the project name: the name without the
+/// characters a file name must not hold, then ".pdf", or "_NN.pdf" with the first counter
+/// whose name is free. Any existing entry of a name (file, folder or link) counts as taken.
+wxFileName ChooseReportFile(const wxString& folder, const wxString& projectName);
+
+}  // namespace Results

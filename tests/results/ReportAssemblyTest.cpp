@@ -1,0 +1,141 @@
+// Whole reports through the save entry, checked with the PDF tools a reader would use.
+
+#include "DatabaseFixture.h"
+#include "PdfFixture.h"
+#include "ResultsProject.h"
+
+#include "database/Language.h"
+#include "results/ReportAssembly.h"
+#include "results/ResultsSave.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/filefn.h>
+
+using pdftest::RunTool;
+using resultstest::ProjectOptions;
+
+namespace {
+
+class ReportAssembly : public dbtest::SeededDatabase {
+protected:
+    // Saves the project's report and answers its path.
+    std::string SaveReport(const std::string& language)
+    {
+        EXPECT_TRUE(Results::Save(1, wxString::FromUTF8(language)));
+        return Results::GetReportFile(1).utf8_string();
+    }
+};
+
+// The texts appear in this order in the text.
+void ExpectInOrder(const std::string& text, const std::vector<std::string>& texts)
+{
+    size_t at = 0;
+    for (const std::string& t : texts) {
+        const size_t found = text.find(t, at);
+        EXPECT_NE(std::string::npos, found) << t;
+        if (found != std::string::npos)
+            at = found + t.size();
+    }
+}
+
+}  // namespace
+
+TEST(ReportFonts, FragmentsTakeTheMakerFaceOnlyWhereTheLanguageAllows)
+{
+    std::string english;
+    std::string german;
+    for (int i = 0; i < 19; ++i) {
+        english += Results::GetFragmentFont(i, "english") == "Halvren-Regular" ? 'H' : 'N';
+        german += Results::GetFragmentFont(i, "german") == "Halvren-Regular" ? 'H' : 'N';
+    }
+    EXPECT_EQ("HNHHNHHHNHHNHHNNNNH", english);
+    EXPECT_EQ("HNNNNHNNNHNNHNNNNNH", german);
+    EXPECT_EQ("NotoSans", Results::GetFragmentFont(1, "English"));
+    EXPECT_EQ("NotoSansCJKsc", Results::GetFragmentFont(1, "chinese"));
+    EXPECT_EQ("NotoSansCJKjp", Results::GetFragmentFont(17, "japanese"));
+}
+
+TEST(ReportFragments, ConversionDropsWhatTheWriterDoesNotTake)
+{
+    const wxString fragment = "<?xml version=\"1.0\"?>\n<html><head><title>x</title></head><body><table cellspacing=\"0\" "
+                              "border=\"0\"><tbody><tr><td>A&reg;&nbsp;B</td></tr></tbody></table></body></html>\n";
+    const std::string markup = Results::ConvertFragment(fragment).utf8_string();
+    EXPECT_EQ(std::string::npos, markup.find("head"));
+    EXPECT_EQ(std::string::npos, markup.find("cellspacing"));
+    EXPECT_EQ(std::string::npos, markup.find("<?xml"));
+    EXPECT_EQ(std::string::npos, markup.find("<body>"));
+    EXPECT_NE(std::string::npos, markup.find("<td>A B</td>")) << markup;
+    EXPECT_TRUE(Results::ConvertFragment("<html><body><b>open</body></html>").empty());
+}
+
+TEST_F(ReportAssembly, EnglishReportHoldsEveryPageInOrder)
+{
+    resultstest::StoreProject();
+    const std::string pdf = SaveReport("english");
+    int status = -1;
+    RunTool("qpdf --check '" + pdf + "' >/dev/null", &status);
+    EXPECT_EQ(0, status);
+    const std::string info = RunTool("pdfinfo '" + pdf + "'");
+    EXPECT_NE(std::string::npos, info.find("Halvren Sorvane 25 25.0 - R&D \"<1>\" Results")) << info;
+    EXPECT_NE(std::string::npos, info.find("Encrypted:       yes (print:yes copy:yes change:no addNotes:no algorithm:AES)"))
+        << info;
+    const std::string text = RunTool("pdftotext -layout '" + pdf + "' -");
+    ExpectInOrder(text, {"PROJECT NAME", "R&D \"<1>\"", "COMPLETION DATE", "2026-03-01 19:00:59", "Summary",
+                         "10 HR 0 MIN", "1500", "SORVANE 25 Index", "900", "Battery Level", "Energy Consumption",
+                         "18.25 Wh", "18.68 Wh", "Scenario Performance", "Productivity", "Overall", "Iteration 1",
+                         "System Information Comparison Table", "BIOS", "LENOVO R1CET63W", "CPU", "Second & <spare> CPU",
+                         "GPU 0", "Drive 0", "Battery 0", "98%", "OS Type", "Debian GNU/Linux 12", "Memory Integrity"});
+    const std::string fonts = RunTool("pdffonts '" + pdf + "'");
+    // The maker's face is a free stand-in.
+    EXPECT_NE(std::string::npos, fonts.find("DejaVuSans")) << fonts;
+    EXPECT_NE(std::string::npos, fonts.find("NotoSans")) << fonts;
+
+    const std::string prefix = testsupport::ArtifactsDir() + "/report-english";
+    RunTool("pdftoppm -r 60 -png '" + pdf + "' '" + prefix + "'", &status);
+    EXPECT_EQ(0, status);
+}
+
+TEST_F(ReportAssembly, FailedProjectWithoutDescriptionOrEnergyIsStillComplete)
+{
+    ProjectOptions options;
+    options.energy = false;
+    options.description = false;
+    options.valid = false;
+    options.errorNumber = 2015;
+    options.errorMessage = "Battery & charger <lost>";
+    resultstest::StoreProject(options);
+    const std::string pdf = SaveReport("english");
+    int status = -1;
+    RunTool("qpdf --check '" + pdf + "' >/dev/null", &status);
+    EXPECT_EQ(0, status);
+    const std::string text = RunTool("pdftotext -layout '" + pdf + "' -");
+    ExpectInOrder(text, {"VALID PROJECT", "The project finished with an error (error number: 2015): Battery & charger "
+                                          "<lost>",
+                         "Summary", "N/A", "SORVANE 25 Index", "N/A", "Battery Level", "Scenario Performance", "--",
+                         "System Information Comparison Table", "BIOS", "Dell Latitude 5420", "Memory Integrity"});
+    EXPECT_EQ(std::string::npos, text.find("Energy Consumption"));
+    RunTool("pdftoppm -r 60 -png '" + pdf + "' '" + testsupport::ArtifactsDir() + "/report-failed'", &status);
+}
+
+TEST_F(ReportAssembly, GermanAndJapaneseReportsUseTheirFaces)
+{
+    resultstest::StoreProject();
+    {
+        testsupport::ScopedEnv german("LC_ALL", "de_DE.UTF-8");
+        Language::Initialize();
+        const std::string pdf = SaveReport("german");
+        const std::string text = RunTool("pdftotext -layout '" + pdf + "' -");
+        EXPECT_NE(std::string::npos, text.find("PROJEKTNAME")) << text.substr(0, 1500);
+        const std::string fonts = RunTool("pdffonts '" + pdf + "'");
+        EXPECT_NE(std::string::npos, fonts.find("NotoSans")) << fonts;
+    }
+    dbtest::Sql("UPDATE project SET name = '日本語のプロジェクト'");
+    const std::string pdf = SaveReport("japanese");
+    const std::string fonts = RunTool("pdffonts '" + pdf + "'");
+    EXPECT_NE(std::string::npos, fonts.find("CJKjp")) << fonts;
+    const std::string text = RunTool("pdftotext -layout '" + pdf + "' -");
+    EXPECT_NE(std::string::npos, text.find("日本語のプロジェクト")) << text.substr(0, 1500);
+    int status = -1;
+    RunTool("pdftoppm -r 60 -f 1 -l 1 -png '" + pdf + "' '" + testsupport::ArtifactsDir() + "/report-japanese'", &status);
+}

@@ -1,0 +1,273 @@
+// The report's page builders, each on its fragment: rows, colours, values and gates.
+
+#include "DatabaseFixture.h"
+#include "ResultsProject.h"
+
+#include "common/Xml2Document.h"
+#include "database/Language.h"
+#include "database/Measure.h"
+#include "results/ReportStatistics.h"
+#include "results/ReportAssembly.h"
+#include "results/ReportPages.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+using resultstest::ProjectOptions;
+
+namespace {
+
+class ReportPages : public dbtest::SeededDatabase {
+protected:
+    void TearDown() override
+    {
+        Results::RemovePageFiles();
+        dbtest::SeededDatabase::TearDown();
+    }
+};
+
+size_t Count(const std::string& text, const std::string& fragment)
+{
+    size_t n = 0;
+    for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1))
+        ++n;
+    return n;
+}
+
+bool Has(const std::string& text, const std::string& fragment)
+{
+    return text.find(fragment) != std::string::npos;
+}
+
+// The bgcolor of each row that shows a fact (a cell with a font of the label colour).
+std::vector<std::string> FactColours(const std::string& text)
+{
+    std::vector<std::string> colours;
+    const std::regex fact("<td bgcolor=\"(#[0-9A-F]{6})\">\\s*<font color=\"#6d7b8a\"");
+    for (std::sregex_iterator it(text.begin(), text.end(), fact), end; it != end; ++it)
+        colours.push_back((*it)[1]);
+    return colours;
+}
+
+std::string Page(wxString (*builder)(int, double, int), double scale = 1.0)
+{
+    return builder(1, scale, 1).utf8_string();
+}
+
+}  // namespace
+
+TEST_F(ReportPages, ProjectTableRowsFollowTheProject)
+{
+    const struct {
+        bool valid, energy;
+        int errorNumber;
+        size_t rows;
+        std::vector<std::string> colours;
+    } cases[] = {
+        {true, false, 0, 115, {"#F6F7F9", "#FCFCFC", "#F6F7F9", "#FCFCFC", "#F6F7F9", "#FCFCFC"}},
+        {false, true, 12, 158, {"#F6F7F9", "#FCFCFC", "#F6F7F9", "#FCFCFC", "#F6F7F9", "#FCFCFC", "#F6F7F9", "#FCFCFC"}},
+        {false, false, 0, 132, {"#F6F7F9", "#FCFCFC", "#F6F7F9", "#FCFCFC", "#F6F7F9", "#FCFCFC", "#F6F7F9"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        dbtest::Sql("DELETE FROM project; DELETE FROM settings WHERE project_id = 1; DELETE FROM scores; "
+                    "DELETE FROM sysconfig WHERE project_id = 1; DELETE FROM measure_battery; DELETE FROM sysinfo");
+        ProjectOptions options;
+        options.valid = c.valid;
+        options.energy = c.energy;
+        options.errorNumber = c.errorNumber;
+        options.errorMessage = "Error reading sysinfo & <more>";
+        resultstest::StoreProject(options);
+        const std::string text = Page(Results::BuildProjectTable);
+        EXPECT_EQ(c.rows, Count(text, "<tr"));
+        EXPECT_EQ(c.colours, FactColours(text));
+        EXPECT_TRUE(Has(text, "<table border=\"0\" cellspacing=\"0\" cellpadding=\"1\" align=\"center\" width=\"555\">"));
+        EXPECT_TRUE(Has(text, "<col width=\"222\"/>\n        <col width=\"333\"/>"));
+        EXPECT_TRUE(Has(text, ">      PROJECT NAME</font>"));
+        EXPECT_TRUE(Has(text, ">R&amp;D \"&lt;1&gt;\"</font>"));
+        EXPECT_TRUE(Has(text, ">      ITERATIONS</font>"));
+        EXPECT_EQ(c.energy, Has(text, "ENERGY TEST ENABLED"));
+        EXPECT_EQ(!c.valid, Has(text, "VALID PROJECT"));
+        EXPECT_EQ(c.errorNumber > 0,
+                  Has(text, "<font color=\"#c00000\">The project finished with an error (error number: 12): Error "
+                            "reading sysinfo &amp; &lt;more&gt;</font>"));
+        // A well-formed fragment that the assembly can hand on.
+        EXPECT_FALSE(Results::ConvertFragment(wxString::FromUTF8(text)).empty());
+    }
+}
+
+TEST_F(ReportPages, IndexSummaryAndPerformanceGatesAndValues)
+{
+    resultstest::StoreProject();
+    // 600 whole minutes between the samples, performance 1500: 900.
+    const std::string index = Page(Results::BuildIndexPage);
+    EXPECT_TRUE(Has(index, "<b>SORVANE 25 Index</b>"));
+    EXPECT_TRUE(Has(index, "<b>900</b>"));
+    EXPECT_TRUE(Has(index, "<col width=\"5\"/>\n        <col width=\"249\"/>"));
+    const std::string summary = Page(Results::BuildSummaryPage);
+    EXPECT_TRUE(Has(summary, "<b>10 HR 0 MIN</b>"));
+    EXPECT_TRUE(Has(summary, "<td text-align=\"center\" valign=\"center\">"));
+    EXPECT_TRUE(Has(summary, "<b>1500</b>"));
+    EXPECT_TRUE(Has(summary, "<b>900</b>"));
+    EXPECT_EQ(38u, Count(summary, "<td bgcolor=\"#ffffff\" colspan=\"4\"/>"));
+    const std::string performance = Page(Results::BuildScenarioPerformancePage, 0.5);
+    EXPECT_TRUE(Has(performance, "<b>  1500</b>"));
+    EXPECT_TRUE(Has(performance, "<b>    1592</b>") || Has(performance, "<b>    1593</b>"));
+    // Three iterations: rows for the first two, over which the scores average.
+    EXPECT_TRUE(Has(performance, "<b>Iteration 2</b>"));
+    EXPECT_FALSE(Has(performance, "<b>Iteration 3</b>"));
+    EXPECT_TRUE(Has(performance, "<font size=\"11\" color=\"#f5a623\">"));
+    EXPECT_TRUE(Has(performance, "width=\"277\""));
+
+    // An error: every value "N/A" or "--", the pages still there.
+    dbtest::Sql("UPDATE project SET error_number = 2015");
+    EXPECT_TRUE(Has(Page(Results::BuildIndexPage), "<b>N/A</b>"));
+    EXPECT_EQ(3u, Count(Page(Results::BuildSummaryPage), "<b>N/A</b>"));
+    EXPECT_EQ(0u, Count(Page(Results::BuildScenarioPerformancePage), "<b>  1"));
+    EXPECT_TRUE(Has(Page(Results::BuildScenarioPerformancePage), "<b>--</b>"));
+
+    // No performance of 1 or more anywhere: no pages.
+    dbtest::Sql("UPDATE scores SET score = 0.4 WHERE performance = 1");
+    EXPECT_TRUE(Page(Results::BuildIndexPage).empty());
+    EXPECT_TRUE(Page(Results::BuildSummaryPage).empty());
+    EXPECT_TRUE(Page(Results::BuildScenarioPerformancePage).empty());
+}
+
+TEST_F(ReportPages, EnergyAndBatteryPagesOnlyForTheirTests)
+{
+    ProjectOptions options;
+    options.iterations = 4;
+    resultstest::StoreProject(options);
+    const std::string energy = Page(Results::BuildEnergyConsumptionPage);
+    EXPECT_TRUE(Has(energy, "<h2>Energy Consumption</h2>"));
+    EXPECT_TRUE(Has(energy, "rowspan=\"4\""));
+    EXPECT_TRUE(Has(energy, "<b>18.25 Wh</b>"));
+    EXPECT_TRUE(Has(energy, "<b>9.25 Wh</b>"));
+    EXPECT_TRUE(Has(energy, "&nbsp;&nbsp;Iteration&nbsp;4"));
+    EXPECT_TRUE(Has(energy, "<td align=\"center\" valign=\"center\" bgcolor=\"#F5F7F8\">-1.00 Wh</td>"));
+    EXPECT_TRUE(Has(energy, "<b>5.36 Wh</b>"));
+    EXPECT_TRUE(Has(energy, "<b>7.71 Wh</b>"));
+    EXPECT_TRUE(Has(energy, "<b>18.68 Wh</b>"));
+    EXPECT_TRUE(Has(energy, "<td colspan=\"4\" bgcolor=\"#EFEFEF\">&nbsp;</td>"));
+    const std::string battery = Page(Results::BuildBatteryLevelPage, 0.5);
+    EXPECT_TRUE(Has(battery, "<font size=\"20\" color=\"#58595b\">Battery Level</font>"));
+    EXPECT_TRUE(Has(battery, "width=\"528\" height=\"396\" align=\"center\"/>"));
+    EXPECT_TRUE(Has(battery, "<table border=\"0\" cellspacing=\"5\" cellpadding=\"5\" align=\"center\" width=\"555\">"));
+    EXPECT_EQ(7u, Count(battery, "<tr>"));
+    // 10 h 0 min 59 s: labels every 30 minutes, 0 to 630.
+    const Results::BatteryTimeScale scale = Results::GetBatteryTimeScale(1);
+    EXPECT_EQ(30, scale.labelStep);
+    EXPECT_EQ(22, scale.labelCount);
+
+    dbtest::Sql("UPDATE project SET energy_test = 0, battery_test = 0");
+    EXPECT_TRUE(Page(Results::BuildEnergyConsumptionPage).empty());
+    EXPECT_TRUE(Page(Results::BuildBatteryLevelPage).empty());
+}
+
+TEST_F(ReportPages, AboutAndHeadingFollowTheLanguage)
+{
+    const std::string about = Page(Results::BuildAboutPage);
+    EXPECT_FALSE(Has(about, "HALVREN_MISSION"));
+    EXPECT_EQ(2u, Count(about, "bgcolor=\"#ecf0f1\" width=\"555\""));
+    EXPECT_EQ(4u, Count(about, "<br/>"));
+    EXPECT_TRUE(Has(Page(Results::BuildSystemInfoHeading),
+                    "<font size=\"18\" color=\"#58595b\">System Information Comparison Table</font>\n    <br/>"));
+    testsupport::ScopedEnv german("LC_ALL", "de_DE.UTF-8");
+    Language::Initialize();
+    ASSERT_EQ("german", Language::GetLanguage());
+    const std::string translated = Page(Results::BuildProjectTable);
+    EXPECT_TRUE(Has(translated, "PROJEKTNAME")) << translated.substr(0, 2000);
+}
+
+TEST_F(ReportPages, SystemInfoComparesTheDescriptionRowByRow)
+{
+    resultstest::StoreProject();
+    const std::string text = Page(Results::BuildSystemInfoPage);
+    testsupport::WriteFile(testsupport::ArtifactsDir() + "/system-info-page.xml", text);
+    EXPECT_TRUE(Has(text, "<col width=\"155\"/>\n        <col width=\"199\"/>\n        <col width=\"199\"/>"));
+    EXPECT_TRUE(Has(text, "<col width=\"33\"/>"));
+    const struct {
+        const char* label;
+        const char* value;
+    } rows[] = {
+        {"BIOS", "LENOVO R1CET63W(1.32), 5/5/2023"},
+        {"Motherboard type", "20XWCTO1WW"},
+        {"Memory Size", "16.0 GB, 2 Channel, 3200 MHz"},
+        {"Virtual Memory", "17.9 GB Total, 12.1 GB Free"},
+        {"Secure Boot", "On"},
+        {"Resolution", "1920 x 1200 x 60 hertz"},
+        {"Brightness", "40%"},
+        {"Brightness Profiler", "False"},
+        {"GPU 0", "Intel Iris Xe (version: i915 6.1.0)"},
+        {"Drive 0", "476.94 GB (512,110,190,592 bytes) SAMSUNG MZVL2512"},
+        {"&nbsp;&nbsp;Policies", "Write caching: Enabled; Power protected: Disabled"},
+        {"Battery 0", "SMP 5B10W13975 1234SMP"},
+        {"&nbsp;&nbsp;Battery Health", "98%"},
+        {"&nbsp;&nbsp;Cycle Count", "--"},
+        {"OS Type", "Debian GNU/Linux 12 (bookworm)"},
+        {"Power Policy", "Balanced"},
+    };
+    size_t last = 0;
+    for (const auto& row : rows) {
+        const std::regex pattern(std::string("<td align=\"left\" bgcolor=\"#[0-9A-F]{6}\">") + row.label
+                                 + "</td>\\s*<td align=\"center\" bgcolor=\"#[0-9A-F]{6}\">"
+                                 + std::regex_replace(row.value, std::regex("[()%.]"), "\\$&") + "</td>");
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(text, match, pattern)) << row.label;
+        EXPECT_GT(static_cast<size_t>(match.position(0)), last) << row.label;
+        last = static_cast<size_t>(match.position(0));
+    }
+    // Processors each on a line of their own; outside text stays literal; removable disks out.
+    EXPECT_TRUE(Has(text, "4 Core(s)<br/>Second &amp; &lt;spare&gt; CPU"));
+    EXPECT_FALSE(Has(text, "Drive 1"));
+    EXPECT_TRUE(Has(text, "<td align=\"center\" bgcolor=\"#F5F7F8\">Dell Latitude 5420 (2021), 1.1.1, 12/1/2020</td>"));
+    EXPECT_TRUE(Has(text, "&nbsp;&nbsp;Memory Integrity</td>"));
+    EXPECT_TRUE(Has(text, "Halvren Sorvane 25</td>"));
+
+    // Without a description: every section with its heading, empty cells, calibration texts.
+    dbtest::Sql("DELETE FROM sysinfo");
+    const std::string empty = Page(Results::BuildSystemInfoPage);
+    EXPECT_EQ(5u, Count(empty, "width=\"27\" height=\"27\""));
+    EXPECT_TRUE(Has(empty, "BIOS</td>\n          <td align=\"center\" bgcolor=\"#F5F7F8\"/>"));
+    EXPECT_FALSE(Has(empty, "GPU 0"));
+    EXPECT_TRUE(Has(empty, "<td align=\"center\" bgcolor=\"#EFEFEF\">%</td>")
+                || Has(empty, "<td align=\"center\" bgcolor=\"#F5F7F8\">%</td>"));
+}
+
+TEST_F(ReportPages, RundownSharesCountEachRunOnceAndFeedThePie)
+{
+    resultstest::StoreProject();
+    // PR runs 0-180 and 360-600:59 (to the next run's first sample, or its own last), CR
+    // 180-360; the last runs end at their own last sample.
+    wxArrayString names;
+    std::vector<double> shares;
+    const double total = Results::GetRundownTimeShares(1, names, shares);
+    EXPECT_NEAR(600 + 59 / 60.0, total, 1e-9);
+    ASSERT_EQ(2u, names.size());
+    EXPECT_EQ("PR", names[0]);
+    EXPECT_NEAR((420 + 59 / 60.0) / total * 100.0, shares[0], 1e-9);
+    EXPECT_NEAR(180 / total * 100.0, shares[1], 1e-9);
+
+    // Charge used: single samples use none, so no share is made up.
+    wxArrayString dropNames;
+    std::vector<double> drops;
+    EXPECT_EQ(0.0, Results::GetBatteryDropShares(1, dropNames, drops));
+    EXPECT_EQ((std::vector<double>{0.0, 0.0}), drops);
+    ASSERT_EQ(0, Measure::InsertBattery(1, 1, 1, wxDateTime(1, wxDateTime::Mar, 2026, 9, 30, 0), 0.9));
+    drops.clear();
+    EXPECT_NEAR(0.1, Results::GetBatteryDropShares(1, dropNames, drops), 1e-9);
+    EXPECT_NEAR(100.0, drops[0], 1e-9);
+
+    Xml2Document document;
+    Xml2Node html(document, "html");
+    document.SetRootNode(html);
+    Results::BuildRundownContributionPage(html, 1, 1.0, true);
+    const std::string text = document.ToString(false).utf8_string();
+    EXPECT_EQ(2u, Count(text, "colspan=\"4\""));
+    EXPECT_TRUE(Has(text, "<h2>Scenario Battery Rundown Contribution Proportion</h2>"));
+    EXPECT_TRUE(Has(text, "bgcolor=\"#EFEFEF\""));
+    EXPECT_TRUE(Has(text, "width=\"265\" height=\"243\" align=\"center\"/>"));
+    EXPECT_TRUE(Has(text, "<colgroup/>"));
+}
