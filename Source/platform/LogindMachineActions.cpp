@@ -2,6 +2,7 @@
 
 #include "platform/HostPaths.h"
 #include "platform/NftFirewall.h"
+#include "platform/Process.h"
 #include "platform/SystemdServiceManager.h"
 #include "platform/UniqueFd.h"
 #include "platform/X11Display.h"
@@ -10,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
@@ -100,9 +102,29 @@ bool LogindMachineActions::Suspend()
     return CallWithoutAsking("LogindMachineActions::Suspend", "Suspend");
 }
 
-bool LogindMachineActions::SetNetworkAdapterEnabled(const std::string&, bool)
+bool LogindMachineActions::SetNetworkAdapterEnabled(const std::string& adapter, bool enabled)
 {
-    return NotAvailable("LogindMachineActions::SetNetworkAdapterEnabled");
+    const char* caller = "LogindMachineActions::SetNetworkAdapterEnabled";
+    if (HostPaths::IsSimulated()) {
+        wxLogError("%s: refused: a host folder stands in for this machine", caller);
+        return false;
+    }
+    // NetworkManager takes the device off its network (and keeps it off until it is connected
+    // again) or brings it back with its own saved profile, DHCP or static as it was. The name
+    // is one argument and must be a plain interface name: it can never become an option.
+    if (adapter.empty() || adapter.size() > 15 || adapter[0] == '-' ||
+        adapter.find_first_of("/ \t\n") != std::string::npos) {
+        wxLogError("%s: refused: \"%s\" is not an interface name", caller, wxString::FromUTF8(adapter));
+        return false;
+    }
+    const Process::Result result = Process::Run({"nmcli", "device", enabled ? "connect" : "disconnect", adapter},
+                                                Process::Options(), std::chrono::seconds(60));
+    if (!result.status.Success()) {
+        wxLogError("%s: nmcli could not %s %s: %s", caller, enabled ? "connect" : "disconnect",
+                   wxString::FromUTF8(adapter), wxString::FromUTF8(result.errors));
+        return false;
+    }
+    return true;
 }
 
 bool LogindMachineActions::SetFirewallBlocking(bool block)
@@ -137,9 +159,28 @@ bool LogindMachineActions::SetServiceRunning(const std::string& service, bool ru
     return bool(status);
 }
 
-bool LogindMachineActions::SetSystemClock(const UtcTime&)
+bool LogindMachineActions::SetSystemClock(const UtcTime& time)
 {
-    return NotAvailable("LogindMachineActions::SetSystemClock");
+    const char* caller = "LogindMachineActions::SetSystemClock";
+    if (HostPaths::IsSimulated()) {
+        wxLogError("%s: refused: a host folder stands in for this machine", caller);
+        return false;
+    }
+    if (!time.IsValid())
+        return false;
+    tm fields{};
+    fields.tm_year = time.year - 1900;
+    fields.tm_mon = time.month - 1;
+    fields.tm_mday = time.day;
+    fields.tm_hour = time.hour;
+    fields.tm_min = time.minute;
+    fields.tm_sec = time.second;
+    const timespec when{timegm(&fields), static_cast<long>(time.millisecond) * 1000000L};
+    if (clock_settime(CLOCK_REALTIME, &when) != 0) {
+        wxLogError("%s: %s", caller, wxString::FromUTF8(std::strerror(errno)));
+        return false;
+    }
+    return true;
 }
 
 bool LogindMachineActions::BlockInput(bool)

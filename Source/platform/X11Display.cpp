@@ -199,6 +199,30 @@ bool X11Display::SetIdleOffTimeout(uint32_t seconds)
     return x.Sync();
 }
 
+bool X11Display::GetScreenSaverTimeout(uint32_t& seconds)
+{
+    Connection x("X11Display::GetScreenSaverTimeout");
+    if (!x.get())
+        return false;
+    int timeout = 0, interval = 0, blanking = 0, exposures = 0;
+    XGetScreenSaver(x.get(), &timeout, &interval, &blanking, &exposures);
+    seconds = timeout > 0 ? static_cast<uint32_t>(timeout) : 0;
+    return x.Sync();
+}
+
+bool X11Display::SetScreenSaverTimeout(uint32_t seconds)
+{
+    Connection x("X11Display::SetScreenSaverTimeout");
+    if (!x.get())
+        return false;
+    int timeout = 0, interval = 0, blanking = 0, exposures = 0;
+    XGetScreenSaver(x.get(), &timeout, &interval, &blanking, &exposures);
+    // The protocol carries 16-bit seconds.
+    const int wanted = seconds > SHRT_MAX ? SHRT_MAX : static_cast<int>(seconds);
+    XSetScreenSaver(x.get(), wanted, interval, blanking, exposures);
+    return x.Sync();
+}
+
 bool X11Display::SetPower(bool on)
 {
     const char* caller = "X11Display::SetPower";

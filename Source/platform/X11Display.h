@@ -16,6 +16,12 @@ public:
     /// Lets the display switch itself off after seconds without input (0: never).
     static bool SetIdleOffTimeout(uint32_t seconds);
 
+    /// The screen saver's time-out in seconds (0: off).
+    static bool GetScreenSaverTimeout(uint32_t& seconds);
+
+    /// Sets the screen saver's time-out in seconds (0: off), keeping its other settings.
+    static bool SetScreenSaverTimeout(uint32_t seconds);
+
     /// Switches the display on (and restarts its idle count) or off at once.
     static bool SetPower(bool on);
 

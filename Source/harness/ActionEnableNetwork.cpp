@@ -1,0 +1,27 @@
+#include "harness/ActionEnableNetwork.h"
+
+#include "harness/MessageType.h"
+#include "platform/MachineActions.h"
+
+#include <wx/log.h>
+
+#include <cstdio>
+
+ActionEnableNetwork::ActionEnableNetwork(wxEvtHandler* owner, int32_t id) : ActionConfigureNetwork(owner, id)
+{
+    m_type = MSG_ENABLE_NETWORK;
+}
+
+void ActionEnableNetwork::DoWork()
+{
+    const char* where = "ActionEnableNetwork::DoWork";
+    wxLogStatus("%s: Running action", where);
+    for (const std::string& name : RecordedNames()) {
+        wxLogStatus("interface name --%s--", wxString::FromUTF8(name));
+        if (!Machine().SetNetworkAdapterEnabled(name, true))
+            wxLogWarning("warning enable to generate netsh commnad for this network adapter \"%s\"",
+                         wxString::FromUTF8(name));
+    }
+    std::remove(RecordPath().c_str());
+    SetStatus(0);
+}
