@@ -22,5 +22,10 @@ public:
     static int32_t SetScreenshot(int32_t projectId, int32_t scenarioId, int32_t iteration, int32_t retryCount,
                                  const Xml2Document& image);
 
+    /// Adds the step's row with the time now, the number and the message, unless the step
+    /// already has one (a workload's own report is kept); 0, or -1 when the statement fails.
+    static int32_t InsertIfMissing(int32_t projectId, int32_t scenarioId, int32_t iteration, int32_t retryCount,
+                                   int32_t number, const wxString& message);
+
     Errors() = delete;
 };

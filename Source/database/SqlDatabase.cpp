@@ -1,6 +1,9 @@
 #define SQLITE_HAS_CODEC 1
 #include "database/SqlDatabase.h"
 
+#include "common/Registry.h"
+#include "database/Benchmark.h"
+
 #include "common/SystemUtils.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -128,6 +131,9 @@ int SqlDatabase::Open(const wxString& path, const wxString& key)
         Close();
         return rc;
     }
+    // The power-meter component key is named by product settings; every scenario step writes
+    // its values, so the reader must be in place as soon as a database is.
+    SetProductSettingReader([](const wxString& key) { return Benchmark::GetValue(key); });
     return 0;
 }
 

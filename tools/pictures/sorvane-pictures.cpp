@@ -7,7 +7,9 @@
 // It also draws the windows' pictures at the size they are shown: backgrounds and their shape
 // masks in backgrounds/, picture buttons in buttons/, the window logo, the about box's picture,
 // and the program's icons in ../icons. They are flat, in few colours, so that a look at a
-// pixel of a window says which picture lies there.
+// pixel of a window says which picture lies there. The run windows' pictures are drawn at the
+// size the windows show them: the verification window's row icons "pass.png", "warning.png" and
+// "fail.png" (24 x 24), its logo "halvren.png" and the run windows' icon "HALVREN_ICON.png".
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -68,8 +70,8 @@ void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
     cairo_close_path(cr);
 }
 
-// The maker's logo (shown 119 × 27): a wave mark and the name.
-void MakerLogo(cairo_t* cr)
+// The maker's wave mark in a 108 × 108 square.
+void WaveMark(cairo_t* cr)
 {
     Colour(cr, kBlue);
     cairo_arc(cr, 54, 54, 46, 0, 2 * M_PI);
@@ -81,6 +83,12 @@ void MakerLogo(cairo_t* cr)
     cairo_curve_to(cr, 38, 30, 52, 30, 56, 54);
     cairo_curve_to(cr, 60, 78, 74, 78, 88, 46);
     cairo_stroke(cr);
+}
+
+// The maker's logo (shown 119 × 27): a wave mark and the name.
+void MakerLogo(cairo_t* cr)
+{
+    WaveMark(cr);
     Colour(cr, kNavy);
     Text(cr, "HALVREN", "DejaVu Sans Bold 50px", 118, 56);
 }
@@ -497,6 +505,66 @@ bool WindowPictures(const std::string& folder)
     ok &= Write(folder + "/../icons/halvren_icon.png", 32, 32, ProgramIcon(kGrey));
     ok &= Write(folder + "/../icons/halvren_run_icon.png", 32, 32, ProgramIcon(kGreen));
     return ok;
+// The row icons: a coloured disc with a white mark, readable at 24 pixels.
+void Disc(cairo_t* cr, double r, double g, double b)
+{
+    cairo_set_source_rgb(cr, r, g, b);
+    cairo_arc(cr, 12, 12, 11, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_line_width(cr, 3);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+}
+
+void PassIcon(cairo_t* cr)
+{
+    Disc(cr, 0x04 / 255.0, 0xae / 255.0, 0x2e / 255.0);
+    cairo_move_to(cr, 6.5, 12.5);
+    cairo_line_to(cr, 10.5, 16.5);
+    cairo_line_to(cr, 17.5, 8);
+    cairo_stroke(cr);
+}
+
+void WarningIcon(cairo_t* cr)
+{
+    cairo_set_source_rgb(cr, 0xf2 / 255.0, 0xa9 / 255.0, 0x00 / 255.0);
+    cairo_move_to(cr, 12, 1);
+    cairo_line_to(cr, 23, 22);
+    cairo_line_to(cr, 1, 22);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_line_width(cr, 3);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_move_to(cr, 12, 8);
+    cairo_line_to(cr, 12, 14);
+    cairo_stroke(cr);
+    cairo_arc(cr, 12, 18.5, 1.6, 0, 2 * M_PI);
+    cairo_fill(cr);
+}
+
+void FailIcon(cairo_t* cr)
+{
+    Disc(cr, 0xf1 / 255.0, 0x28 / 255.0, 0x28 / 255.0);
+    cairo_move_to(cr, 8, 8);
+    cairo_line_to(cr, 16, 16);
+    cairo_move_to(cr, 16, 8);
+    cairo_line_to(cr, 8, 16);
+    cairo_stroke(cr);
+}
+
+// The maker's logo at the size the verification window shows it.
+void SmallMakerLogo(cairo_t* cr)
+{
+    cairo_scale(cr, 0.25, 0.25);
+    MakerLogo(cr);
+}
+
+// The windows' icon: the maker's wave mark alone.
+void AppIcon(cairo_t* cr)
+{
+    cairo_scale(cr, 64 / 108.0, 64 / 108.0);
+    WaveMark(cr);
 }
 
 }  // namespace
@@ -516,5 +584,10 @@ int main(int argc, char** argv)
     ok &= Write(folder + "/battery_icon.png", 108, 108, BatteryIcon);
     ok &= Write(folder + "/os_icon.png", 108, 108, OsIcon);
     ok &= WindowPictures(folder);
+    ok &= Write(folder + "/pass.png", 24, 24, PassIcon);
+    ok &= Write(folder + "/warning.png", 24, 24, WarningIcon);
+    ok &= Write(folder + "/fail.png", 24, 24, FailIcon);
+    ok &= Write(folder + "/halvren.png", 119, 27, SmallMakerLogo);
+    ok &= Write(folder + "/HALVREN_ICON.png", 64, 64, AppIcon);
     return ok ? 0 : 1;
 }

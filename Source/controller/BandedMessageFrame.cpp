@@ -1,0 +1,156 @@
+#include "controller/BandedMessageFrame.h"
+
+#include "controller/DialogImages.h"
+#include "controller/StaticTextSize.h"
+
+#include <wx/button.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include <algorithm>
+
+namespace {
+
+wxStaticText* BandText(wxWindow* parent, long style, int points)
+{
+    auto* text = new wxStaticText(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, style, "staticText");
+    wxFont font = text->GetFont();
+    font.SetPointSize(points);
+    text->SetFont(font);
+    text->SetBackgroundColour(*wxWHITE);
+    return text;
+}
+
+wxPanel* Filler(wxWindow* parent, bool white)
+{
+    auto* panel = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel");
+    if (white)
+        panel->SetBackgroundColour(*wxWHITE);
+    return panel;
+}
+
+}  // namespace
+
+BandedMessageFrame::BandedMessageFrame(const wxString& title, const wxString& name, bool splitHeading,
+                                       const std::vector<ButtonSpec>& buttons)
+    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
+              wxCAPTION | wxPOPUP_WINDOW | wxSTAY_ON_TOP | wxSYSTEM_MENU | wxFRAME_NO_TASKBAR, name)
+{
+    SetIcon(DialogImages::AppIcon());
+    SetForegroundColour(wxColour(240, 240, 240));
+    SetBackgroundColour(wxColour(240, 240, 240));
+
+    // The labels stay empty until the caller sets them: the size below is taken from them so.
+    for (const ButtonSpec& spec : buttons) {
+        m_buttons.push_back(new wxButton(this, spec.first, wxString(), wxDefaultPosition, wxDefaultSize, 0,
+                                         wxDefaultValidator, "button"));
+    }
+    wxStaticText* topBand = BandText(this, wxALIGN_CENTRE, 5);
+    m_message = BandText(this, wxALIGN_CENTRE, 10);
+    m_message->SetForegroundColour(*wxBLACK);
+    m_heading = BandText(this, wxALIGN_CENTRE, 15);
+    m_heading->SetForegroundColour(wxColour(2, 161, 254));
+    if (splitHeading)
+        m_subheading = BandText(this, 0, 15);
+
+    // Alignment flags beside wxEXPAND do nothing in a box sizer (and the toolkit refuses
+    // them), so each item carries only the flags that act.
+    auto* headingRow = new wxBoxSizer(wxHORIZONTAL);
+    if (splitHeading) {
+        headingRow->Add(Filler(this, true), 1, wxEXPAND);
+        headingRow->Add(m_heading, 0, wxEXPAND);
+        headingRow->Add(m_subheading, 0, wxEXPAND);
+        headingRow->Add(Filler(this, true), 1, wxEXPAND);
+    } else {
+        headingRow->Add(m_heading, 3, wxEXPAND);
+    }
+    auto* messageRow = new wxBoxSizer(wxHORIZONTAL);
+    messageRow->Add(Filler(this, true), 0, wxEXPAND);
+    messageRow->Add(m_message, 5, wxEXPAND);
+    messageRow->Add(Filler(this, true), 0, wxEXPAND);
+    auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
+    buttonRow->Add(Filler(this, false), 1, wxEXPAND);
+    for (wxButton* button : m_buttons) {
+        buttonRow->Add(button, 0, wxEXPAND);
+        buttonRow->Add(Filler(this, false), 1, wxEXPAND);
+    }
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(topBand, 1, wxEXPAND);
+    sizer->Add(headingRow, 1, wxEXPAND);
+    sizer->Add(messageRow, 1, wxEXPAND);
+    sizer->AddSpacer(5);
+    sizer->Add(buttonRow, 1, wxALIGN_CENTER_HORIZONTAL | wxTOP, 5);
+    sizer->AddSpacer(5);
+
+    const wxSize heading = m_heading->GetBestSize();
+    const wxSize button = m_buttons.empty() ? wxSize(0, 0) : m_buttons.front()->GetBestSize();
+    SetClientSize(std::max(heading.x + button.x, 340) + 70, std::max(heading.y + button.y, 20) + 90);
+    Centre(wxBOTH);
+
+    SetSizer(sizer);
+    Layout();
+}
+
+wxButton* BandedMessageFrame::Button(int id) const
+{
+    for (wxButton* button : m_buttons) {
+        if (button->GetId() == id)
+            return button;
+    }
+    return nullptr;
+}
+
+void BandedMessageFrame::SetText(wxWindow* control, const wxString& text)
+{
+    if (!control)
+        return;
+    control->SetLabel(text);
+    control->Refresh();
+    control->Update();
+    Layout();
+    Refresh(true);
+    Update();
+}
+
+void BandedMessageFrame::SetHeading(const wxString& text)
+{
+    SetText(m_heading, text);
+}
+
+void BandedMessageFrame::SetSubheading(const wxString& text)
+{
+    SetText(m_subheading, text);
+}
+
+void BandedMessageFrame::SetMessage(const wxString& text)
+{
+    // A message wider than the window is wrapped, and the window grows downwards as far as the
+    // lines need: a clipped message would hide what the user is asked to decide on.
+    const int width = GetClientSize().x - 20;
+    m_message->SetLabel(text);
+    m_message->Wrap(width);
+    const wxSize measured = StaticTextSize::Fit(m_message);
+    m_message->SetMinSize(wxSize(std::min(measured.x, width), measured.y));
+    const int missing = measured.y - m_message->GetSize().y;
+    if (missing > 0)
+        SetClientSize(GetClientSize().x, GetClientSize().y + missing);
+    SetText(m_message, m_message->GetLabel());
+}
+
+void BandedMessageFrame::SetHeadingColour(const wxColour& colour)
+{
+    m_heading->SetForegroundColour(colour);
+}
+
+void BandedMessageFrame::SetSubheadingColour(const wxColour& colour)
+{
+    if (m_subheading)
+        m_subheading->SetForegroundColour(colour);
+}
+
+void BandedMessageFrame::SetMessageColour(const wxColour& colour)
+{
+    m_message->SetForegroundColour(colour);
+}

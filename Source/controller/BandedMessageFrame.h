@@ -1,0 +1,46 @@
+#pragma once
+
+#include <wx/frame.h>
+
+#include <utility>
+#include <vector>
+
+class wxButton;
+class wxStaticText;
+
+/// The message window layout shared by the run's two-button question and the application's
+/// one-button result window: a heading line (optionally split into heading and subheading,
+/// centred side by side), a message, both on white bands over a light grey frame, and a row of
+/// buttons. The size is fixed when the window is built, from the still empty heading and the
+/// first button; text setters repaint without resizing.
+class BandedMessageFrame : public wxFrame {
+public:
+    using ButtonSpec = std::pair<int, wxString>;  // id and initial label
+
+    void SetHeading(const wxString& text);
+    /// Only for a window built with a split heading.
+    void SetSubheading(const wxString& text);
+    void SetMessage(const wxString& text);
+    /// Colour setters do not repaint: the colour shows with the next text setter.
+    void SetHeadingColour(const wxColour& colour);
+    void SetSubheadingColour(const wxColour& colour);
+    void SetMessageColour(const wxColour& colour);
+
+    wxStaticText* Heading() const { return m_heading; }
+    wxStaticText* Subheading() const { return m_subheading; }
+    wxStaticText* Message() const { return m_message; }
+
+protected:
+    BandedMessageFrame(const wxString& title, const wxString& name, bool splitHeading,
+                       const std::vector<ButtonSpec>& buttons);
+    /// The button of the id, built from the specs; nullptr when there is none.
+    wxButton* Button(int id) const;
+    /// Sets the label of a control, repaints it, lays the window out again and repaints it.
+    void SetText(wxWindow* control, const wxString& text);
+
+private:
+    wxStaticText* m_heading = nullptr;
+    wxStaticText* m_subheading = nullptr;
+    wxStaticText* m_message = nullptr;
+    std::vector<wxButton*> m_buttons;
+};

@@ -1,0 +1,271 @@
+#include "controller/ErrorState.h"
+
+#include "common/Xml2Document.h"
+#include "controller/ActionKeywordMap.h"
+#include "controller/IController.h"
+#include "controller/StepFailure.h"
+#include "database/Aggregation.h"
+#include "database/Benchmark.h"
+#include "database/Errors.h"
+#include "database/Project.h"
+#include "database/Scenario.h"
+#include "database/Settings.h"
+#include "database/State.h"
+#include "harness/ErrorTable.h"
+
+#include <wx/log.h>
+
+namespace {
+
+bool IsFatalNumber(int32_t number)
+{
+    return number >= 1000 && number <= 3999;
+}
+
+}  // namespace
+
+ErrorState::ErrorState(IController* controller, wxString name) : IState(controller, std::move(name))
+{
+    m_id = STATE_ERROR;
+}
+
+ErrorState::~ErrorState() = default;
+
+int32_t ErrorState::Enter()
+{
+    wxLogStatus("%s: Entering state", "ErrorState::Enter");
+    const int32_t projectId = ProjectId();
+    int32_t number = Project::GetErrorNumber(projectId);
+    if (number == 0) {
+        // Every way here records a cause; a run that got here without one must not end as if
+        // it had succeeded.
+        number = 2000;
+        Project::SetErrorNumber(projectId, number);
+    }
+    wxString message = Project::GetErrorMessage(projectId);
+    message.Trim(true);
+    if (message.empty()) {
+        ErrorTable table;
+        if (table.Contains(number))
+            Project::SetErrorMessage(projectId, table.GetMessage(number));
+        else
+            Project::SetErrorMessage(projectId, wxString::Format("%s: unknown error code (%d)", "ErrorState::Enter", number));
+    }
+    m_fatal = IsFatalNumber(number);
+    m_cursor = m_fatal ? Aggregation::GetFatalBeginId() : Aggregation::GetErrorBeginId();
+    return Next();
+}
+
+int32_t ErrorState::FatalSection()
+{
+    // Already in the fatal section (a "retry" row there): walk on instead of starting it
+    // again, which would never end.
+    if (m_fatal && m_cursor > 0)
+        return Next();
+    m_fatal = true;
+    m_cursor = Aggregation::GetFatalBeginId();
+    return Next();
+}
+
+int32_t ErrorState::Next()
+{
+    wxLogStatus("%s: this is %s error", "ErrorState::Next", m_fatal ? "fatal" : "script or harness");
+    if (m_cursor <= 0) {
+        // Without its marker the section would start at the run's own first step.
+        wxLogError("%s: the list has no \"%s\" section; the run ends here", "ErrorState::Next",
+                   m_fatal ? "fatal_begin" : "error_begin");
+        return TRANSITION_DONE;
+    }
+    m_cursor = Aggregation::GetNextId(m_cursor);
+    State::SetInt("aggregation_id", m_cursor);
+    if (m_cursor <= 0)
+        return TRANSITION_DONE;
+    return CreateMessageData();
+}
+
+int32_t ErrorState::CreateMessageData()
+{
+    const int32_t type = ActionKeywordMap::Lookup(Aggregation::GetType(m_cursor));
+    MessageData record;
+    if (!FillMessageData(type, record))
+        return TRANSITION_DONE;
+    m_requestType = record.GetType();
+    if (!Send(record)) {
+        wxLogError("%s: failed to send a request message data over to the harness", "ErrorState::CreateMessageData");
+        // The failure that brought the run here is the one to report; a dead channel is its
+        // consequence.
+        if (Project::GetErrorNumber(ProjectId()) == 0)
+            StepFailure::Record(2006);
+        return TRANSITION_DONE;
+    }
+    wxLogStatus("%s: message was sent successfully", "ErrorState::CreateMessageData");
+    return TRANSITION_STAY;
+}
+
+bool ErrorState::FillMessageData(int32_t type, MessageData& record)
+{
+    const char* where = "ErrorState::CreateMessageData";
+    const int32_t projectId = ProjectId();
+    record.SetType(type);
+    switch (type) {
+    case MSG_CLEAN_SNAPSHOT:
+        wxLogStatus("%s: send a message data to remove prefetch snapshot", where);
+        return true;
+    case MSG_RETRY:
+        wxLogStatus("%s: send a message data to do retry", where);
+        return true;
+    case MSG_SCREEN_CAPTURE:
+        wxLogStatus("%s: send a message data to get screen capture", where);
+        return true;
+    case MSG_PREFETCH_FOLDER:
+        record.SetBool("restore", true);
+        record.SetString("group", m_controller->GetSection());
+        wxLogStatus("%s: send request to delete prefetch folder", where);
+        return true;
+    case MSG_SAVE_PREFETCH: {
+        const bool conditioning = Settings::GetBool("conditioning_run", projectId) && State::GetBool("is_iteration") &&
+                                  State::GetInt("current_iteration") == 0;
+        record.SetBool("saveprefetch", conditioning);
+        // The group is a scenario's abbreviation, as the running state sends it (the row's own
+        // scenario, else the last one run), so that the snapshot lands where it is looked for.
+        const int32_t scenarioId = Aggregation::GetScenarioId(m_cursor);
+        record.SetString("group", scenarioId > 0 ? Scenario::GetAbbr(scenarioId, 0) : m_controller->GetSection());
+        wxLogStatus("%s: send request to save prefetch folder", where);
+        return true;
+    }
+    case MSG_IDLE:
+        wxLogStatus("%s: sending idle message", where);
+        return true;
+    case MSG_CHECKPOINT:
+        wxLogStatus("%s: enter checkpoint", where);
+        wxLogStatus("%s: saving state file", where);
+        wxLogStatus("%s: saving results file", where);
+        State::SetInt("retry_count", 0);
+        return true;
+    case MSG_ENABLE_NETWORK:
+        wxLogStatus("%s: enable nic ", where);
+        return true;
+    case MSG_RESTORE_SYSTEM_CONFIG:
+        wxLogStatus("%s: restore system config ", where);
+        return true;
+    case MSG_REBOOT:
+        record.SetBool("noreboot", Settings::GetBool("no_reboot", projectId));
+        record.SetBool("debug", true);
+        State::SetStatus(RunStatusResume);
+        return true;
+    case MSG_DECRYPT:
+    case MSG_ENCRYPT:
+        record.SetInt("scenario", Aggregation::GetScenarioId(m_cursor));
+        return true;
+    default:
+        wxLogStatus("%s: unhandled message type (MSG ID: %s (%d))", where, Aggregation::GetType(m_cursor), type);
+        StepFailure::Record(2002);
+        return false;
+    }
+}
+
+int32_t ErrorState::ProcessMessage()
+{
+    const char* where = "ErrorState::ProcessMessage";
+    wxLogStatus("%s: process messages in the error state", where);
+    const MessageData* response = m_controller->GetResponseMessage();
+    const int32_t type = response ? response->GetType() : 0;
+    const int32_t projectId = ProjectId();
+    if (type == MessageData::RequestToResponse(MSG_SCREEN_CAPTURE)) {
+        wxLogStatus("%s: received the screen capture", where);
+        Xml2Document image;
+        if (response->GetXml("image", image))
+            Errors::SetScreenshot(projectId, State::GetInt("scenario_id"), State::GetInt("current_iteration"),
+                                  State::GetInt("retry_count"), image);
+        return Next();
+    }
+    struct Answer {
+        int32_t request;
+        const char* log;
+    };
+    static const Answer answers[] = {
+        {MSG_CLEAN_SNAPSHOT, "%s: prefetch snapshot should be removed by now"},
+        {MSG_PREFETCH_FOLDER, "%s: prefetch folder has been deleted"},
+        {MSG_SAVE_PREFETCH, "%s: prefetch folder has been saved"},
+        {MSG_CHECKPOINT, "%s: checkpoint completed successfully"},
+        {MSG_ENABLE_NETWORK, "%s: enable nic completed successfully"},
+        {MSG_RESTORE_SYSTEM_CONFIG, "%s: restore system config"},
+        {MSG_DECRYPT, "%s: decryption has completed successfully"},
+        {MSG_ENCRYPT, "%s: encryption has completed successfully"},
+    };
+    if (type == MessageData::RequestToResponse(MSG_RETRY)) {
+        wxLogStatus("%s: retry is in progress", where);
+        return DoRetry();
+    }
+    for (const Answer& answer : answers) {
+        if (type == MessageData::RequestToResponse(answer.request)) {
+            wxLogStatus(answer.log, where);
+            return Next();
+        }
+    }
+    if (type == MessageData::RequestToResponse(MSG_REBOOT))
+        return TRANSITION_RECONNECT;
+    wxLogStatus("%s: unexpected message data was received instead of screen capture", where);
+    return TRANSITION_DONE;
+}
+
+int32_t ErrorState::DoRetry()
+{
+    const char* where = "ErrorState::DoRetry";
+    const int32_t projectId = ProjectId();
+    const int32_t retries = State::GetInt("retry_count");
+    const int32_t number = Project::GetErrorNumber(projectId);
+    const int32_t maxRetry = Settings::GetInt("max_retry", projectId);
+    wxLogStatus("%s: retry count is %d and max retries is %d", where, retries, maxRetry);
+
+    bool ran = false;
+    const int code = RunInstallScript("ProcessError", ran);
+    if (ran)
+        wxLogStatus("%s: ProcessError.bat exited with %d exit code", where, code);
+
+    if (number >= 0 && number <= 3999)
+        return FatalSection();
+    wxString message = Errors::GetErrorMessage(projectId, State::GetInt("scenario_id"),
+                                               State::GetInt("current_iteration"), retries);
+    if (message.empty())
+        message = Project::GetErrorMessage(projectId);
+    if (retries >= maxRetry) {
+        // Only a real text replaces the project's message; an empty one would lose the cause.
+        if (!message.empty())
+            Project::SetErrorMessage(projectId, message);
+        return FatalSection();
+    }
+
+    m_retryWindow = m_controller->Windows().CreateRetryWindow(Benchmark::GetValue("benchmark_name"), message,
+                                                              Settings::GetInt("retry_wait", projectId), 1);
+    const int result = m_retryWindow->ShowModal();
+    m_retryWindow.reset();
+    if (result == WINDOW_CONTINUE) {
+        wxLogStatus("%s: this is a script error, retry from last checkpoint", where);
+        const int32_t checkpoint = State::GetInt("last_checkpoint");
+        if (checkpoint <= 0) {
+            // Without a checkpoint there is nothing to retry, but the machine must still be put
+            // back: the fatal section runs.
+            wxLogWarning("%s: failed to identify measurement to retry", where);
+            return FatalSection();
+        }
+        wxLogStatus("%s: increment retry count and reset script count", where);
+        Project::SetError(projectId, 0, wxString());
+        State::SetInt("retry_count", retries + 1);
+        State::SetValue("reboot_script_count", State::GetValue("script_count"));
+        State::SetInt("aggregation_id", checkpoint);
+        return TRANSITION_RUNNING;
+    }
+    if (result == WINDOW_CANCEL) {
+        State::SetInt("last_checkpoint", -1);
+        wxLogStatus("%s: the user has cancelled retries", where);
+        StepFailure::Record(2012, ErrorTable().GetMessage(2012));
+    }
+    return FatalSection();
+}
+
+void ErrorState::Cleanup()
+{
+    if (m_retryWindow && m_retryWindow->IsShown())
+        m_retryWindow->Stop();
+}

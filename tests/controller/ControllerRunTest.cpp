@@ -1,0 +1,185 @@
+// Scripted runs of the seeded list: each checks the requests sent and the final state keys.
+#include "ControllerTestSupport.h"
+
+#include "controller/ActionKeywordMap.h"
+#include "database/Project.h"
+#include "database/Settings.h"
+#include "database/State.h"
+#include "harness/RequestTable.h"
+#include "support/TestSupport.h"
+
+using namespace controllertest;
+
+namespace {
+
+// One scenario's steps inside an iteration of the seeded list.
+std::vector<std::string> ScenarioSteps()
+{
+    return {"0x100E", "0x101B", "0x100B", "0x1005:initialize", "0x1005:script", "0x1005:verify", "0x1025", "0x100C"};
+}
+
+std::vector<std::string> Concat(std::vector<std::vector<std::string>> parts)
+{
+    std::vector<std::string> all;
+    for (auto& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+}  // namespace
+
+TEST(ActionKeywordMapTest, HoldsTheRequestTablesKeywordsExactly)
+{
+    ActionKeywordMap::Fill();
+    ActionKeywordMap::Fill();
+    EXPECT_EQ(ActionKeywordMap::Size(), 35u);
+    EXPECT_EQ(ActionKeywordMap::Size(), RequestTable::KeywordCount());
+    EXPECT_EQ(ActionKeywordMap::Lookup("reboot"), 0x1001);
+    EXPECT_EQ(ActionKeywordMap::Lookup("scenario_script"), 0x1008);
+    EXPECT_EQ(ActionKeywordMap::Lookup("battery"), 0x102E);
+    EXPECT_EQ(ActionKeywordMap::Lookup("Reboot"), 0);
+    EXPECT_EQ(ActionKeywordMap::Lookup(""), 0);
+    EXPECT_EQ(ActionKeywordMap::Lookup("error_begin"), 0);
+}
+
+class ControllerRunTest : public ControllerFixture {};
+
+TEST_F(ControllerRunTest, AWholeRunOfTheSeededListWithAnInProcessReboot)
+{
+    StartRun({});
+    BuildController();
+    RunController();
+    // The no-reboot restart: the harness is back at once; the reconnect state finds it after 5 s.
+    ASSERT_EQ(controller->GetStateId(), STATE_RECONNECT);
+    EXPECT_EQ(timers->Interval(STATE_TIMER_ID), 5000);
+    ASSERT_TRUE(timers->Fire(STATE_TIMER_ID));
+
+    const std::vector<std::string> expected = Concat({
+        {"0x101D", "0x1023", "0x1001", "0x101D", "0x101E", "0x1007", "0x1027", "0x100D", "0x100A", "0x100A", "0x100A",
+         "0x1029", "0x102E", "0x101C"},
+        ScenarioSteps(), ScenarioSteps(), ScenarioSteps(),
+        {"0x102A", "0x1028", "0x1024"},
+    });
+    EXPECT_EQ(harness.Trace(), expected);
+    EXPECT_EQ(controller->GetStateId(), STATE_DONE);
+    EXPECT_EQ(Key("status"), "completed");
+    EXPECT_EQ(Key("aggregation_id"), "39");
+    EXPECT_EQ(Key("is_iteration"), "0");
+    EXPECT_EQ(Key("last_checkpoint"), "-1");
+    EXPECT_EQ(owner.doneIds, std::vector<int>({1}));
+    EXPECT_EQ(reports, std::vector<int32_t>({projectId}));
+    // No workload measured anything here: the run has no score, and says so.
+    EXPECT_EQ(Project::GetErrorNumber(projectId), 2020);
+    EXPECT_EQ(Project::GetErrorMessage(projectId), "Failed to generate score");
+    EXPECT_FALSE(Project::IsValid(projectId));
+    EXPECT_EQ(harness.MachineReboots(), 0);
+}
+
+TEST_F(ControllerRunTest, ARealRebootResumesAtTheStepAfterItWithANewController)
+{
+    StartRun({.noReboot = false});
+    BuildController();
+    RunController();
+    ASSERT_EQ(harness.MachineReboots(), 1);
+    EXPECT_EQ(controller->GetStateId(), STATE_RECONNECT);
+    EXPECT_EQ(timers->Interval(STATE_TIMER_ID), 60000);
+    EXPECT_EQ(Key("status"), "resume");
+    EXPECT_EQ(Key("aggregation_id"), "2");
+
+    // The machine restarts: the process ends; at the next start the application builds the
+    // controller and the harness again on the same database.
+    controller.reset();
+    State::SetStatus(RunStatusUnknown);
+    harness.Hold(MSG_SYSTEM_INFO);
+    BuildController();
+    RunController();
+    const std::vector<std::string> expected = {"0x101D", "0x1023", "0x1001", "0x101D", "0x101E"};
+    EXPECT_EQ(harness.Trace(), expected);
+    EXPECT_EQ(Key("aggregation_id"), "3");
+    EXPECT_EQ(controller->GetStateId(), STATE_RUNNING);
+}
+
+TEST_F(ControllerRunTest, AScriptErrorIsRetriedThenExhaustedAndTheFatalSectionRestores)
+{
+    StartRun({.maxRetry = 1});
+    SetList({{0, "iteration_begin"},
+             {1, "checkpoint"},
+             {1, "scenario_script"},
+             {0, "iteration_end"},
+             {0, "error_begin"},
+             {0, "screencapture"},
+             {0, "retry"},
+             {0, "fatal_begin"},
+             {0, "restoresystemconfig"}});
+    harness.On(MSG_RUN_SCENARIO, [](const MessageData& request) {
+        return std::optional<MessageData>(ScriptedHarness::Failed(request, 4002, "Script exceeded timeout"));
+    });
+    BuildController();
+    RunController();
+
+    const std::vector<std::string> expected = {
+        "0x101D", "0x1029", "0x100E", "0x1005:script", "0x100F", "0x102D",  // first failure, retry 1
+        "0x1005:script", "0x100F", "0x102D",                               // second failure: exhausted
+        "0x1024"};                                                          // fatal: configuration restored
+    EXPECT_EQ(harness.Trace(), expected);
+    EXPECT_EQ(windows->shown, std::vector<std::string>({"retry:Script exceeded timeout"}));
+    EXPECT_EQ(controller->GetStateId(), STATE_DONE);
+    EXPECT_EQ(Key("retry_count"), "1");
+    EXPECT_EQ(Project::GetErrorNumber(projectId), 4002);
+    EXPECT_EQ(Project::GetErrorMessage(projectId), "Script exceeded timeout");
+    EXPECT_EQ(owner.doneIds, std::vector<int>({1}));
+}
+
+TEST_F(ControllerRunTest, AStopDuringAScenarioCancelsAndRunsTheFatalSection)
+{
+    StartRun({});
+    SetList({{0, "iteration_begin"},
+             {1, "checkpoint"},
+             {1, "scenario_script"},
+             {0, "iteration_end"},
+             {0, "error_begin"},
+             {0, "retry"},
+             {0, "fatal_begin"},
+             {0, "enablenetwork"},
+             {0, "restoresystemconfig"}});
+    harness.Hold(MSG_RUN_SCENARIO);
+    BuildController();
+    RunController();
+    ASSERT_EQ(harness.Count(MSG_RUN_SCENARIO), 1);
+
+    ASSERT_TRUE(controller->Abort());
+    Pump();
+    EXPECT_EQ(harness.Count(MSG_HALT), 1);
+    const std::vector<std::string> expected = {"0x101D", "0x1029", "0x100E", "0x1005:script", "0x4001", "0x1028",
+                                               "0x1024"};
+    EXPECT_EQ(harness.Trace(), expected);
+    EXPECT_EQ(Project::GetErrorNumber(projectId), 2012);
+    EXPECT_EQ(Project::GetErrorMessage(projectId), "The benchmark run was cancelled by the user");
+    EXPECT_EQ(controller->GetStateId(), STATE_DONE);
+    EXPECT_EQ(Key("status"), "completed");
+}
+
+TEST_F(ControllerRunTest, TheHarnessLostRecords2003AndKeepsItWhenTheCleanUpCannotBeSent)
+{
+    StartRun({});
+    harness.Hold(MSG_SYSTEM_INFO);
+    SetList({{0, "systeminfo"}, {0, "error_begin"}, {0, "retry"}, {0, "fatal_begin"}, {0, "restoresystemconfig"}});
+    BuildController();
+    RunController();
+    harness.Endpoint().Disconnect();
+    Pump();
+    EXPECT_EQ(Project::GetErrorNumber(projectId), 2003);
+    EXPECT_EQ(Project::GetErrorMessage(projectId), "Lost connection to the harness");
+    EXPECT_EQ(controller->GetStateId(), STATE_DONE);
+    EXPECT_EQ(owner.doneIds, std::vector<int>({1}));
+}
+
+TEST_F(ControllerRunTest, AMissingStateRowStopsTheStartWithAClearMessage)
+{
+    StartRun({});
+    dbtest::Sql("DELETE FROM state WHERE key = 'last_checkpoint'");
+    BuildController();
+    testsupport::LogCapture log;
+    EXPECT_FALSE(controller->CreateStates());
+    EXPECT_TRUE(log.Contains(wxLOG_Error, "no row for the key \"last_checkpoint\""));
+}

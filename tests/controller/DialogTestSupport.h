@@ -1,0 +1,50 @@
+#pragma once
+// For the tests of the run's real windows: they run only with an X display (xvfb-run gives
+// one); without it the test program runs as a console program and these tests skip.
+//   ExitCounter - an owner that counts the exit commands (4003) a window queues at it;
+//   Screenshot  - saves what a shown window looks like into test-artifacts/;
+//   Click       - a button click as the toolkit delivers it.
+
+#include <wx/event.h>
+#include <wx/string.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+class wxWindow;
+
+namespace dialogtest {
+
+/// True when the test program runs as a GUI program on a display.
+bool HasDisplay();
+
+#define REQUIRE_DISPLAY()                                         \
+    do {                                                          \
+        if (!dialogtest::HasDisplay())                            \
+            GTEST_SKIP() << "needs an X display (run under xvfb-run)"; \
+    } while (0)
+
+class ExitCounter : public wxEvtHandler {
+public:
+    ExitCounter();
+    int exits = 0;
+};
+
+/// Saves the window's pixels as test-artifacts/<name>.png; answers the path.
+std::string Screenshot(wxWindow* window, const std::string& name);
+
+/// Delivers a click of the button with the id inside window (processed at once).
+void Click(wxWindow* window, int id);
+
+/// Runs the event loop until the toolkit has deleted the windows it was asked to destroy.
+void SettleWindows();
+
+/// The number of top-level windows alive.
+size_t TopLevelCount();
+
+/// The text of a static text or window label as UTF-8.
+std::string Text(const wxString& text);
+
+}  // namespace dialogtest
