@@ -505,6 +505,8 @@ bool WindowPictures(const std::string& folder)
     ok &= Write(folder + "/../icons/halvren_icon.png", 32, 32, ProgramIcon(kGrey));
     ok &= Write(folder + "/../icons/halvren_run_icon.png", 32, 32, ProgramIcon(kGreen));
     return ok;
+}
+
 // The row icons: a coloured disc with a white mark, readable at 24 pixels.
 void Disc(cairo_t* cr, double r, double g, double b)
 {
