@@ -19,6 +19,7 @@
 #include "database/State.h"
 #include "database/TableQuery.h"
 #include "harness/StatusEvent.h"
+#include "results/ResultsSave.h"
 
 #include <wx/log.h>
 
@@ -36,7 +37,10 @@ int64_t BootTimeMs()
 }  // namespace
 
 Controller::Controller(wxEvtHandler* owner)
-    : IController(owner), m_windows(RunWindowFactory::Headless()), m_timers(TimerFactory::Toolkit())
+    : IController(owner),
+      m_windows(RunWindowFactory::Headless()),
+      m_timers(TimerFactory::Toolkit()),
+      m_reportWriter([](int32_t projectId, const wxString& language) { return Results::Save(projectId, language); })
 {
     ActionKeywordMap::Fill();
     Bind(wxEVT_SOCKET, &Controller::OnResponseData, this, CONTROLLER_ENDPOINT_ID);

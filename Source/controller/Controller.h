@@ -54,7 +54,7 @@ public:
     void SetWindowFactory(std::shared_ptr<RunWindowFactory> windows);
     /// Replaces the maker of timers; call before CreateStates.
     void SetTimerFactory(std::shared_ptr<TimerFactory> timers);
-    /// Installs the writer of the results document and report.
+    /// Replaces the writer of the results document and report (by default Results::Save).
     void SetReportWriter(ReportWriter writer) { m_reportWriter = std::move(writer); }
     /// The state kept under the key, or nullptr.
     IState* GetState(int32_t key) const;
