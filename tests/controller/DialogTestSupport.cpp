@@ -73,7 +73,9 @@ namespace dialogtest {
 
 bool HasDisplay()
 {
-    return wxTheApp && wxTheApp->IsGUI();
+    // wxTheApp casts to the GUI application class, which a console test program's is not.
+    const wxAppConsole* app = wxAppConsole::GetInstance();
+    return app && app->IsGUI();
 }
 
 ExitCounter::ExitCounter()

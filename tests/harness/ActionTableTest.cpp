@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <unistd.h>
@@ -24,6 +25,7 @@ struct Case {
     std::function<void(MessageData&)> request;  // parameters (and host or database set-up)
     int32_t status;
     std::function<void(const MessageData&)> check;
+    bool needsScreen = false;  // reads the X server (the sanitizer pass runs without one)
 };
 
 void None(MessageData&) {}
@@ -137,7 +139,8 @@ const Case kCases[] = {
      },
      0, [](const MessageData&) { EXPECT_FALSE(wxFileExists(testsupport::HostDir() + "/store/Prefetch/APP.pf")); }},
     {"VerifySettingsSkipped", MSG_VERIFY_SETTINGS, [](MessageData& r) { r.SetBool("nosysinfo", true); }, 0, Nothing},
-    {"VerifySettingsResolution", MSG_VERIFY_SETTINGS, None, 1015, Has("errormessage", "Screen resolution mismatch")},
+    {"VerifySettingsResolution", MSG_VERIFY_SETTINGS, None, 1015, Has("errormessage", "Screen resolution mismatch"),
+     true},
     {"SystemDescriptionEmpty", MSG_SYSTEM_INFO, [](MessageData& r) { r.SetBool("nosysinfo", true); }, 0,
      [](const MessageData& r) { EXPECT_NE(Value(r, "doc").find("MsInfo"), std::string::npos); }},
     {"PowerState", MSG_GET_POWER_STATE, None, 0, Has("battery", "false")},
@@ -183,6 +186,8 @@ class ActionTable : public ActionFixture, public testing::WithParamInterface<Cas
 TEST_P(ActionTable, AnswersItsStatusAndKeys)
 {
     const Case& c = GetParam();
+    if (c.needsScreen && !std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no X display to read the screen from";
     SetState("project_id", "0");  // the settings template stands for the project
     MessageData request(c.type);
     c.request(request);
