@@ -212,8 +212,14 @@ TEST_F(MainWindow, ClicksReachTheApplicationAndTheBackgroundDrags)
     testsupport::Drain();
     sim.MouseDown();
     testsupport::Drain();
-    sim.MouseMove(frame->GetBackgroundPanel()->ClientToScreen({400, 530}) + wxPoint(30, 20));
-    testsupport::RunUntil([&] { return frame->GetPosition() != before; }, 3000);
+    // Under load the X server may deliver the first motion before the press has taken the
+    // mouse: move again (by way of a neighbouring point, so that it is a motion) until it drags.
+    const wxPoint target = frame->GetBackgroundPanel()->ClientToScreen({400, 530}) + wxPoint(30, 20);
+    for (int attempt = 0; attempt < 5 && frame->GetPosition() == before; ++attempt) {
+        sim.MouseMove(target - wxPoint(1, 0));
+        sim.MouseMove(target);
+        testsupport::RunUntil([&] { return frame->GetPosition() == before + wxPoint(30, 20); }, 1000);
+    }
     sim.MouseUp();
     testsupport::Drain();
     EXPECT_EQ(before + wxPoint(30, 20), frame->GetPosition());
