@@ -14,10 +14,7 @@ wxString PictureFolder::Images()
 
 wxString PictureFolder::Language()
 {
-    const wxString folder = ExpandEnvVars("%BENCHMARK_DIR%/Images/" + Language::GetLanguage());
-    if (wxDirExists(folder))
-        return folder;
-    return ExpandEnvVars("%BENCHMARK_DIR%/Images/english");
+    return ::Language::ImageFolder(::Language::GetLanguage());
 }
 
 wxString PictureFolder::FontFamily(const wxString& face)

@@ -1,9 +1,11 @@
 #include "database/Language.h"
 
+#include "common/SystemUtils.h"
 #include "database/SqlDatabase.h"
 #include "database/SqlStatement.h"
 #include "platform/UserLocale.h"
 
+#include <wx/filefn.h>
 #include <wx/log.h>
 
 Language* Language::instance = nullptr;
@@ -90,4 +92,15 @@ wxString Language::Translate(const wxString& text, const wxString& source, const
 wxString Language::Translate(const wxString& text)
 {
     return Translate(text, "english", GetLanguage(), true);
+}
+
+wxString Language::ImageFolder(const wxString& language)
+{
+    const wxString images = ExpandEnvVars("%BENCHMARK_DIR%/Images");
+    bool plain = !language.empty();
+    for (const wxUniChar c : language)
+        plain = plain && ((c >= 'a' && c <= 'z') || c == '_');
+    if (plain && wxDirExists(images + "/" + language))
+        return images + "/" + language;
+    return images + "/english";
 }

@@ -39,6 +39,11 @@ public:
     /// locale that is not known.
     static uint32_t GetUserDefaultUILanguage();
 
+    /// The install's picture folder of a language, "%BENCHMARK_DIR%/Images/<language>", when the
+    /// name is plain (a to z and "_": it comes from the database and becomes part of a path) and
+    /// the folder exists; otherwise the "english" folder, which every install has.
+    static wxString ImageFolder(const wxString& language);
+
 private:
     TranslationMap map;
     static Language* instance;

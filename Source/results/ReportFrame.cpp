@@ -29,16 +29,6 @@ Xml2Node AddBand(const Xml2Node& body, const wxString& cellspacing, const wxStri
         .AddAttribute("width", Results::FormatWidth(width));
 }
 
-bool IsPlainName(const wxString& name)
-{
-    if (name.empty())
-        return false;
-    for (const wxUniChar c : name)
-        if (!((c >= 'a' && c <= 'z') || c == '_'))
-            return false;
-    return true;
-}
-
 }  // namespace
 
 namespace Results {
@@ -56,15 +46,11 @@ wxString FormatWidth(double width)
 
 wxString GetReportImageFolder()
 {
-    const wxString images = ExpandEnvVars("%BENCHMARK_DIR%/Images");
     const wxString language = Language::GetLanguage();
     // An empty name gives the Images folder itself, as the pages always had it.
-    if (language.empty() || IsPlainName(language)) {
-        const wxString folder = images + "/" + language;
-        if (wxDirExists(folder))
-            return folder;
-    }
-    return images + "/" + "english";
+    if (language.empty())
+        return ExpandEnvVars("%BENCHMARK_DIR%/Images/");
+    return Language::ImageFolder(language);
 }
 
 wxString MarkupText(const wxString& text)
