@@ -9,6 +9,8 @@
 #include "database/State.h"
 #include "database/Sysinfo.h"
 #include "database/TableQuery.h"
+#include "platform/HostMachineActions.h"
+#include "support/TestSupport.h"
 #include "platform/PowerSchemeStore.h"
 
 
@@ -109,6 +111,9 @@ TEST_F(BatteryRunTest, DrainsToItsThresholdSurvivesTheShutdownAndEndsWithItsBatt
     EXPECT_EQ(Key("verification_step_completed"), "1");
     ASSERT_EQ(windows->openWaitWindows, 1);
     EXPECT_EQ(windows->shown.back(), "wait:Please unplug the power supply to start the test");
+    // The simulated machine's power supply hears the request in the host's record.
+    EXPECT_NE(testsupport::ReadFile(platform::HostMachineActions::RecordPath()).find("\tunplug-request\n"),
+              std::string::npos);
     plugged = false;
     harness.AnswerHeld(PowerState(*harness.Last(MSG_GET_POWER_STATE)));
     Pump();
