@@ -136,6 +136,20 @@ std::string UserFolders::PrivateTemp()
     return std::string();
 }
 
+std::string UserFolders::Runtime()
+{
+    if (HostPaths::IsSimulated()) {
+        const std::string dir = HostPaths::Source("run");
+        if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+            return std::string();
+        return dir;
+    }
+    const std::string runtime = StripTrailingSlashes(GetEnvString("XDG_RUNTIME_DIR"));
+    if (!runtime.empty() && runtime.front() == '/')
+        return runtime;
+    return PrivateTemp();
+}
+
 std::string UserFolders::CreateTempFile(const std::string& prefix, const std::string& suffix,
                                         std::string& error)
 {

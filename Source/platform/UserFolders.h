@@ -22,6 +22,11 @@ public:
     /// has taken its well-known name, a fresh folder with a random name. Empty on failure.
     static std::string PrivateTemp();
 
+    /// The user's runtime folder, for the program's locks and hand-over channels: in a host
+    /// folder "<host>/run" (so that simulated machines never meet), else $XDG_RUNTIME_DIR when
+    /// it is an absolute path, else PrivateTemp(). No trailing "/"; empty when none can be made.
+    static std::string Runtime();
+
     /// Creates a new, empty file of mode 0600 named prefix + random digits + suffix in
     /// PrivateTemp(), exclusively and without following a link; its full path, or empty with
     /// the reason in error.
