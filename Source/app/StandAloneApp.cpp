@@ -30,6 +30,7 @@
 #include "harness/LocalMessage.h"
 #include "harness/StatusEvent.h"
 #include "harness/UpdateRegistry.h"
+#include "platform/HostPaths.h"
 #include "platform/InstanceLock.h"
 #include "platform/Process.h"
 #include "platform/RegistryStore.h"
@@ -565,6 +566,23 @@ wxDirTraverseResult StandAloneApp::wxFileList::OnDir(const wxString& dirname)
 wxDirTraverseResult StandAloneApp::wxFileList::OnOpenError(const wxString&)
 {
     return wxDIR_IGNORE;
+}
+
+void StandAloneApp::SetDefaultAppData()
+{
+    wxString value;
+    if (wxGetEnv("APPDATA", &value))
+        return;
+    if (platform::HostPaths::IsSimulated()) {
+        value = wxString::FromUTF8(platform::HostPaths::Source("home/.config"));
+    } else if (wxGetEnv("XDG_CONFIG_HOME", &value) && value.StartsWith("/")) {
+        // as given
+    } else if (wxGetEnv("HOME", &value) && value.StartsWith("/")) {
+        value += "/.config";
+    } else {
+        return;  // start-up says that it is missing
+    }
+    wxSetEnv("APPDATA", value);
 }
 
 void StandAloneApp::ResetDataFolder(const wxString& appData)

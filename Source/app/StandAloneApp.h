@@ -135,6 +135,10 @@ public:
         wxArrayString directories;
     };
 
+    /// Linux knows no APPDATA: unless the environment gives one, the user's configuration
+    /// folder ($XDG_CONFIG_HOME, else ~/.config; in a host folder its home's) stands in.
+    static void SetDefaultAppData();
+
     /// Empties "<APPDATA>/Halvren" when its "Prefetch" folder exists, then makes both again.
     static void ResetDataFolder(const wxString& appData);
 

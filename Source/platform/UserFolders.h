@@ -33,6 +33,16 @@ public:
     static std::string CreateTempFile(const std::string& prefix, const std::string& suffix,
                                       std::string& error);
 
+    /// The account that started the program through sudo: only when this process really is
+    /// root and SUDO_UID names another account with an absolute home folder; otherwise the
+    /// home is empty (a variable alone must not send files elsewhere).
+    struct Account {
+        std::string home;  // no trailing "/"
+        long uid = -1;
+        long gid = -1;
+    };
+    static Account SudoInvoker();
+
     /// A desktop and the account that owns it.
     struct DesktopOwner {
         std::string desktop;  // no trailing "/"
