@@ -211,8 +211,8 @@ bool StandAloneApp::OnInit()
     // 5-6.
     const wxString company = Benchmark::GetValue("company");
     const wxString name = ProductName();
+    Benchmark::SetValue("language", Language::GetLanguage());
     const wxString title = WindowTitle();
-    const wxString executableName = name + ".exe";
     SetVendorName(company);
     SetAppName(name);
     wxInitAllImageHandlers();
@@ -284,7 +284,6 @@ bool StandAloneApp::OnInit()
     StartPowerNotices();
 
     // 14.
-    (void)executableName;
     if (State::GetStatus() == RunStatusNewRun)
         return StartNewRun();
     return ResumeRun();

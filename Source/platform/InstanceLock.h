@@ -1,8 +1,7 @@
 #pragma once
 
+#include "platform/FifoWatch.h"
 #include "platform/UniqueFd.h"
-
-#include <glib.h>
 
 #include <functional>
 #include <string>
@@ -48,13 +47,9 @@ public:
     static std::string FifoPath(const std::string& name);
 
 private:
-    static gboolean OnReadable(gint fd, GIOCondition condition, gpointer self);
-
     std::string name_;
     UniqueFd lock_;
-    UniqueFd fifo_;
-    GSource* source_ = nullptr;
-    std::function<void()> onRaise_;
+    FifoWatch fifo_;
 };
 
 }  // namespace platform
