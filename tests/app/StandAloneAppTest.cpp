@@ -6,7 +6,9 @@
 #include "app/HUD.h"
 #include "app/StandAloneApp.h"
 #include "app/StandAloneFrame.h"
+#include "common/KeyFile.h"
 #include "controller/Controller.h"
+#include "database/Aggregation.h"
 #include "database/Project.h"
 #include "database/Settings.h"
 #include "database/SqlDatabase.h"
@@ -21,6 +23,7 @@
 #include <wx/filename.h>
 #include <wx/frame.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +41,11 @@ public:
     }
     ~AppUnderTest()
     {
+        // What the program leaves to the toolkit at its end goes now: the windows, then the
+        // rest that OnExit releases.
+        for (wxWindow* window : wxTopLevelWindows)
+            window->Destroy();
+        testsupport::Drain();
         if (initialised_)
             app_->OnExit();
         delete app_;
@@ -203,6 +211,66 @@ TEST(StandAloneAppRun, StopBeforeTheControllerStartsCallsTheRunOff)
     // Nothing starts later: the controller stays ready, never connected.
     testsupport::RunUntil([] { return false; }, StandAloneApp::StartDelayMs + 500);
     EXPECT_EQ(app->GetController()->GetStateId(), 0x10000001);
+}
+
+TEST(StandAloneAppResume, AnInterruptedRunResumesWithItsStatusMends)
+{
+    REQUIRE_SCREEN();
+    testsupport::Watchdog watchdog("resumed starts", 180);
+    struct Case {
+        const char* status;
+        bool battery;
+        bool movedToLoopEnd;    // the battery is spent: on after the loop, out of it
+        bool unexpectedReboot;  // error 2018 recorded
+    };
+    const std::vector<Case> cases = {
+        {"batterydone", true, true, false},
+        {"batterydone", false, false, false},
+        {"unknown", false, false, true},
+        {"resume", false, false, false},
+    };
+    const std::string database = testsupport::InstallDir() + "/Config/Sorvane25.db";
+    const std::string original = testsupport::ReadFile(database);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string(test.status) + (test.battery ? " battery" : ""));
+        std::remove((database + "-wal").c_str());
+        std::remove((database + "-shm").c_str());
+        testsupport::WriteFile(database, original);
+        int32_t project = 0;
+        {
+            ASSERT_EQ(SqlDatabase::Open(wxString::FromUTF8(database),
+                                        wxString::FromUTF8(KeyFile::Get(KeyFile::DatabaseKey))),
+                      0);
+            project = Project::Insert("Interrupted", 1, "PR", false, test.battery);
+            Settings::CopyDefaultsToProject(project);
+            State::SetInt("project_id", project);
+            State::SetValue("status", test.status);
+            State::SetInt("aggregation_id", 13);
+            State::SetInt("is_iteration", 1);
+            State::SetInt("last_checkpoint", 13);
+            SqlDatabase::Close();
+        }
+        AppUnderTest app;
+        ASSERT_TRUE(app.Init());
+        EXPECT_EQ(app->GetProjectId(), project);
+        EXPECT_EQ(State::GetStatus(), RunStatusUnknown);
+        EXPECT_FALSE(app->GetMainWindow()->IsShown());
+        EXPECT_TRUE(app->IsStartTimerRunning());
+        if (test.movedToLoopEnd) {
+            EXPECT_EQ(State::GetInt("aggregation_id"), Aggregation::GetIterationEndId());
+            EXPECT_EQ(State::GetInt("is_iteration"), 0);
+            EXPECT_EQ(State::GetInt("last_checkpoint"), -1);
+        } else {
+            EXPECT_EQ(State::GetInt("aggregation_id"), 13);
+            EXPECT_EQ(State::GetInt("last_checkpoint"), 13);
+        }
+        EXPECT_EQ(Project::GetErrorNumber(project), test.unexpectedReboot ? 2018 : 0);
+        if (test.unexpectedReboot) {
+            EXPECT_EQ(Project::GetErrorMessage(project), "Error - unexpected reboot");
+        }
+        wxCommandEvent stop(wxEVT_MENU, 0);
+        app->OnStop(stop);
+    }
 }
 
 TEST(StandAloneAppExit, ExitButtonResetsSettingsAndRunState)
