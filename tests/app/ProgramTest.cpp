@@ -1,5 +1,6 @@
 // The program itself (bin/sorvane25 of the test's install copy), started as a person or the
 // autostart entry starts it, on the test run's X display and in the test's host folder.
+#include "AppTestSupport.h"
 #include "WindowShot.h"
 
 #include "app/StandAloneApp.h"
@@ -8,7 +9,6 @@
 #include "database/Project.h"
 #include "database/SqlDatabase.h"
 #include "database/State.h"
-#include "platform/AutostartEntries.h"
 #include "platform/HostPaths.h"
 #include "platform/Process.h"
 #include "support/TestSupport.h"
@@ -19,7 +19,6 @@
 #include <wx/filename.h>
 #include <wx/image.h>
 
-#include <sqlcipher/sqlite3.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -184,18 +183,11 @@ private:
     bool ok_ = false;
 };
 
-int CountLogLines(const std::string& fragment)
+
+int CountInstallLogLines(const std::string& fragment)
 {
     InstallDatabase database;
-    int32_t count = 0;
-    sqlite3_stmt* statement = nullptr;
-    if (SqlDatabase::Prepare("SELECT COUNT(*) FROM log WHERE message LIKE :text", statement) != 0)
-        return -1;
-    SqlDatabase::BindText(statement, ":text", wxString::FromUTF8("%" + fragment + "%"));
-    if (SqlDatabase::Step(statement) == SQLITE_ROW)
-        count = sqlite3_column_int(statement, 0);
-    SqlDatabase::Finalize(statement);
-    return count;
+    return apptest::CountLogLines(fragment);
 }
 
 // Every file of a folder with its content, to show that a failed start changed nothing.
@@ -216,10 +208,6 @@ int CountRecordedReboots()
     return count;
 }
 
-std::string RunEntry()
-{
-    return platform::AutostartEntries::EntryPath(StandAloneApp::RunValueName);
-}
 
 }  // namespace
 
@@ -250,7 +238,7 @@ TEST(Program, StartsWithItsMainWindowAndASecondStartHandsOverToIt)
     EXPECT_TRUE(ended->HasExited());
     EXPECT_EQ(ended->Code(), 0) << testsupport::ReadFile(second.errors);
     EXPECT_TRUE(first.process.Running());
-    EXPECT_TRUE(WaitFor([] { return CountLogLines("handed over to this one") == 1; }, 60s));
+    EXPECT_TRUE(WaitFor([] { return CountInstallLogLines("handed over to this one") == 1; }, 60s));
     first.process.Terminate();
 }
 
@@ -339,8 +327,8 @@ TEST(Program, ARebootStepEndsTheProgramAndItsAutostartResumesAfterTheStep)
     ASSERT_TRUE(ended.has_value()) << testsupport::ReadFile(run.errors);
     EXPECT_EQ(ended->Code(), 0) << testsupport::ReadFile(run.errors);
     EXPECT_EQ(CountRecordedReboots(), 1);
-    ASSERT_TRUE(std::filesystem::exists(RunEntry()));
-    const std::string entry = testsupport::ReadFile(RunEntry());
+    ASSERT_TRUE(std::filesystem::exists(apptest::RunEntry()));
+    const std::string entry = testsupport::ReadFile(apptest::RunEntry());
     EXPECT_NE(entry.find(ProgramPath()), std::string::npos) << entry;
     {
         InstallDatabase database;
@@ -354,7 +342,7 @@ TEST(Program, ARebootStepEndsTheProgramAndItsAutostartResumesAfterTheStep)
     ASSERT_TRUE(ended.has_value()) << testsupport::ReadFile(resumed.errors);
     EXPECT_TRUE(ended->HasExited());
     EXPECT_EQ(CountRecordedReboots(), 1);  // resumed after the step, not at it
-    EXPECT_FALSE(std::filesystem::exists(RunEntry()));
+    EXPECT_FALSE(std::filesystem::exists(apptest::RunEntry()));
     {
         InstallDatabase database;
         EXPECT_EQ(State::GetStatus(), RunStatusNewRun);

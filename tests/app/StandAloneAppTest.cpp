@@ -1,6 +1,7 @@
 // The application object in this test process: start-up against the test's install copy, a
 // run from the Run button to its end through the real controller and harness in the host
 // folder, the stop before the controller starts, and the exit button's reset.
+#include "AppTestSupport.h"
 #include "WindowShot.h"
 
 #include "app/HUD.h"
@@ -13,7 +14,6 @@
 #include "database/Settings.h"
 #include "database/SqlDatabase.h"
 #include "database/State.h"
-#include "platform/AutostartEntries.h"
 #include "support/EventLoop.h"
 #include "support/TestSupport.h"
 #include "support/Watchdog.h"
@@ -79,10 +79,7 @@ void ShortList()
         "(2, 0, 'iteration_end'), (3, 0, 'error_begin'), (4, 0, 'retry'), (5, 0, 'fatal_begin')");
 }
 
-std::string RunEntry()
-{
-    return platform::AutostartEntries::EntryPath(StandAloneApp::RunValueName);
-}
+
 
 }  // namespace
 
@@ -161,6 +158,10 @@ TEST(StandAloneAppRun, RunButtonToCompletionWindowThroughTheRealControllerAndHar
 
     ShortList();
     Sql("UPDATE settings SET value = '1' WHERE name = 'no_reboot' AND project_id IS NULL");
+    // The install's results script runs at the end, and its exit code is logged.
+    const std::string marker = testsupport::ScratchDir() + "/results-script-ran";
+    testsupport::WriteFile(testsupport::InstallDir() + "/Automation/ProcessResults.sh",
+                           "touch '" + marker + "'\nexit 3\n");
     wxCommandEvent run(wxEVT_BUTTON, StandAloneFrame::ID_RUN);
     app->OnStart(run);
 
@@ -171,7 +172,7 @@ TEST(StandAloneAppRun, RunButtonToCompletionWindowThroughTheRealControllerAndHar
     EXPECT_EQ(Project::GetName(project), "Project001");
     EXPECT_EQ(State::GetStatus(), RunStatusUnknown);
     EXPECT_EQ(State::GetInt("project_id"), project);
-    EXPECT_TRUE(wxFileName::FileExists(RunEntry()));
+    EXPECT_TRUE(wxFileName::FileExists(apptest::RunEntry()));
     EXPECT_FALSE(firstWindow->IsShown());
     EXPECT_TRUE(app->GetStatusOverlay()->IsShown());
     EXPECT_TRUE(app->IsStartTimerRunning());
@@ -186,9 +187,11 @@ TEST(StandAloneAppRun, RunButtonToCompletionWindowThroughTheRealControllerAndHar
     EXPECT_NE(app->GetMainWindow(), nullptr);
     EXPECT_TRUE(app->GetMainWindow()->IsShown());
     EXPECT_EQ(State::GetStatus(), RunStatusNewRun);
-    EXPECT_FALSE(wxFileName::FileExists(RunEntry()));
+    EXPECT_FALSE(wxFileName::FileExists(apptest::RunEntry()));
     EXPECT_EQ(Settings::GetValue("no_reboot", 0), "0");
     EXPECT_FALSE(app->IsStartTimerRunning());
+    EXPECT_TRUE(wxFileName::FileExists(marker));
+    EXPECT_EQ(apptest::CountLogLines("ProcessResults.bat exited with 3 exit code"), 1);
 }
 
 TEST(StandAloneAppRun, StopBeforeTheControllerStartsCallsTheRunOff)
@@ -206,7 +209,7 @@ TEST(StandAloneAppRun, StopBeforeTheControllerStartsCallsTheRunOff)
     app->OnStop(stop);
     EXPECT_FALSE(app->IsStartTimerRunning());
     EXPECT_EQ(State::GetStatus(), RunStatusNewRun);
-    EXPECT_FALSE(wxFileName::FileExists(RunEntry()));
+    EXPECT_FALSE(wxFileName::FileExists(apptest::RunEntry()));
     EXPECT_TRUE(app->GetMainWindow()->IsShown());
     // Nothing starts later: the controller stays ready, never connected.
     testsupport::RunUntil([] { return false; }, StandAloneApp::StartDelayMs + 500);
