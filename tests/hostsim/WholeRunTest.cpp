@@ -67,7 +67,7 @@ TEST_F(WholeRunTest, BatteryRunEndsWithAValidReportWhoseBatteryLifeIsTheSimulate
 {
     constexpr int kInterval = 5;
     std::string error;
-    ASSERT_TRUE(install.ChooseSettings(true, kInterval, error)) << error;
+    ASSERT_TRUE(install.ChooseSettings({true, kInterval, 0}, error)) << error;
     const hostsim::SimulatorOutcome outcome = Run({"-p", "Battery run", "-i", "1", "-nc"}, 180);
 
     ASSERT_EQ(outcome.end, hostsim::SimulatorOutcome::End::Finished) << outcome.why << Logs();
@@ -102,7 +102,7 @@ TEST_F(WholeRunTest, BatteryRunEndsWithAValidReportWhoseBatteryLifeIsTheSimulate
 TEST_F(WholeRunTest, OneFailingScriptIsRetriedThroughTheErrorSectionAndTheRunEndsWell)
 {
     std::string error;
-    ASSERT_TRUE(install.ChooseSettings(false, 0, error)) << error;
+    ASSERT_TRUE(install.ChooseSettings({false, 0, 0}, error)) << error;
     const std::string marker = testsupport::WriteFile(host.Path("fail-once"), "");
     const hostsim::SimulatorOutcome outcome =
         Run({"-p", "Recovered run", "-i", "1", "-nc", "-r", "1", "-w", "1"}, 240, {{"SV_FAIL_ONCE", marker}});

@@ -45,14 +45,16 @@ bool InstallRun::Open(std::string& error) const
     return true;
 }
 
-bool InstallRun::ChooseSettings(bool batteryRun, int batteryIntervalSeconds, std::string& error) const
+bool InstallRun::ChooseSettings(const Choices& choices, std::string& error) const
 {
     if (!Open(error))
         return false;
     Closer closer;
-    bool ok = Settings::SetBool("battery_run", batteryRun, 0) == 0;
-    if (ok && batteryIntervalSeconds > 0)
-        ok = Settings::SetInt("battery_interval", batteryIntervalSeconds, 0) == 0;
+    bool ok = Settings::SetBool("battery_run", choices.batteryRun, 0) == 0;
+    if (ok && choices.batteryIntervalSeconds > 0)
+        ok = Settings::SetInt("battery_interval", choices.batteryIntervalSeconds, 0) == 0;
+    if (ok && choices.idleMultiplier >= 0)
+        ok = Settings::SetInt("idle_multiplier", choices.idleMultiplier, 0) == 0;
     if (!ok)
         error = "cannot write the run's settings";
     return ok;

@@ -37,9 +37,14 @@ public:
 
     explicit InstallRun(std::string install) : install_(std::move(install)) {}
 
-    /// A battery run or not, and the battery polling interval in seconds (0 keeps the
-    /// install's), as the global settings that the start of a run copies into its project.
-    bool ChooseSettings(bool batteryRun, int batteryIntervalSeconds, std::string& error) const;
+    /// The run's choices, as the global settings that the start of a run copies into its project.
+    struct Choices {
+        bool batteryRun = true;
+        int batteryIntervalSeconds = 0;  ///< how often the run reads the battery; 0 keeps the install's
+        int idleMultiplier = -1;         ///< the scripts' idle pauses times this; -1 keeps the install's
+    };
+
+    bool ChooseSettings(const Choices& choices, std::string& error) const;
 
     /// The last project's report, read after the program has ended. The database and key file
     /// are the install's (BENCHMARK_DIR must name the install for the signature check).

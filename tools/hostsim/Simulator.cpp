@@ -20,6 +20,7 @@
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/prctl.h>
+#include <sys/signalfd.h>
 #include <sys/timerfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -190,7 +191,8 @@ void Simulator::Loop::ReadRecord()
         } else if (line.action == "poweroff") {
             powerOffRecorded_ = true;
             Say("recorded: power-off");
-        } else {
+        } else if (line.action != "input" && line.action != "pointer") {
+            // Input blocking and pointer nudges come by the dozen; the rest is worth a line.
             Say("recorded: " + text);
         }
     }
@@ -297,6 +299,19 @@ SimulatorOutcome Simulator::Loop::Run()
         inotify_add_watch(watch.Get(), s_.host_.Root().c_str(), IN_MODIFY | IN_CREATE | IN_MOVED_TO) < 0)
         return Stop(SimulatorOutcome::End::HostFailed, std::string("cannot watch the host folder: ") + std::strerror(errno));
     Arm(deadline.Get(), s_.options_.timeoutSeconds, false);
+    // Stopped by a person (Ctrl+C) or a time-out of whoever started us: the simulated machine
+    // goes down with the simulator, and nothing of the run is left behind.
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&stops, signal);
+    sigset_t previous;
+    sigprocmask(SIG_BLOCK, &stops, &previous);
+    struct Restore {
+        sigset_t mask;
+        ~Restore() { sigprocmask(SIG_SETMASK, &mask, nullptr); }
+    } restore{previous};
+    UniqueFd stopped(signalfd(-1, &stops, SFD_NONBLOCK | SFD_CLOEXEC));
 
     remaining_ = s_.drain_.FullMWh();
     if (!WritePower(true, remaining_))
@@ -311,8 +326,9 @@ SimulatorOutcome Simulator::Loop::Run()
                         {watch.Get(), POLLIN, 0},
                         {tick_.Get(), POLLIN, 0},
                         {grace_.Get(), POLLIN, 0},
-                        {deadline.Get(), POLLIN, 0}};
-        if (poll(fds, 5, -1) < 0) {
+                        {deadline.Get(), POLLIN, 0},
+                        {stopped.Get(), POLLIN, 0}};
+        if (poll(fds, 6, -1) < 0) {
             if (errno == EINTR)
                 continue;
             return Stop(SimulatorOutcome::End::HostFailed, std::string("poll: ") + std::strerror(errno));
@@ -334,6 +350,11 @@ SimulatorOutcome Simulator::Loop::Run()
             program_.Terminate();
             KillLeftovers();
             return Stop(SimulatorOutcome::End::HostFailed, hostError_);
+        }
+        if (fds[5].revents) {
+            program_.Terminate();
+            KillLeftovers();
+            return Stop(SimulatorOutcome::End::Stopped, "stopped by a signal; the machine went down with it");
         }
         if (fds[4].revents && Expired(deadline.Get())) {
             program_.Terminate();

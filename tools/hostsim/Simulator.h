@@ -43,6 +43,7 @@ struct SimulatorOutcome {
         StartFailed,   ///< a start of the program failed
         TooManyStarts,
         TimedOut,
+        Stopped,       ///< a signal (SIGINT, SIGTERM, SIGHUP) stopped the simulation
         HostFailed,    ///< the host folder could not be written
     };
     End end = End::Finished;

@@ -15,6 +15,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +38,7 @@ const char kUsage[] =
     "  --drain SECONDS          a full battery empties in this many real seconds (default: 240)\n"
     "  --battery-interval SECONDS  how often the run reads the battery (default: 10)\n"
     "  --scale FACTOR           the workloads' size (default: 0.02, tiny)\n"
+    "  --idle N                 the scripts' idle pauses times N (default: 0, none; 1 as on a real run)\n"
     "  --fail-once              one workload script fails once, to show the run's recovery\n"
     "  --timeout SECONDS        the whole run's limit (default: 3600)\n"
     "Options after \"--\" go to the program as they are (e.g. -nc, -r 1, -w 5).\n";
@@ -50,6 +52,7 @@ struct Options {
     double drain = 240;
     int batteryInterval = 10;
     std::string scale = "0.02";
+    int idle = 0;
     bool failOnce = false;
     double timeout = 3600;
     std::vector<std::string> programOptions;
@@ -102,6 +105,8 @@ bool Parse(int argc, char** argv, Options& options)
             options.batteryInterval = static_cast<int>(number);
         } else if (arg == "--scale" && ParseNumber(value, 0.001, 10, number)) {
             options.scale = value;
+        } else if (arg == "--idle" && ParseNumber(value, 0, 10, number) && number == std::floor(number)) {
+            options.idle = static_cast<int>(number);
         } else if (arg == "--timeout" && ParseNumber(value, 10, 86400, number)) {
             options.timeout = number;
         } else {
@@ -177,7 +182,11 @@ int main(int argc, char** argv)
     setenv("BENCHMARK_DIR", install.c_str(), 1);
 
     const hostsim::InstallRun run(install);
-    if (!run.ChooseSettings(options.battery, options.batteryInterval, error)) {
+    hostsim::InstallRun::Choices choices;
+    choices.batteryRun = options.battery;
+    choices.batteryIntervalSeconds = options.batteryInterval;
+    choices.idleMultiplier = options.idle;
+    if (!run.ChooseSettings(choices, error)) {
         std::fprintf(stderr, "sorvane-hostsim: %s\n", error.c_str());
         return 1;
     }
