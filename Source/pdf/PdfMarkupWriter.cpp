@@ -388,9 +388,22 @@ PdfMarkupWriter::Block PdfMarkupWriter::LayoutCell(xmlNodePtr cell, const Style&
     Collect(cell, style, items);
     Block block;
     block.width = width;
-    for (Line& line : LayoutFlow(items, width, 0, align)) {
+    const std::vector<Line> lines = LayoutFlow(items, width, 0, align);
+    for (const Line& line : lines) {
         Translate(block.ops, line.block.ops, 0, block.height);
         block.height += line.block.height;
+    }
+    // A cell of one line of large text is as high as a line of the base font: its text,
+    // centred on that line, reaches into the padding and the rows around it, which the report
+    // pages keep in the cell's colour or white for it. Otherwise the air that those rows give
+    // large text is added twice, and a page no longer holds what it was made to hold.
+    const bool textOnly = std::all_of(block.ops.begin(), block.ops.end(),
+                                      [](const PdfOp& op) { return op.kind == PdfOp::Kind::Text; });
+    if (lines.size() == 1 && textOnly && block.height > baseLine_) {
+        const double excess = block.height - baseLine_;
+        for (PdfOp& op : block.ops)
+            op.y -= excess / 2;
+        block.height = baseLine_;
     }
     return block;
 }
@@ -619,20 +632,32 @@ void PdfMarkupWriter::WriteTable(xmlNodePtr table, const Style& style)
     const double left = doc_.GetLeftMargin();
     const double available = doc_.GetPageWidth() - doc_.GetRightMargin() - left;
     const TableLayout layout = LayoutTable(table, style, available);
+    // The table's part on a page is drawn backgrounds first: large text that reaches beyond
+    // its row is not painted over by the rows below it.
+    std::vector<PdfOp> part;
+    auto draw = [this, &part] {
+        std::stable_partition(part.begin(), part.end(), [](const PdfOp& op) { return op.kind == PdfOp::Kind::Rect; });
+        for (const PdfOp& op : part)
+            doc_.AddOp(op);
+        part.clear();
+    };
     for (size_t r = 0; r < layout.rows.size();) {
         const size_t end = layout.groupEnd[r];
         double group = 0;
         for (size_t k = r; k <= end; ++k)
             group += layout.rows[k].height;
         // Rows move to the next page together; content taller than a whole page stays.
-        if (doc_.NeedsPageBreak(group) && doc_.GetY() > doc_.GetTopMargin() + 1e-6)
+        if (doc_.NeedsPageBreak(group) && doc_.GetY() > doc_.GetTopMargin() + 1e-6) {
+            draw();
             doc_.AddPage();
+        }
         for (size_t k = r; k <= end; ++k) {
-            Place(layout.rows[k], left + layout.offset, doc_.GetY());
+            Translate(part, layout.rows[k].ops, left + layout.offset, doc_.GetY());
             doc_.SetY(doc_.GetY() + layout.rows[k].height);
         }
         r = end + 1;
     }
+    draw();
     doc_.SetXY(left, doc_.GetY());
     doc_.SetLastHeight(kLineFactor * style.size / doc_.GetScaleFactor());
 }
@@ -661,6 +686,23 @@ void PdfMarkupWriter::WriteFlow(const std::vector<Item>& items)
     }
 }
 
+void PdfMarkupWriter::KeepTogether(const std::vector<Item>& flow, const Item& table)
+{
+    const double top = doc_.GetTopMargin();
+    if (doc_.GetY() <= top + 1e-6)
+        return;
+    const double left = doc_.GetLeftMargin();
+    const double width = doc_.GetPageWidth() - doc_.GetRightMargin() - left;
+    double height = 0;
+    for (const Line& line : LayoutFlow(flow, width, std::max(0.0, doc_.GetX() - left), PDF_ALIGN_LEFT))
+        height += line.block.height;
+    height += StackTable(LayoutTable(table.node, table.style, width)).height;
+    // A table that a page can hold starts on the next page, with the heading and the lines
+    // before it, rather than leaving its first rows apart from the rest.
+    if (doc_.NeedsPageBreak(height) && top + height <= doc_.GetBreakLine())
+        doc_.AddPage();
+}
+
 void PdfMarkupWriter::Write(const wxString& markup)
 {
     Xml2Document document;
@@ -673,6 +715,7 @@ void PdfMarkupWriter::Write(const wxString& markup)
     Style style;
     style.size = doc_.GetFontSize() > 0 ? doc_.GetFontSize() : 10;
     style.colour = doc_.GetTextColour();
+    baseLine_ = kLineFactor * style.size / doc_.GetScaleFactor();
 
     std::vector<Item> items;
     Collect(document.GetRootNode().GetXmlNode(), style, items);
@@ -680,6 +723,7 @@ void PdfMarkupWriter::Write(const wxString& markup)
     std::vector<Item> flow;
     for (const Item& item : items) {
         if (item.kind == Item::Kind::Table) {
+            KeepTogether(flow, item);
             WriteFlow(flow);
             flow.clear();
             WriteTable(item.node, item.style);
