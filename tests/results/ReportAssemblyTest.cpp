@@ -152,6 +152,7 @@ TEST_F(ReportAssembly, GermanAndJapaneseReportsUseTheirFaces)
         EXPECT_NE(std::string::npos, text.find("PROJEKTNAME")) << text.substr(0, 1500);
         const std::string fonts = RunTool("pdffonts '" + pdf + "'");
         EXPECT_NE(std::string::npos, fonts.find("NotoSans")) << fonts;
+        RunTool("pdftoppm -r 60 -png '" + pdf + "' '" + testsupport::ArtifactsDir() + "/report-german'");
     }
     dbtest::Sql("UPDATE project SET name = '日本語のプロジェクト'");
     const std::string pdf = SaveReport("japanese");
@@ -160,5 +161,5 @@ TEST_F(ReportAssembly, GermanAndJapaneseReportsUseTheirFaces)
     const std::string text = RunTool("pdftotext -layout '" + pdf + "' -");
     EXPECT_NE(std::string::npos, text.find("日本語のプロジェクト")) << text.substr(0, 1500);
     int status = -1;
-    RunTool("pdftoppm -r 60 -f 1 -l 1 -png '" + pdf + "' '" + testsupport::ArtifactsDir() + "/report-japanese'", &status);
+    RunTool("pdftoppm -r 60 -png '" + pdf + "' '" + testsupport::ArtifactsDir() + "/report-japanese'", &status);
 }
