@@ -74,6 +74,17 @@ int Align(const std::string& text, int fallback)
     return fallback;
 }
 
+// U+00AD: where a long word may break, shown as a hyphen only there.
+const std::string kSoftHyphen = "\xC2\xAD";
+
+// The text without its soft hyphens.
+std::string Visible(std::string text)
+{
+    for (size_t at = text.find(kSoftHyphen); at != std::string::npos; at = text.find(kSoftHyphen, at))
+        text.erase(at, kSoftHyphen.size());
+    return text;
+}
+
 bool IsBlank(const std::string& text)
 {
     return text.find_first_not_of(" \t\r\n") == std::string::npos;
@@ -340,15 +351,39 @@ std::vector<PdfMarkupWriter::Line> PdfMarkupWriter::LayoutFlow(const std::vector
                 std::replace(token.begin(), token.end(), '\t', ' ');
                 token.erase(std::remove(token.begin(), token.end(), '\r'), token.end());
                 pos = end;
-                double tokenWidth = doc_.Fonts().TextWidth(key, item.style.size, token) / scale;
+                const auto measure = [&](const std::string& piece) {
+                    return doc_.Fonts().TextWidth(key, item.style.size, piece) / scale;
+                };
+                double tokenWidth = measure(Visible(token));
                 if (x + tokenWidth > width + 1e-6 && x > 0) {
                     // Wrap before the word; its spaces end the line.
                     flush(false, false);
                     token.erase(0, token.find_first_not_of(' '));
                     if (token.empty())
                         continue;
-                    tokenWidth = doc_.Fonts().TextWidth(key, item.style.size, token) / scale;
+                    tokenWidth = measure(Visible(token));
                 }
+                // A word wider than the line breaks at its soft hyphens first, as far as fits
+                // on each line, with a hyphen shown where it breaks.
+                while (x + tokenWidth > width + 1e-6) {
+                    size_t best = std::string::npos;
+                    double bestWidth = 0;
+                    for (size_t at = token.find(kSoftHyphen); at != std::string::npos;
+                         at = token.find(kSoftHyphen, at + 1)) {
+                        const double w = measure(Visible(token.substr(0, at)) + "-");
+                        if (x + w <= width + 1e-6) {
+                            best = at;
+                            bestWidth = w;
+                        }
+                    }
+                    if (best == std::string::npos)
+                        break;
+                    append(Visible(token.substr(0, best)) + "-", key, item.style, bestWidth);
+                    flush(false, false);
+                    token.erase(0, best + kSoftHyphen.size());
+                    tokenWidth = measure(Visible(token));
+                }
+                token = Visible(token);
                 if (x + tokenWidth <= width + 1e-6) {
                     append(token, key, item.style, tokenWidth);
                     continue;

@@ -19,7 +19,8 @@ class PdfDocument;
 ///   leaves over; declared widths wider than the room are scaled down to fit;
 /// - a cell is its content plus its padding on each side, so an empty cell is two paddings
 ///   high; whitespace-only text is no content; other text keeps its spaces and wraps at them
-///   (a word wider than its cell is broken between characters);
+///   (a word wider than its cell breaks at its soft hyphens, U+00AD, shown as a hyphen where it
+///   breaks and nowhere else, and failing those between characters);
 /// - a line is 1.25 times its largest font high, but a cell holding a single line of text is
 ///   never higher than a line of the font the markup is written with: larger text reaches into
 ///   its padding and the rows around it;

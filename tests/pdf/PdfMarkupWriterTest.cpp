@@ -129,6 +129,19 @@ TEST_F(MarkupTest, TextWrapsAtSpacesInsideItsCellAndKeepsLeadingSpaces)
     EXPECT_EQ("notosans", iteration->font);
 }
 
+// A long compound word with soft hyphens breaks at the last one that fits, shown as a hyphen
+// there; a soft hyphen where the word does not break is not shown.
+TEST_F(MarkupTest, LongWordsBreakAtTheirSoftHyphens)
+{
+    doc.WriteXml(wxString::FromUTF8("<table cellpadding=\"5\"><colgroup><col width=\"100\"/></colgroup><tbody>"
+                                    "<tr><td>Gesamt\u00adenergie\u00adverbrauch</td></tr>"
+                                    "<tr><td>Kali\u00adbrierung</td></tr></tbody></table>"));
+    std::vector<std::string> texts;
+    for (const PdfOp& op : Texts(doc, 0))
+        texts.push_back(op.text);
+    EXPECT_EQ((std::vector<std::string>{"Gesamtenergie-", "verbrauch", "Kalibrierung"}), texts);
+}
+
 TEST_F(MarkupTest, CellsAlignAndCentreVerticallyOnTheirBackgrounds)
 {
     doc.WriteXml("<table cellpadding=\"5\" width=\"400\"><tbody><tr>"
