@@ -660,13 +660,11 @@ void PdfMarkupWriter::Place(const Block& block, double x, double y)
         doc_.AddOp(op);
 }
 
-void PdfMarkupWriter::WriteTable(xmlNodePtr table, const Style& style)
+void PdfMarkupWriter::WriteTable(const TableLayout& layout, const Style& style)
 {
     if (doc_.GetX() > doc_.GetLeftMargin() + 1e-6)
         doc_.Ln();
     const double left = doc_.GetLeftMargin();
-    const double available = doc_.GetPageWidth() - doc_.GetRightMargin() - left;
-    const TableLayout layout = LayoutTable(table, style, available);
     // The table's part on a page is drawn backgrounds first: large text that reaches beyond
     // its row is not painted over by the rows below it.
     std::vector<PdfOp> part;
@@ -721,7 +719,7 @@ void PdfMarkupWriter::WriteFlow(const std::vector<Item>& items)
     }
 }
 
-void PdfMarkupWriter::KeepTogether(const std::vector<Item>& flow, const Item& table)
+void PdfMarkupWriter::KeepTogether(const std::vector<Item>& flow, const TableLayout& table)
 {
     const double top = doc_.GetTopMargin();
     if (doc_.GetY() <= top + 1e-6)
@@ -731,7 +729,8 @@ void PdfMarkupWriter::KeepTogether(const std::vector<Item>& flow, const Item& ta
     double height = 0;
     for (const Line& line : LayoutFlow(flow, width, std::max(0.0, doc_.GetX() - left), PDF_ALIGN_LEFT))
         height += line.block.height;
-    height += StackTable(LayoutTable(table.node, table.style, width)).height;
+    for (const Block& row : table.rows)
+        height += row.height;
     // A table that a page can hold starts on the next page, with the heading and the lines
     // before it, rather than leaving its first rows apart from the rest.
     if (doc_.NeedsPageBreak(height) && top + height <= doc_.GetBreakLine())
@@ -758,10 +757,14 @@ void PdfMarkupWriter::Write(const wxString& markup)
     std::vector<Item> flow;
     for (const Item& item : items) {
         if (item.kind == Item::Kind::Table) {
-            KeepTogether(flow, item);
+            // Laid out at the full width below the text before it, where it will stand.
+            const double left = doc_.GetLeftMargin();
+            const TableLayout layout =
+                LayoutTable(item.node, item.style, doc_.GetPageWidth() - doc_.GetRightMargin() - left);
+            KeepTogether(flow, layout);
             WriteFlow(flow);
             flow.clear();
-            WriteTable(item.node, item.style);
+            WriteTable(layout, item.style);
         } else {
             flow.push_back(item);
         }

@@ -83,8 +83,8 @@ private:
     std::string FontKey(const Style& style);
     void Place(const Block& block, double x, double y);
     void WriteFlow(const std::vector<Item>& items);
-    void WriteTable(xmlNodePtr table, const Style& style);
-    void KeepTogether(const std::vector<Item>& flow, const Item& table);
+    void WriteTable(const TableLayout& layout, const Style& style);
+    void KeepTogether(const std::vector<Item>& flow, const TableLayout& table);
 
     PdfDocument& doc_;
     std::string family_;
