@@ -65,7 +65,7 @@ protected:
 
 TEST_F(WholeRunTest, BatteryRunEndsWithAValidReportWhoseBatteryLifeIsTheSimulatedDrains)
 {
-    constexpr int kInterval = 5;
+    constexpr int kInterval = 2;
     std::string error;
     ASSERT_TRUE(install.ChooseSettings({true, kInterval, 0}, error)) << error;
     const hostsim::SimulatorOutcome outcome = Run({"-p", "Battery run", "-i", "1", "-nc"}, 180);

@@ -224,7 +224,7 @@ void Simulator::Loop::Drain()
     if (!WritePower(false, remaining_))
         return;
     const double charge = static_cast<double>(remaining_) / static_cast<double>(s_.drain_.FullMWh());
-    const int tenth = static_cast<int>(std::floor(charge * 10));
+    const int tenth = static_cast<int>(std::ceil(charge * 10 - 1e-9));
     if (tenth < lastTenth_) {
         lastTenth_ = tenth;
         Say("battery at " + std::to_string(static_cast<int>(std::lround(charge * 100))) + " %");

@@ -36,7 +36,8 @@ const char kUsage[] =
     "  --iterations N           the iteration setting (default: 1)\n"
     "  --ac                     a run on AC power instead of a battery run\n"
     "  --drain SECONDS          a full battery empties in this many real seconds (default: 240)\n"
-    "  --battery-interval SECONDS  how often the run reads the battery (default: 10)\n"
+    "  --battery-interval SECONDS  how often the run reads the battery (default: 2); keep it\n"
+    "                           below an iteration's length: each iteration starts the reading anew\n"
     "  --scale FACTOR           the workloads' size (default: 0.02, tiny)\n"
     "  --idle N                 the scripts' idle pauses times N (default: 0, none; 1 as on a real run)\n"
     "  --fail-once              one workload script fails once, to show the run's recovery\n"
@@ -50,7 +51,7 @@ struct Options {
     std::string iterations = "1";
     bool battery = true;
     double drain = 240;
-    int batteryInterval = 10;
+    int batteryInterval = 2;
     std::string scale = "0.02";
     int idle = 0;
     bool failOnce = false;
