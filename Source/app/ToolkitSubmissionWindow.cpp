@@ -1,58 +1,13 @@
 #include "app/ToolkitSubmissionWindow.h"
 
-#include "controller/BandedMessageFrame.h"
+#include "app/CustomDialog.h"
 
-#include <wx/button.h>
-#include <wx/stattext.h>
+#include <wx/app.h>
 
-namespace {
-
-// The one-button result window: the banded message layout whose button closes and destroys
-// the window, telling nobody.
-class ResultFrame : public BandedMessageFrame {
-public:
-    ResultFrame() : BandedMessageFrame("Progress", "CustomDialog", false, {{wxID_OK, wxString()}})
-    {
-        Button(wxID_OK)->Enable(false);
-        Bind(wxEVT_BUTTON, &ResultFrame::OnButton, this, wxID_OK);
-    }
-
-    void SetButtonLabel(const wxString& text) { SetText(Button(wxID_OK), text); }
-
-    void EnableButton(bool enable)
-    {
-        wxButton* button = Button(wxID_OK);
-        button->Enable(enable);
-        button->Refresh();
-        button->Update();
-    }
-
-    void SetHeadingColourNow(const wxColour& colour)
-    {
-        SetHeadingColour(colour);
-        Heading()->Refresh();
-        Heading()->Update();
-    }
-
-private:
-    void OnButton(wxCommandEvent&)
-    {
-        // A synthetic click on the disabled button must not close the window early.
-        if (!Button(wxID_OK)->IsEnabled())
-            return;
-        Close(true);
-        Destroy();
-    }
-};
-
-ResultFrame* Frame(const wxWeakRef<wxFrame>& frame)
-{
-    return static_cast<ResultFrame*>(frame.get());
-}
-
-}  // namespace
-
-ToolkitSubmissionWindow::ToolkitSubmissionWindow() : m_frame(new ResultFrame)
+// The application owns the window (it never hears from it); the text argument is not shown,
+// so the heading stays empty until the outcome is known.
+ToolkitSubmissionWindow::ToolkitSubmissionWindow()
+    : m_window(new CustomDialog(wxTheApp, "Progress", "Please Wait", false, false))
 {
 }
 
@@ -63,54 +18,54 @@ std::unique_ptr<SubmissionWindow> ToolkitSubmissionWindow::Create()
 
 void ToolkitSubmissionWindow::SetHeading(const wxString& text)
 {
-    if (ResultFrame* frame = Frame(m_frame))
-        frame->SetHeading(text);
+    if (CustomDialog* window = m_window.get())
+        window->SetHeading(text);
 }
 
 void ToolkitSubmissionWindow::SetHeadingColour(const wxColour& colour)
 {
-    if (ResultFrame* frame = Frame(m_frame))
-        frame->SetHeadingColourNow(colour);
+    if (CustomDialog* window = m_window.get())
+        window->SetHeadingColour(colour);
 }
 
 void ToolkitSubmissionWindow::SetMessage(const wxString& text)
 {
-    if (ResultFrame* frame = Frame(m_frame))
-        frame->SetMessage(text);
+    if (CustomDialog* window = m_window.get())
+        window->SetMessage(text);
 }
 
 void ToolkitSubmissionWindow::SetButtonLabel(const wxString& text)
 {
-    if (ResultFrame* frame = Frame(m_frame))
-        frame->SetButtonLabel(text);
+    if (CustomDialog* window = m_window.get())
+        window->SetButtonLabel(text);
 }
 
 void ToolkitSubmissionWindow::EnableButton(bool enable)
 {
-    if (ResultFrame* frame = Frame(m_frame))
-        frame->EnableButton(enable);
+    if (CustomDialog* window = m_window.get())
+        window->EnableButton(enable);
 }
 
 void ToolkitSubmissionWindow::ShowOnScreen()
 {
-    if (ResultFrame* frame = Frame(m_frame); frame != nullptr && !frame->IsShownOnScreen()) {
-        frame->Show();
-        frame->Update();
+    if (CustomDialog* window = m_window.get(); window != nullptr && !window->IsShownOnScreen()) {
+        window->Show();
+        window->Update();
     }
 }
 
 void ToolkitSubmissionWindow::Raise()
 {
-    if (ResultFrame* frame = Frame(m_frame))
-        frame->Raise();
+    if (CustomDialog* window = m_window.get())
+        window->Raise();
 }
 
 bool ToolkitSubmissionWindow::IsOpen() const
 {
-    return m_frame.get() != nullptr && !m_frame->IsBeingDeleted();
+    return m_window.get() != nullptr && !m_window->IsBeingDeleted() && !wxTheApp->IsScheduledForDestruction(m_window.get());
 }
 
-wxFrame* ToolkitSubmissionWindow::GetFrame() const
+CustomDialog* ToolkitSubmissionWindow::GetDialog() const
 {
-    return IsOpen() ? m_frame.get() : nullptr;
+    return IsOpen() ? m_window.get() : nullptr;
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-// The submission window on screen: the result message window titled "Progress", without a
-// split heading. Its button closes and destroys it; the toolkit's weak reference tells this
-// holder when that has happened.
+// The submission window on screen: the result message window (CustomDialog) titled "Progress",
+// without a split heading. Its button closes and destroys it; the toolkit's weak reference
+// tells this holder when that has happened.
 
+#include "app/CustomDialog.h"
 #include "app/SubmissionWindow.h"
 
-#include <wx/frame.h>
 #include <wx/weakref.h>
 
 #include <memory>
@@ -27,9 +27,9 @@ public:
     void Raise() override;
     bool IsOpen() const override;
 
-    /// The frame while it is open; nullptr afterwards.
-    wxFrame* GetFrame() const;
+    /// The window while it is open; nullptr afterwards.
+    CustomDialog* GetDialog() const;
 
 private:
-    wxWeakRef<wxFrame> m_frame;
+    wxWeakRef<CustomDialog> m_window;
 };

@@ -8,7 +8,6 @@
 
 #include "app/ResultsSubmission.h"
 #include "app/ToolkitSubmissionWindow.h"
-#include "controller/BandedMessageFrame.h"
 #include "database/Benchmark.h"
 #include "database/DatabaseKeys.h"
 #include "database/Project.h"
@@ -19,7 +18,6 @@
 #include "support/Watchdog.h"
 
 #include <gtest/gtest.h>
-#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/stattext.h>
 
@@ -48,7 +46,7 @@ std::string Flat(std::string text)
 Shown Read(SubmissionWindow* window)
 {
     auto* toolkit = dynamic_cast<ToolkitSubmissionWindow*>(window);
-    auto* frame = toolkit ? dynamic_cast<BandedMessageFrame*>(toolkit->GetFrame()) : nullptr;
+    CustomDialog* frame = toolkit ? toolkit->GetDialog() : nullptr;
     if (frame == nullptr)
         return Shown();
     auto* button = frame->FindWindow(wxID_OK);
@@ -169,14 +167,13 @@ TEST_F(ResultsSubmissionTest, UploadShowsProgressThenTheServersWord)
     EXPECT_EQ(UploadProtocol::UploadBody("T0k3n-42", details, UploadProtocol::Base64(reportBytes)), body);
 
     auto* toolkit = dynamic_cast<ToolkitSubmissionWindow*>(submission->GetWindow());
-    apptest::Shoot(toolkit->GetFrame(), "submission-window-completed");
-    // Its button closes the window.
+    apptest::Shoot(toolkit->GetDialog(), "submission-window-completed");
+    // Its button closes the window, and the holder knows.
+    wxWeakRef<CustomDialog> dialog(toolkit->GetDialog());
     wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
-    toolkit->GetFrame()->FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(click);
-    // The toolkit deletes the window when it is next idle.
-    wxWakeUpIdle();
-    testsupport::RunUntil([&] { return !toolkit->IsOpen(); }, 5000);
+    dialog->FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(click);
     EXPECT_FALSE(toolkit->IsOpen());
+    EXPECT_TRUE(testsupport::RunUntil([&] { return dialog.get() == nullptr; }, 5000));
 }
 
 TEST_F(ResultsSubmissionTest, FailedUploadLosesNothingAndCanBeRepeated)
@@ -195,8 +192,8 @@ TEST_F(ResultsSubmissionTest, FailedUploadLosesNothingAndCanBeRepeated)
     EXPECT_TRUE(failed.enabled);
     EXPECT_TRUE(log.Contains(wxLOG_Error, "Errorcode S9: HttpSendRequestA. error:"));
     auto* first = dynamic_cast<ToolkitSubmissionWindow*>(submission->GetWindow());
-    apptest::Shoot(first->GetFrame(), "submission-window-failed");
-    wxWeakRef<wxFrame> firstFrame(first->GetFrame());
+    apptest::Shoot(first->GetDialog(), "submission-window-failed");
+    wxWeakRef<CustomDialog> firstFrame(first->GetDialog());
 
     // The report and the project are as they were.
     EXPECT_EQ(reportBytes, testsupport::ReadFile(report));

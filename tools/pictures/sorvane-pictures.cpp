@@ -473,6 +473,31 @@ std::function<void(cairo_t*)> Toggle(bool on)
     };
 }
 
+// A row of the settings window's item list without an item (50 × 27): nothing on the card.
+void EmptyItemRow(cairo_t* cr)
+{
+    Colour(cr, kCard);
+    cairo_paint(cr);
+}
+
+// A level tab of the item list (100 × 38, stretched by the window to the width of its word):
+// white, with a thin grey line along the bottom, or a thick blue one when the level is chosen.
+std::function<void(cairo_t*)> LevelTab(bool chosen)
+{
+    return [chosen](cairo_t* cr) {
+        Colour(cr, kCard);
+        cairo_paint(cr);
+        if (chosen) {
+            Colour(cr, kSky);
+            cairo_rectangle(cr, 0, 34, 100, 4);
+        } else {
+            Colour(cr, kLine);
+            cairo_rectangle(cr, 0, 36, 100, 2);
+        }
+        cairo_fill(cr);
+    };
+}
+
 bool WindowPictures(const std::string& folder)
 {
     for (const char* sub : {"/backgrounds", "/buttons", "/../icons"})
@@ -498,6 +523,9 @@ bool WindowPictures(const std::string& folder)
     ok &= Write(folder + "/buttons/back_button_img.png", 80, 30, BackButton);
     ok &= Write(folder + "/buttons/checkbox_selected.png", 56, 30, Toggle(true));
     ok &= Write(folder + "/buttons/checkbox_not_selected.png", 56, 30, Toggle(false));
+    ok &= Write(folder + "/buttons/checkbox_empty.png", 50, 27, EmptyItemRow);
+    ok &= Write(folder + "/buttons/system_config_header_selected.png", 100, 38, LevelTab(true));
+    ok &= Write(folder + "/buttons/system_config_header_not_selected.png", 100, 38, LevelTab(false));
     ok &= Write(folder + "/hud-logo.png", 40, 40, HudLogo);
     ok &= Write(folder + "/SV_HUD_text.png", 150, 20, HudHeading);
     ok &= Write(folder + "/hud-overlap.png", 340, 200, HudOverlap);
