@@ -4,6 +4,7 @@
 
 #include "app/ResultsUpload.h"
 #include "support/TestSupport.h"
+#include "support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +28,12 @@ protected:
 
     // Starts the server with the trusted certificate (or the other authority's) and points the
     // settings at it.
-    void Serve(const std::vector<std::string>& answers, bool trusted = true)
+    enum Speaks { Trusted, OtherAuthority, PlainHttp };
+    void Serve(const std::vector<std::string>& answers, Speaks speaks = Trusted)
     {
-        server = std::make_unique<apptest::UploadServer>(trusted ? certificates.serverCert : certificates.otherCert,
-                                                         trusted ? certificates.serverKey : certificates.otherKey,
-                                                         answers);
+        const std::string cert[] = {certificates.serverCert, certificates.otherCert, "-"};
+        const std::string key[] = {certificates.serverKey, certificates.otherKey, "-"};
+        server = std::make_unique<apptest::UploadServer>(cert[speaks], key[speaks], answers);
         settings.port = server->Port();
         settings.connectivityUrl = "http://127.0.0.1:" + std::to_string(server->Port()) + "/";
     }
@@ -46,6 +48,7 @@ protected:
         return all;
     }
 
+    testsupport::Watchdog watchdog{"an upload to the local server", 120};
     // The proxy of the machine running the tests is never asked.
     testsupport::ScopedEnv noProxy{"no_proxy", "*"};
     testsupport::ScopedEnv noProxyUpper{"NO_PROXY", "*"};
@@ -89,28 +92,30 @@ TEST_F(ResultsUploadTest, EachFailureHasItsMessageAndLogLine)
     const struct {
         const char* what;
         std::vector<std::string> answers;
-        bool trusted;
+        Speaks speaks;
         ResultsUpload::Result result;
         std::string shown;
         std::string logged;
         std::string status;
     } cases[] = {
-        {"certificate of another authority", {"ok-token"}, false, ResultsUpload::Result::Failed, "Errorcode S5",
-         "Errorcode S5: HttpSendRequestA. error:60", ""},
-        {"announcement refused", {"no-ok"}, true, ResultsUpload::Result::Failed, "Errorcode S10",
+        {"certificate of another authority", {"ok-token"}, OtherAuthority, ResultsUpload::Result::Failed,
+         "Errorcode S5", "Errorcode S5: HttpSendRequestA. error:60", ""},
+        {"server speaking plain HTTP", {"ok-token"}, PlainHttp, ResultsUpload::Result::Failed, "Errorcode S5",
+         "Errorcode S5: HttpSendRequestA. error:35", ""},
+        {"announcement refused", {"no-ok"}, Trusted, ResultsUpload::Result::Failed, "Errorcode S10",
          "Errorcode S10: PDF submission failed Unknown key", "Unknown key"},
-        {"announcement answered with an error", {"error"}, true, ResultsUpload::Result::Failed, "Errorcode S10",
+        {"announcement answered with an error", {"error"}, Trusted, ResultsUpload::Result::Failed, "Errorcode S10",
          "Did not receive status ok message", "Internal error"},
-        {"upload refused", {"ok-token", "refuse"}, true, ResultsUpload::Result::Refused, "",
+        {"upload refused", {"ok-token", "refuse"}, Trusted, ResultsUpload::Result::Refused, "",
          "PDF submission completed Token expired", "Token expired"},
-        {"upload answered with an error", {"ok-token", "error"}, true, ResultsUpload::Result::Failed,
+        {"upload answered with an error", {"ok-token", "error"}, Trusted, ResultsUpload::Result::Failed,
          "Errorcode S9", "Errorcode S9: HTTP status 500", ""},
-        {"connection dropped during the upload", {"ok-token", "cut"}, true, ResultsUpload::Result::Failed,
+        {"connection dropped during the upload", {"ok-token", "cut"}, Trusted, ResultsUpload::Result::Failed,
          "Errorcode S9", "Errorcode S9: HttpSendRequestA. error:", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Serve(c.answers, c.trusted);
+        Serve(c.answers, c.speaks);
         const ResultsUpload::Outcome outcome = Run();
         EXPECT_EQ(c.result, outcome.result);
         EXPECT_EQ(c.shown, outcome.shown);

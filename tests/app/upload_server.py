@@ -5,6 +5,8 @@ headers and body recorded byte for byte. Prints its port once it listens; runs u
 
     upload_server.py CERT KEY RECORD_DIR ANSWER...
 
+CERT and KEY "-" serve plain HTTP instead (a server the client must not talk to).
+
 Each ANSWER serves one request in turn (the last one serves any further requests):
   ok-token   status="ok" with the token T0k3n-42 and a status message
   ok-done    status="ok" with the status message "Uploaded as 42"
@@ -72,9 +74,10 @@ def main():
     server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
     server.answers = sys.argv[4:]
     server.record = record
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(cert, key)
-    server.socket = context.wrap_socket(server.socket, server_side=True)
+    if cert != "-":
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(cert, key)
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     print(server.server_address[1], flush=True)
     server.serve_forever()
 
