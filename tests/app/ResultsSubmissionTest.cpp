@@ -3,6 +3,7 @@
 // and nothing lost when it fails.
 #include "DatabaseFixture.h"
 #include "DialogExpectations.h"
+#include "ResultsProject.h"
 #include "UploadServer.h"
 #include "WindowShot.h"
 
@@ -12,6 +13,7 @@
 #include "database/DatabaseKeys.h"
 #include "database/Project.h"
 #include "database/SqlStatement.h"
+#include "platform/HostPaths.h"
 #include "results/ResultsSave.h"
 #include "support/EventLoop.h"
 #include "support/TestSupport.h"
@@ -210,6 +212,29 @@ TEST_F(ResultsSubmissionTest, FailedUploadLosesNothingAndCanBeRepeated)
     EXPECT_TRUE(firstFrame.get() != nullptr);
     EXPECT_EQ(UploadProtocol::Base64(reportBytes).size(),
               server->Received(2, "body").size() - UploadProtocol::UploadBody("T0k3n-42", details, "").size());
+}
+
+TEST_F(ResultsSubmissionTest, MissingReportIsSavedAndTheProjectsOwnReportIsSent)
+{
+    dbtest::Sql("DELETE FROM project; DELETE FROM settings WHERE name = 'report_file'");
+    resultstest::StoreProject();
+    // An older project of the same name left its report under the name this one's would have.
+    const std::string results = platform::HostPaths::Source("home") + "/Desktop/Results";
+    const std::string older = testsupport::WriteFile(results + "/R&D 1.pdf", "older project's report");
+
+    Serve({"ok-token", "ok-done"});
+    testsupport::LogCapture log;
+    SubmitAndWait();
+    EXPECT_EQ("PDF submission completed", Read(submission->GetWindow()).heading);
+    for (const auto& record : log.Records())
+        EXPECT_GT(record.level, wxLOG_Warning) << record.text;
+    const std::string saved = Results::GetReportFile(1).utf8_string();
+    EXPECT_EQ(results + "/R&D 1_01.pdf", saved);
+    const std::string pdf = testsupport::ReadFile(saved);
+    ASSERT_EQ(0u, pdf.find("%PDF-"));
+    EXPECT_EQ(UploadProtocol::UploadBody("T0k3n-42", details, UploadProtocol::Base64(pdf)),
+              server->Received(2, "body"));
+    EXPECT_EQ("older project's report", testsupport::ReadFile(older));
 }
 
 }  // namespace
