@@ -62,7 +62,8 @@ void ToolkitSubmissionWindow::Raise()
 
 bool ToolkitSubmissionWindow::IsOpen() const
 {
-    return m_window.get() != nullptr && !m_window->IsBeingDeleted() && !wxTheApp->IsScheduledForDestruction(m_window.get());
+    return m_window.get() != nullptr && !m_window->IsBeingDeleted() &&
+           !(wxTheApp != nullptr && wxTheApp->IsScheduledForDestruction(m_window.get()));
 }
 
 CustomDialog* ToolkitSubmissionWindow::GetDialog() const
