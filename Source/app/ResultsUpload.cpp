@@ -79,14 +79,17 @@ ResultsUpload::ResultsUpload(UploadSettings settings, const std::atomic<bool>* c
 ResultsUpload::Outcome ResultsUpload::Run(const SubmitterDetails& details, const std::string& pdfPath) const
 {
     Outcome outcome;
+    // libcurl is started before its first use; a failure to start is reported where the
+    // connectivity check has passed, as the socket library's would be.
+    const int started = UploadClient::Initialise();
     UploadClient client(m_settings, m_cancel);
 
-    if (!client.CheckConnection(m_settings.connectivityUrl)) {
+    if (started == 0 && !client.CheckConnection(m_settings.connectivityUrl)) {
         outcome.shown = "Please connect to internet and retry.";
         Log(outcome, wxLOG_Error, outcome.shown);
         return outcome;
     }
-    if (const int started = UploadClient::Initialise(); started != 0)
+    if (started != 0)
         return Fail(outcome, "S0", "WSAStartup failed: " + std::to_string(started));
     if (!UploadClient::LookUpHost(m_settings.host)) {
         Log(outcome, wxLOG_Error, "Host not found");
