@@ -283,6 +283,9 @@ void SettingsFrame::OnIterationsText(wxCommandEvent&)
                                          MinIterations, MaxIterations),
                         Benchmark::GetValue("benchmark_name"), wxOK | wxICON_WARNING)
             .ShowModal();
+        // The field shows the stored count again, which the next run uses; no event.
+        iterationsField_->ChangeValue(wxString::Format("%i", Settings::GetInt("iteration_count", 0)));
+        iterationsField_->SetInsertionPointEnd();
         return;
     }
     iterationsSlider_->SetValue(static_cast<int>(n));

@@ -77,6 +77,7 @@ TEST_F(SettingsWindow, IterationsToggleAndProjectName)
         wxTEST_DIALOG(Type(typed), wxExpectModal<wxMessageDialog>(wxID_OK));
         EXPECT_EQ(12, Settings::GetInt("iteration_count", 0)) << typed;
         EXPECT_EQ(12, frame->GetIterationsSlider()->GetValue()) << typed;
+        EXPECT_EQ("12", frame->GetIterationsField()->GetValue()) << typed;
     }
 
     // Two clicks on the conditioning toggle store the other state and then the first again.
