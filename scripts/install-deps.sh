@@ -19,6 +19,7 @@ packages="
   xvfb xauth trayer
   fonts-noto-core fonts-noto-cjk fonts-dejavu-core
   nftables
+  xdg-utils
 "
 
 missing=""

@@ -4,7 +4,8 @@ const std::vector<const char*>& DatabaseKeys::ProductKeys()
 {
     using P = Product;
     static const std::vector<const char*> keys{P::Company, P::BenchmarkName, P::BenchmarkNameNs, P::Version,
-                                               P::Bitness, P::ResultsUrl,    P::UploadKey,       P::Language};
+                                               P::Bitness, P::ResultsUrl,    P::UploadKey,       P::Language,
+                                               P::FileKeyCheck};
     return keys;
 }
 

@@ -20,6 +20,10 @@ public:
         /// the program text).
         static constexpr const char* UploadKey = "benchmark_upload_key";
         static constexpr const char* Language = "language";
+        /// The key check value of the pass-phrases the workload files were sealed with
+        /// (FileKeyCheckValue); its row is written when the install is assembled, with the
+        /// sealed files' rows, not by the seed.
+        static constexpr const char* FileKeyCheck = "file_key_check";
     };
 
     /// Names of table settings.
