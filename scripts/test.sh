@@ -27,8 +27,8 @@ env -u DISPLAY ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_
   LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -L '^(platform|common|database|harness|sysdesc|sysconfig|pdf|chart|results|controller)$'
 # The application's window tests cannot skip without a display, so they run under the
-# sanitizers on an X display of their own. GTK's start-up leaves one library-internal
-# allocation (tests/lsan.supp), which only whole stacks name.
-xvfb-run -a -s "-screen 0 1920x1080x24" env ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:fast_unwind_on_malloc=0 \
+# sanitizers on an X display of their own. GTK's accessibility bridge, which keeps what it sets
+# up at start-up for the life of the process, is left out (NO_AT_BRIDGE): no test uses it.
+xvfb-run -a -s "-screen 0 1920x1080x24" env NO_AT_BRIDGE=1 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
   UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -L '^app$'
