@@ -537,10 +537,12 @@ void StandAloneApp::wxFileList::DeleteAll()
 {
     for (const wxString& file : files) {
         wxLogStatus("%s: Deleting current file %s", "StandAloneApp::wxFileList::DeleteAll", file);
+        wxLogNull quiet;
         wxRemoveFile(file);
     }
     for (size_t i = directories.size(); i > 0; --i) {
         wxLogStatus("%s: Deleting current directory %s", "StandAloneApp::wxFileList::DeleteAll", directories[i - 1]);
+        wxLogNull quiet;
         wxRmdir(directories[i - 1]);
     }
 }
@@ -594,11 +596,17 @@ void StandAloneApp::ResetDataFolder(const wxString& appData)
         if (dir.IsOpened())
             dir.Traverse(list, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN | wxDIR_NO_FOLLOW);
         list.DeleteAll();
+        wxLogNull quiet;
         wxRmdir(prefetch);
         wxRmdir(product);
     }
-    wxMkdir(product, 0777);
-    wxMkdir(prefetch, 0777);
+    // Failures to delete or make are of no consequence here, and the toolkit's own reports
+    // of them would only be noise.
+    wxLogNull quiet;
+    if (!wxDirExists(product))
+        wxMkdir(product, 0777);
+    if (!wxDirExists(prefetch))
+        wxMkdir(prefetch, 0777);
 }
 
 // ----- the start, resumption and end of a run -----
