@@ -38,12 +38,15 @@ add_custom_command(TARGET install_folder POST_BUILD
   VERBATIM)
 add_dependencies(install_folder LogServer)
 
-# The report's pictures (logos and section icons), drawn for the english folder, which every
-# language without a folder of its own falls back to. fontconfig keeps its caches until the
-# process ends, which a sanitizer build would report as leaks of the build step.
+# The pictures of the report and the windows, drawn for the english folder, which every
+# language without a folder of its own falls back to, and the program's icons, drawn once into
+# Images/icons for every window. (Install folders assembled before the icons were one keep a
+# second copy in english/, removed here.) fontconfig keeps its caches until the process ends,
+# which a sanitizer build would report as leaks of the build step.
 add_custom_command(TARGET install_folder POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${SORVANE_INSTALL_DIR}/Images/english
-  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:sorvane-pictures> ${SORVANE_INSTALL_DIR}/Images/english
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${SORVANE_INSTALL_DIR}/Images/english ${SORVANE_INSTALL_DIR}/Images/icons
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${SORVANE_INSTALL_DIR}/Images/english/HALVREN_ICON.png
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:sorvane-pictures> ${SORVANE_INSTALL_DIR}/Images
   VERBATIM)
 add_dependencies(install_folder sorvane-pictures)
 
@@ -71,7 +74,9 @@ add_dependencies(install_folder sorvane-encrypt)
 add_custom_command(TARGET install_folder POST_BUILD
   COMMAND sorvane-dbbuild ${SORVANE_INSTALL_DIR}/Config/Sorvane25.keys ${SORVANE_INSTALL_DIR}/Config/Sorvane25.db
           ${PROJECT_SOURCE_DIR}/install/Config/schema.sql ${PROJECT_SOURCE_DIR}/install/Config/seed.sql
-          ${PROJECT_SOURCE_DIR}/install/Config/workloads.sql ${SORVANE_INSTALL_DIR}/Config/sealed.sql
+          ${PROJECT_SOURCE_DIR}/install/Config/workloads.sql ${PROJECT_SOURCE_DIR}/install/Config/windows.sql
+          ${PROJECT_SOURCE_DIR}/install/Config/upload.sql
+          ${SORVANE_INSTALL_DIR}/Config/sealed.sql
   VERBATIM)
 add_dependencies(install_folder sorvane-dbbuild)
 

@@ -19,6 +19,8 @@ packages="
   xvfb xauth trayer
   fonts-noto-core fonts-noto-cjk fonts-dejavu-core
   nftables
+  xdg-utils
+  python3 openssl
 "
 
 missing=""

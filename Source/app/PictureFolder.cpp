@@ -1,5 +1,6 @@
 #include "app/PictureFolder.h"
 
+#include "common/ProgramIcon.h"
 #include "common/SystemUtils.h"
 #include "common/Xml2Document.h"
 #include "database/Language.h"
@@ -32,9 +33,5 @@ wxString PictureFolder::FontFamily(const wxString& face)
 
 wxIcon PictureFolder::Icon(const wxString& resource)
 {
-    const wxString file = Images() + "/icons/" + resource.Lower() + ".png";
-    wxIcon icon;
-    if (wxFileExists(file))
-        icon.LoadFile(file, wxBITMAP_TYPE_PNG);
-    return icon;
+    return ProgramIcon::Load(resource);
 }

@@ -17,6 +17,6 @@ public:
     /// configuration knows; the face name itself when there is no such file.
     static wxString FontFamily(const wxString& face);
     /// The icon of a resource name ("HALVREN_ICON", "HALVREN_RUN_ICON"), drawn in
-    /// Images/icons; an invalid icon when its file is missing.
+    /// Images/icons (ProgramIcon); an invalid icon when its file is missing.
     static wxIcon Icon(const wxString& resource);
 };

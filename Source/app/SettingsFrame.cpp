@@ -5,16 +5,19 @@
 #include "app/wxStaticBitmapTransparent.h"
 #include "app/wxStaticTextTransparent.h"
 #include "common/DarkMode.h"
+#include "common/WindowsVersion.h"
 #include "database/Benchmark.h"
 #include "database/Language.h"
 #include "database/Project.h"
 #include "database/Settings.h"
 #include "database/Sysconfig.h"
+#include "sysconfig/SystemConfigApp.h"
 
 #include <wx/accel.h>
 #include <wx/bmpbuttn.h>
 #include <wx/filefn.h>
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/region.h>
 #include <wx/slider.h>
@@ -31,6 +34,11 @@ wxBEGIN_EVENT_TABLE(SettingsFrame, wxFrame)
     EVT_BUTTON(SettingsFrame::ID_CONDITIONING, SettingsFrame::OnConditioningRun)
     EVT_BUTTON(SettingsFrame::ID_IDLE_TASKS, SettingsFrame::OnProcessIdleTasks)
     EVT_BUTTON(5034, SettingsFrame::OnIgnore)
+    EVT_BUTTON(SettingsFrame::ID_REQUIRED_TAB, SettingsFrame::OnRequiredTab)
+    EVT_BUTTON(SettingsFrame::ID_RECOMMENDED_TAB, SettingsFrame::OnRecommendedTab)
+    EVT_BUTTON(SettingsFrame::ID_OPTIONAL_TAB, SettingsFrame::OnOptionalTab)
+    EVT_COMMAND_RANGE(SettingsFrame::ID_FIRST_ITEM_ROW, SettingsFrame::ID_LAST_ITEM_ROW, wxEVT_BUTTON,
+                      SettingsFrame::OnSystemConfigItem)
     EVT_LEFT_DOWN(SettingsFrame::OnLeftDown)
     EVT_LEFT_UP(SettingsFrame::OnLeftUp)
     EVT_MOTION(SettingsFrame::OnMouseMove)
@@ -71,6 +79,10 @@ SettingsFrame::SettingsFrame(wxWindow* parent, wxWindowID id)
     BuildHeader();
     BuildRunLabels();
     BuildRunControls();
+    BuildLevelTabs();
+    BuildItemRows();
+    LoadSystemConfigItems();
+    UpdateSystemConfigView();
     panel_->Show();
 }
 
@@ -87,6 +99,9 @@ void SettingsFrame::LoadImages()
     toggleOnPath_ = folder + "/buttons/checkbox_selected.png";
     toggleOffPath_ = folder + "/buttons/checkbox_not_selected.png";
     logoPath_ = folder + "/sv25_uilogo.png";
+    emptyRowPath_ = folder + "/buttons/checkbox_empty.png";
+    tabChosenPath_ = folder + "/buttons/system_config_header_selected.png";
+    tabNotChosenPath_ = folder + "/buttons/system_config_header_not_selected.png";
 }
 
 void SettingsFrame::BuildFonts()
@@ -179,8 +194,10 @@ void SettingsFrame::BuildRunControls()
         iterationsField_->SetMaxLength(3);
         iterationsField_->SetFont(BaseFont(14));
         iterationsField_->SetForegroundColour(blue);
+        // No wxBORDER_NONE here: on GTK it strips the slider's track and knob of their drawing,
+        // which leaves a faint square on the card; a GTK slider has no border to remove anyway.
         iterationsSlider_ = new wxSlider(panel_, ID_SLIDER, 1, MinIterations, MaxIterations, wxPoint(300, 180),
-                                         wxSize(100, 26), wxSL_HORIZONTAL | wxBORDER_NONE, wxDefaultValidator, "slider");
+                                         wxSize(100, 26), wxSL_HORIZONTAL, wxDefaultValidator, "slider");
         iterationsSlider_->SetBackgroundColour(*wxWHITE);
     }
     const wxBitmap on = Picture(toggleOnPath_);
@@ -266,6 +283,9 @@ void SettingsFrame::OnIterationsText(wxCommandEvent&)
                                          MinIterations, MaxIterations),
                         Benchmark::GetValue("benchmark_name"), wxOK | wxICON_WARNING)
             .ShowModal();
+        // The field shows the stored count again, which the next run uses; no event.
+        iterationsField_->ChangeValue(wxString::Format("%i", Settings::GetInt("iteration_count", 0)));
+        iterationsField_->SetInsertionPointEnd();
         return;
     }
     iterationsSlider_->SetValue(static_cast<int>(n));
@@ -292,6 +312,188 @@ void SettingsFrame::OnProcessIdleTasks(wxCommandEvent&)
     idleTasks_ = !idleTasks_;
     ShowToggle(idleTaskToggle_, idleTasks_);
     Settings::SetBool("process_idle_task", idleTasks_, 0);
+}
+
+namespace {
+
+// The tab pictures are stretched to the tab, whose width follows its translated label.
+wxBitmap TabPicture(const wxString& path, const wxSize& size)
+{
+    wxImage image;
+    if (!wxFileExists(path) || !image.LoadFile(path, wxBITMAP_TYPE_PNG))
+        return wxBitmap();
+    return wxBitmap(image.Rescale(size.x, size.y));
+}
+
+const wxColour kLevelGrey(108, 122, 137);
+const wxColour kLevelBlue(97, 185, 249);
+
+}  // namespace
+
+void SettingsFrame::BuildLevelTabs()
+{
+    const struct {
+        int id;
+        const char* name;
+    } levels[] = {{ID_REQUIRED_TAB, "Required"}, {ID_RECOMMENDED_TAB, "Recommended"}, {ID_OPTIONAL_TAB, "Optional"}};
+    const wxString language = Language::GetLanguage();
+    const bool longWords = language == "french" || language == "german" || language == "spanish" ||
+                           language == "portuguese" || language == "russian" || language == "polish";
+    tabs_[Required].chosen = true;
+    for (int level = Required; level <= Optional; ++level) {
+        LevelTab& tab = tabs_[level];
+        tab.tab = new wxStaticBitmapTransparent(panel_, levels[level].id, wxBitmap(), wxDefaultPosition, wxDefaultSize,
+                                                0, "staticBitmap");
+        // A release over the word reaches the tab beneath it, whose click it then is.
+        tab.label = new wxStaticTextTransparent(tab.tab, levels[level].id, Language::Translate(levels[level].name),
+                                                wxDefaultPosition, wxDefaultSize, 0, "staticText");
+        tab.label->SetFont(BaseFont(longWords ? 13 : 16));
+        tab.label->SetBackgroundColour(*wxWHITE);
+        tab.label->SetForegroundColour(tab.chosen ? kLevelBlue : kLevelGrey);
+
+        const int w = tab.label->GetSize().x;
+        const wxSize size(w, 38);
+        const wxBitmap chosen = TabPicture(tabChosenPath_, size);
+        tab.tab->SetBitmap(TabPicture(tabNotChosenPath_, size));
+        tab.tab->SetPressedBitmap(chosen);
+        tab.tab->SetHoverBitmap(chosen);
+        tab.tab->SetSize(size);
+        const int x = level == Required ? 500 : level == Recommended ? 737 - w / 2 : 974 - w;
+        tab.tab->Move(x, 123);
+        if (tab.chosen)
+            tab.tab->Select();
+        // The tab control shows its normal picture when the mouse leaves it, chosen or not; the
+        // chosen tab takes its chosen look back once the control has handled the leave.
+        tab.tab->Bind(wxEVT_LEAVE_WINDOW, [this, level](wxMouseEvent& event) {
+            event.Skip();
+            CallAfter([this, level] {
+                if (tabs_[level].chosen)
+                    tabs_[level].tab->Select();
+            });
+        });
+    }
+}
+
+void SettingsFrame::BuildItemRows()
+{
+    const wxBitmap empty = Picture(emptyRowPath_);
+    for (int i = 0; i < ItemRows; ++i) {
+        auto* label = new wxStaticTextTransparent(panel_, -1, " ", wxDefaultPosition, wxDefaultSize, 0, "staticText");
+        label->SetFont(BaseFont(11));
+        label->SetBackgroundColour(*wxWHITE);
+        label->SetForegroundColour(kLevelGrey);
+        const int h = label->GetSize().y;
+        const double y = 1.65 * (h * i) + 176;
+        label->Move(500, static_cast<int>(y));
+        auto* button = new wxBitmapButton(panel_, ID_FIRST_ITEM_ROW + i, empty, wxPoint(924, static_cast<int>(y - 5)),
+                                          wxSize(50, 27), wxBORDER_NONE, wxDefaultValidator, "button");
+        button->SetBackgroundColour(*wxWHITE);
+        rowLabels_[i] = label;
+        rowButtons_[i] = button;
+    }
+}
+
+void SettingsFrame::LoadSystemConfigItems()
+{
+    for (LevelTab& tab : tabs_)
+        tab.items.clear();
+    // The lists point into the new list only; the previous one goes once they are refilled.
+    std::unique_ptr<SystemConfigItemList> list = SystemConfigApp().LoadItems(-1);
+    for (int i = 0; list && i < list->GetCount(); ++i) {
+        SystemConfigItem* item = list->GetItem(i);
+        const wxString priority = item->GetPriority();
+        if (priority == "Required") {
+            tabs_[Required].items.push_back(item);
+        } else if (priority == "Recommended") {
+            tabs_[Recommended].items.push_back(item);
+        } else if (priority == "Optional") {
+            // Only a Windows with a dark mode lists the item that switches it on.
+            if (item->GetName() != "EnableDarkMode" || IsWindows10V1903OrLater())
+                tabs_[Optional].items.push_back(item);
+        }
+    }
+    items_ = std::move(list);
+    for (const LevelTab& tab : tabs_) {
+        if (tab.items.size() > static_cast<size_t>(ItemRows)) {
+            wxLogWarning("SettingsFrame::LoadSystemConfigItems: %s lists %d items; only the first %d are shown",
+                         tab.label->GetLabel(), static_cast<int>(tab.items.size()), ItemRows);
+        }
+    }
+}
+
+void SettingsFrame::UpdateSystemConfigView()
+{
+    std::vector<SystemConfigItem*> shown;
+    for (const LevelTab& tab : tabs_) {
+        if (tab.chosen)
+            shown = tab.items;
+    }
+    const wxBitmap empty = Picture(emptyRowPath_);
+    const wxBitmap on = Picture(toggleOnPath_);
+    const wxBitmap off = Picture(toggleOffPath_);
+    // A row without an item is hidden as well as blank: the last rows lie below the card of
+    // the background, where a blank button would still show as a white patch.
+    for (int i = 0; i < ItemRows; ++i) {
+        rowLabels_[i]->SetLabel(" ");
+        rowButtons_[i]->SetBitmapLabel(empty);
+        rowButtons_[i]->Hide();
+    }
+    for (size_t k = 0; k < shown.size() && k < static_cast<size_t>(ItemRows); ++k) {
+        rowLabels_[k]->SetLabel(Language::Translate(shown[k]->GetDescription()));
+        rowButtons_[k]->SetBitmapLabel(shown[k]->IsEnabled() ? on : off);
+        rowButtons_[k]->Show();
+    }
+    Refresh(true);
+    Update();
+}
+
+void SettingsFrame::ChooseLevel(Level level)
+{
+    for (int other = Required; other <= Optional; ++other) {
+        LevelTab& tab = tabs_[other];
+        tab.chosen = other == level;
+        tab.label->SetForegroundColour(tab.chosen ? kLevelBlue : kLevelGrey);
+        tab.label->Refresh();
+        if (tab.chosen)
+            tab.tab->Select();
+        else
+            tab.tab->Deselect();
+    }
+    LoadSystemConfigItems();
+    UpdateSystemConfigView();
+}
+
+void SettingsFrame::OnRequiredTab(wxCommandEvent&)
+{
+    ChooseLevel(Required);
+}
+
+void SettingsFrame::OnRecommendedTab(wxCommandEvent&)
+{
+    ChooseLevel(Recommended);
+}
+
+void SettingsFrame::OnOptionalTab(wxCommandEvent&)
+{
+    ChooseLevel(Optional);
+}
+
+void SettingsFrame::OnSystemConfigItem(wxCommandEvent& event)
+{
+    const size_t row = static_cast<size_t>(event.GetId() - ID_FIRST_ITEM_ROW);
+    for (int level = Required; level <= Optional; ++level) {
+        const LevelTab& tab = tabs_[level];
+        if (!tab.chosen || row >= tab.items.size())
+            continue;
+        // Required items are applied to every run: their rows show the state and switch nothing.
+        if (level != Required) {
+            SystemConfigItem* item = tab.items[row];
+            item->SetStatus(!item->IsEnabled());
+        }
+        LoadSystemConfigItems();
+        UpdateSystemConfigView();
+        return;
+    }
 }
 
 void SettingsFrame::OnIgnore(wxCommandEvent&)

@@ -7,6 +7,7 @@
 #include "app/wxStaticBitmapTransparent.h"
 #include "app/wxStaticTextTransparent.h"
 #include "common/WindowsVersion.h"
+#include "controller/MsgTimerDialog.h"
 #include "database/Benchmark.h"
 #include "database/Language.h"
 #include "database/Measure.h"
@@ -22,7 +23,6 @@
 #include <wx/app.h>
 #include <wx/filefn.h>
 #include <wx/image.h>
-#include <wx/msgdlg.h>
 #include <wx/region.h>
 #include <wx/utils.h>
 
@@ -423,12 +423,16 @@ bool StandAloneFrame::CheckTamperProtection()
         return true;
     if (!IsTamperProtectionOn())
         return true;
-    wxMessageDialog dialog(nullptr,
-                           "Windows Tamper Protection is enabled, which will affect system performance.\n"
-                           "Click Ok to Proceed, or click Cancel to return to Main Window.",
-                           "Tamper Protection is 'Enabled'\n", wxOK | wxCANCEL | wxOK_DEFAULT);
-    dialog.SetOKCancelLabels("Ok", "Cancel");
-    return dialog.ShowModal() != wxID_CANCEL;
+    // The warning counts down and proceeds by itself, so that an unattended start is not held.
+    // It has no parent, as the main window may be swapped while it shows; it is destroyed when
+    // it has answered, which stops its countdown for good.
+    auto* dialog = new MsgTimerDialog(nullptr, "Tamper Protection is 'Enabled'\n",
+                                      "Windows Tamper Protection is enabled, which will affect system performance.\n"
+                                      "Click Ok to Proceed, or click Cancel to return to Main Window.",
+                                      "Automatically Proceed", 30, "Ok", "Cancel", wxOK, 1);
+    const int answer = dialog->ShowModal();
+    dialog->Destroy();
+    return answer != wxID_CANCEL;
 }
 
 void StandAloneFrame::OnRun(wxCommandEvent& event)

@@ -81,6 +81,25 @@ bool DeriveFileKey(const char* password, const char* salt, unsigned char key[32]
     return keyLength == 32;
 }
 
+// The key check value of a derived key and IV: SHA-256 over a label of its own (so the value is
+// no digest that anything else computes) followed by the key and the IV.
+std::string KeyCheckHex(const unsigned char key[32], const unsigned char iv[16])
+{
+    static const char kLabel[] = "Sorvane25 sealed file key check 1";
+    std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
+    unsigned char value[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1 ||
+        EVP_DigestUpdate(ctx.get(), kLabel, sizeof kLabel) != 1 ||
+        EVP_DigestUpdate(ctx.get(), key, 32) != 1 || EVP_DigestUpdate(ctx.get(), iv, 16) != 1 ||
+        EVP_DigestFinal_ex(ctx.get(), value, &length) != 1)
+        return std::string();
+    std::string hex(2 * length + 1, '\0');
+    BytesToHex(hex.data(), value, length);
+    hex.resize(2 * length);
+    return hex;
+}
+
 bool WriteAll(int fd, const unsigned char* bytes, size_t count)
 {
     while (count > 0) {
@@ -102,18 +121,30 @@ std::string ErrnoText(const std::string& what)
 
 // Streams input through AES-256-CBC in either direction into an exclusively created temporary
 // file beside the output, which replaces the output only when everything verified: the final
-// block and, when one is given, the input's SHA-256. So the output is whole or untouched (a
+// block and, when one is given, the input's SHA-256. A key check value, when one is given, must
+// match the derived key before anything is opened or written. So the output is whole or untouched (a
 // half-written or unverified plain file must never pass for a good one), the input survives a
 // failure also when it is the output itself, and nothing is ever written through a symbolic
 // link planted at the output's name. The output takes the input's permission bits (a program
 // keeps its run bit) and, for the administrator, its owner.
 bool CryptFile(const wxString& input, const wxString& output, const char* password,
                const char* salt, bool encrypt, const std::string* expectedSha256,
-               std::string& error)
+               const std::string* expectedKeyCheck, std::string& error)
 {
     unsigned char key[32];
     unsigned char iv[16];
     const bool derived = DeriveFileKey(password, salt, key, iv);
+    if (derived && expectedKeyCheck) {
+        const std::string check = KeyCheckHex(key, iv);
+        if (check.size() != expectedKeyCheck->size() ||
+            CRYPTO_memcmp(check.data(), expectedKeyCheck->data(), check.size()) != 0) {
+            OPENSSL_cleanse(key, sizeof key);
+            OPENSSL_cleanse(iv, sizeof iv);
+            error = "the key file's pass-phrases are not those " + input.utf8_string() +
+                    " was sealed with";
+            return false;
+        }
+    }
     std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree> ctx(EVP_CIPHER_CTX_new());
     const bool ready = derived && ctx &&
                        EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, key, iv,
@@ -277,21 +308,22 @@ bool DecryptFileAesW(const wxString& input, const wxString& output, const char* 
                      const char* salt)
 {
     std::string error;
-    return CryptFile(input, output, password, salt, false, nullptr, error);
+    return CryptFile(input, output, password, salt, false, nullptr, nullptr, error);
 }
 
 bool EncryptFileAes(const wxString& input, const wxString& output, const char* password,
                     const char* salt)
 {
     std::string error;
-    return CryptFile(input, output, password, salt, true, nullptr, error);
+    return CryptFile(input, output, password, salt, true, nullptr, nullptr, error);
 }
 
 namespace {
 
 // Decryption with the key file's pass-phrases, the reason of a refusal logged as the method.
 bool DecryptWithKeyFile(const wxFileName& input, const wxFileName& output,
-                        const std::string* expectedSha256, const char* method)
+                        const std::string* expectedSha256, const std::string* expectedKeyCheck,
+                        const char* method)
 {
     std::string password = KeyFile::Get(KeyFile::FilePassword);
     std::string salt = KeyFile::Get(KeyFile::FileSalt);
@@ -302,7 +334,7 @@ bool DecryptWithKeyFile(const wxFileName& input, const wxFileName& output,
                 KeyFile::FilePassword + ", " + KeyFile::FileSalt + ")";
     } else {
         ok = CryptFile(input.GetFullPath(), output.GetFullPath(), password.c_str(), salt.c_str(),
-                       false, expectedSha256, error);
+                       false, expectedSha256, expectedKeyCheck, error);
     }
     OPENSSL_cleanse(password.data(), password.size());
     OPENSSL_cleanse(salt.data(), salt.size());
@@ -315,17 +347,46 @@ bool DecryptWithKeyFile(const wxFileName& input, const wxFileName& output,
 
 bool DecryptDataFile(const wxFileName& input, const wxFileName& output)
 {
-    return DecryptWithKeyFile(input, output, nullptr, "DecryptDataFile");
+    return DecryptWithKeyFile(input, output, nullptr, nullptr, "DecryptDataFile");
 }
 
-bool DecryptSealedFile(const wxFileName& input, const wxFileName& output,
-                       const wxString& expectedSha256)
+std::string FileKeyCheckValue(const char* password, const char* salt)
 {
-    // Digests are recorded in lower case; anything but 64 hexadecimal digits matches no file.
+    unsigned char key[32];
+    unsigned char iv[16];
+    std::string check;
+    if (DeriveFileKey(password, salt, key, iv))
+        check = KeyCheckHex(key, iv);
+    OPENSSL_cleanse(key, sizeof key);
+    OPENSSL_cleanse(iv, sizeof iv);
+    return check;
+}
+
+namespace {
+
+// Digests and check values are recorded in lower case; anything but 64 hexadecimal digits
+// matches nothing.
+bool IsSha256Hex(const std::string& text)
+{
+    return text.size() == 64 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+}  // namespace
+
+bool DecryptSealedFile(const wxFileName& input, const wxFileName& output,
+                       const wxString& expectedSha256, const wxString& keyCheck)
+{
     const std::string expected = expectedSha256.Lower().utf8_string();
-    if (expected.size() != 64 || expected.find_first_not_of("0123456789abcdef") != std::string::npos) {
+    if (!IsSha256Hex(expected)) {
         wxLogError("DecryptSealedFile: no valid recorded digest for %s", input.GetFullPath());
         return false;
     }
-    return DecryptWithKeyFile(input, output, &expected, "DecryptSealedFile");
+    // Without the check value a wrong pass-phrase could pass the padding and write garbage.
+    const std::string check = keyCheck.Lower().utf8_string();
+    if (!IsSha256Hex(check)) {
+        wxLogError("DecryptSealedFile: no valid key check value is recorded for the sealed files; "
+                   "%s is not decrypted", input.GetFullPath());
+        return false;
+    }
+    return DecryptWithKeyFile(input, output, &expected, &check, "DecryptSealedFile");
 }

@@ -33,7 +33,7 @@ wxPanel* Filler(wxWindow* parent, bool white)
 }  // namespace
 
 BandedMessageFrame::BandedMessageFrame(const wxString& title, const wxString& name, bool splitHeading,
-                                       const std::vector<ButtonSpec>& buttons)
+                                       const std::vector<ButtonSpec>& buttons, ButtonLayout layout)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
               wxCAPTION | wxPOPUP_WINDOW | wxSTAY_ON_TOP | wxSYSTEM_MENU | wxFRAME_NO_TASKBAR, name)
 {
@@ -69,19 +69,22 @@ BandedMessageFrame::BandedMessageFrame(const wxString& title, const wxString& na
     messageRow->Add(Filler(this, true), 0, wxEXPAND);
     messageRow->Add(m_message, 5, wxEXPAND);
     messageRow->Add(Filler(this, true), 0, wxEXPAND);
-    auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
-    buttonRow->Add(Filler(this, false), 1, wxEXPAND);
-    for (wxButton* button : m_buttons) {
-        buttonRow->Add(button, 0, wxEXPAND);
-        buttonRow->Add(Filler(this, false), 1, wxEXPAND);
-    }
-
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(topBand, 1, wxEXPAND);
     sizer->Add(headingRow, 1, wxEXPAND);
     sizer->Add(messageRow, 1, wxEXPAND);
     sizer->AddSpacer(5);
-    sizer->Add(buttonRow, 1, wxALIGN_CENTER_HORIZONTAL | wxTOP, 5);
+    if (layout == ButtonLayout::Alone && m_buttons.size() == 1) {
+        sizer->Add(m_buttons.front(), 1, wxALIGN_CENTER_HORIZONTAL | wxTOP, 5);
+    } else {
+        auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
+        buttonRow->Add(Filler(this, false), 1, wxEXPAND);
+        for (wxButton* button : m_buttons) {
+            buttonRow->Add(button, 0, wxEXPAND);
+            buttonRow->Add(Filler(this, false), 1, wxEXPAND);
+        }
+        sizer->Add(buttonRow, 1, wxALIGN_CENTER_HORIZONTAL | wxTOP, 5);
+    }
     sizer->AddSpacer(5);
 
     const wxSize heading = m_heading->GetBestSize();
@@ -100,6 +103,16 @@ wxButton* BandedMessageFrame::Button(int id) const
             return button;
     }
     return nullptr;
+}
+
+void BandedMessageFrame::EnableButtonOf(int id, bool enable)
+{
+    wxButton* button = Button(id);
+    if (!button)
+        return;
+    button->Enable(enable);
+    button->Refresh();
+    button->Update();
 }
 
 void BandedMessageFrame::SetText(wxWindow* control, const wxString& text)

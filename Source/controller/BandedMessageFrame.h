@@ -16,6 +16,9 @@ class wxStaticText;
 class BandedMessageFrame : public wxFrame {
 public:
     using ButtonSpec = std::pair<int, wxString>;  // id and initial label
+    /// Where the buttons go: a row between filler panels, or one button alone in the window's
+    /// own column, centred.
+    enum class ButtonLayout { Row, Alone };
 
     void SetHeading(const wxString& text);
     /// Only for a window built with a split heading.
@@ -32,9 +35,11 @@ public:
 
 protected:
     BandedMessageFrame(const wxString& title, const wxString& name, bool splitHeading,
-                       const std::vector<ButtonSpec>& buttons);
+                       const std::vector<ButtonSpec>& buttons, ButtonLayout layout = ButtonLayout::Row);
     /// The button of the id, built from the specs; nullptr when there is none.
     wxButton* Button(int id) const;
+    /// Enables or disables the button of the id and repaints it at once.
+    void EnableButtonOf(int id, bool enable);
     /// Sets the label of a control, repaints it, lays the window out again and repaints it.
     void SetText(wxWindow* control, const wxString& text);
 

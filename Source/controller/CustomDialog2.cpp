@@ -30,10 +30,7 @@ void CustomDialog2::SetCancelLabel(const wxString& text)
 
 void CustomDialog2::EnableButton(bool enable)
 {
-    wxButton* ok = Button(wxID_OK);
-    ok->Enable(enable);
-    ok->Refresh();
-    ok->Update();
+    EnableButtonOf(wxID_OK, enable);
 }
 
 void CustomDialog2::OnOk(wxCommandEvent&)

@@ -1,11 +1,7 @@
 #include "controller/DialogImages.h"
 
-#include "common/SystemUtils.h"
+#include "common/ProgramIcon.h"
 #include "database/Language.h"
-
-#include <wx/bitmap.h>
-#include <wx/filefn.h>
-#include <wx/image.h>
 
 wxString DialogImages::FolderFor(const wxString& language)
 {
@@ -19,14 +15,5 @@ wxString DialogImages::Folder()
 
 wxIcon DialogImages::AppIcon()
 {
-    wxIcon icon;
-    const wxString path = FolderFor("english") + "/HALVREN_ICON.png";
-    if (!wxFileExists(path))
-        return icon;
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    const wxBitmap bitmap(path, wxBITMAP_TYPE_PNG);
-    if (bitmap.IsOk())
-        icon.CopyFromBitmap(bitmap);
-    return icon;
+    return ProgramIcon::Load("HALVREN_ICON");
 }

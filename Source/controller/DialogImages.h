@@ -11,7 +11,7 @@ public:
     static wxString Folder();
     /// The picture folder of the language, falling back to "english".
     static wxString FolderFor(const wxString& language);
-    /// The program's icon "HALVREN_ICON" (a picture of the install); an empty icon when it is
-    /// missing, which the windows simply go without.
+    /// The program's icon "HALVREN_ICON" (ProgramIcon: the one the main windows wear too); an
+    /// empty icon when it is missing, which the windows simply go without.
     static wxIcon AppIcon();
 };

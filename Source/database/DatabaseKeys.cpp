@@ -4,7 +4,16 @@ const std::vector<const char*>& DatabaseKeys::ProductKeys()
 {
     using P = Product;
     static const std::vector<const char*> keys{P::Company, P::BenchmarkName, P::BenchmarkNameNs, P::Version,
-                                               P::Bitness, P::ResultsUrl,    P::UploadKey,       P::Language};
+                                               P::Bitness, P::ResultsUrl,    P::UploadKey,       P::Language,
+                                               P::FileKeyCheck};
+    return keys;
+}
+
+const std::vector<const char*>& DatabaseKeys::UploadKeys()
+{
+    using U = Upload;
+    static const std::vector<const char*> keys{U::ResultsPort, U::ConnectivityUrl, U::CaFile, U::ConnectTimeout,
+                                               U::TransferTimeout};
     return keys;
 }
 

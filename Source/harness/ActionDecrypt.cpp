@@ -1,6 +1,8 @@
 #include "harness/ActionDecrypt.h"
 
 #include "common/Digest.h"
+#include "database/Benchmark.h"
+#include "database/DatabaseKeys.h"
 #include "database/Language.h"
 #include "database/Scenario.h"
 #include "harness/EncryptedFiles.h"
@@ -80,8 +82,11 @@ bool ActionDecrypt::DecryptRow(int32_t id)
         wxLogError("%s: no digest is recorded for %s", where, plain);
         return false;
     }
-    // A failed decryption writes nothing, so the file stays in its protected form.
-    if (!DecryptSealedFile(wxFileName(encrypted), wxFileName(plain), recorded)) {
+    // A failed decryption writes nothing, so the file stays in its protected form. The key
+    // check value refuses a key file replaced since the files were sealed, whose wrong key
+    // could otherwise pass the padding check and turn the workload into garbage.
+    const wxString keyCheck = Benchmark::GetValue(DatabaseKeys::Product::FileKeyCheck);
+    if (!DecryptSealedFile(wxFileName(encrypted), wxFileName(plain), recorded, keyCheck)) {
         wxLogStatus("enable to decrypt %s", plain);
         return false;
     }

@@ -74,6 +74,17 @@ int Align(const std::string& text, int fallback)
     return fallback;
 }
 
+// U+00AD: where a long word may break, shown as a hyphen only there.
+const std::string kSoftHyphen = "\xC2\xAD";
+
+// The text without its soft hyphens.
+std::string Visible(std::string text)
+{
+    for (size_t at = text.find(kSoftHyphen); at != std::string::npos; at = text.find(kSoftHyphen, at))
+        text.erase(at, kSoftHyphen.size());
+    return text;
+}
+
 bool IsBlank(const std::string& text)
 {
     return text.find_first_not_of(" \t\r\n") == std::string::npos;
@@ -340,15 +351,39 @@ std::vector<PdfMarkupWriter::Line> PdfMarkupWriter::LayoutFlow(const std::vector
                 std::replace(token.begin(), token.end(), '\t', ' ');
                 token.erase(std::remove(token.begin(), token.end(), '\r'), token.end());
                 pos = end;
-                double tokenWidth = doc_.Fonts().TextWidth(key, item.style.size, token) / scale;
+                const auto measure = [&](const std::string& piece) {
+                    return doc_.Fonts().TextWidth(key, item.style.size, piece) / scale;
+                };
+                double tokenWidth = measure(Visible(token));
                 if (x + tokenWidth > width + 1e-6 && x > 0) {
                     // Wrap before the word; its spaces end the line.
                     flush(false, false);
                     token.erase(0, token.find_first_not_of(' '));
                     if (token.empty())
                         continue;
-                    tokenWidth = doc_.Fonts().TextWidth(key, item.style.size, token) / scale;
+                    tokenWidth = measure(Visible(token));
                 }
+                // A word wider than the line breaks at its soft hyphens first, as far as fits
+                // on each line, with a hyphen shown where it breaks.
+                while (x + tokenWidth > width + 1e-6) {
+                    size_t best = std::string::npos;
+                    double bestWidth = 0;
+                    for (size_t at = token.find(kSoftHyphen); at != std::string::npos;
+                         at = token.find(kSoftHyphen, at + 1)) {
+                        const double w = measure(Visible(token.substr(0, at)) + "-");
+                        if (x + w <= width + 1e-6) {
+                            best = at;
+                            bestWidth = w;
+                        }
+                    }
+                    if (best == std::string::npos)
+                        break;
+                    append(Visible(token.substr(0, best)) + "-", key, item.style, bestWidth);
+                    flush(false, false);
+                    token.erase(0, best + kSoftHyphen.size());
+                    tokenWidth = measure(Visible(token));
+                }
+                token = Visible(token);
                 if (x + tokenWidth <= width + 1e-6) {
                     append(token, key, item.style, tokenWidth);
                     continue;
@@ -388,9 +423,22 @@ PdfMarkupWriter::Block PdfMarkupWriter::LayoutCell(xmlNodePtr cell, const Style&
     Collect(cell, style, items);
     Block block;
     block.width = width;
-    for (Line& line : LayoutFlow(items, width, 0, align)) {
+    const std::vector<Line> lines = LayoutFlow(items, width, 0, align);
+    for (const Line& line : lines) {
         Translate(block.ops, line.block.ops, 0, block.height);
         block.height += line.block.height;
+    }
+    // A cell of one line of large text is as high as a line of the base font: its text,
+    // centred on that line, reaches into the padding and the rows around it, which the report
+    // pages keep in the cell's colour or white for it. Otherwise the air that those rows give
+    // large text is added twice, and a page no longer holds what it was made to hold.
+    const bool textOnly = std::all_of(block.ops.begin(), block.ops.end(),
+                                      [](const PdfOp& op) { return op.kind == PdfOp::Kind::Text; });
+    if (lines.size() == 1 && textOnly && block.height > baseLine_) {
+        const double excess = block.height - baseLine_;
+        for (PdfOp& op : block.ops)
+            op.y -= excess / 2;
+        block.height = baseLine_;
     }
     return block;
 }
@@ -612,27 +660,37 @@ void PdfMarkupWriter::Place(const Block& block, double x, double y)
         doc_.AddOp(op);
 }
 
-void PdfMarkupWriter::WriteTable(xmlNodePtr table, const Style& style)
+void PdfMarkupWriter::WriteTable(const TableLayout& layout, const Style& style)
 {
     if (doc_.GetX() > doc_.GetLeftMargin() + 1e-6)
         doc_.Ln();
     const double left = doc_.GetLeftMargin();
-    const double available = doc_.GetPageWidth() - doc_.GetRightMargin() - left;
-    const TableLayout layout = LayoutTable(table, style, available);
+    // The table's part on a page is drawn backgrounds first: large text that reaches beyond
+    // its row is not painted over by the rows below it.
+    std::vector<PdfOp> part;
+    auto draw = [this, &part] {
+        std::stable_partition(part.begin(), part.end(), [](const PdfOp& op) { return op.kind == PdfOp::Kind::Rect; });
+        for (const PdfOp& op : part)
+            doc_.AddOp(op);
+        part.clear();
+    };
     for (size_t r = 0; r < layout.rows.size();) {
         const size_t end = layout.groupEnd[r];
         double group = 0;
         for (size_t k = r; k <= end; ++k)
             group += layout.rows[k].height;
         // Rows move to the next page together; content taller than a whole page stays.
-        if (doc_.NeedsPageBreak(group) && doc_.GetY() > doc_.GetTopMargin() + 1e-6)
+        if (doc_.NeedsPageBreak(group) && doc_.GetY() > doc_.GetTopMargin() + 1e-6) {
+            draw();
             doc_.AddPage();
+        }
         for (size_t k = r; k <= end; ++k) {
-            Place(layout.rows[k], left + layout.offset, doc_.GetY());
+            Translate(part, layout.rows[k].ops, left + layout.offset, doc_.GetY());
             doc_.SetY(doc_.GetY() + layout.rows[k].height);
         }
         r = end + 1;
     }
+    draw();
     doc_.SetXY(left, doc_.GetY());
     doc_.SetLastHeight(kLineFactor * style.size / doc_.GetScaleFactor());
 }
@@ -661,6 +719,24 @@ void PdfMarkupWriter::WriteFlow(const std::vector<Item>& items)
     }
 }
 
+void PdfMarkupWriter::KeepTogether(const std::vector<Item>& flow, const TableLayout& table)
+{
+    const double top = doc_.GetTopMargin();
+    if (doc_.GetY() <= top + 1e-6)
+        return;
+    const double left = doc_.GetLeftMargin();
+    const double width = doc_.GetPageWidth() - doc_.GetRightMargin() - left;
+    double height = 0;
+    for (const Line& line : LayoutFlow(flow, width, std::max(0.0, doc_.GetX() - left), PDF_ALIGN_LEFT))
+        height += line.block.height;
+    for (const Block& row : table.rows)
+        height += row.height;
+    // A table that a page can hold starts on the next page, with the heading and the lines
+    // before it, rather than leaving its first rows apart from the rest.
+    if (doc_.NeedsPageBreak(height) && top + height <= doc_.GetBreakLine())
+        doc_.AddPage();
+}
+
 void PdfMarkupWriter::Write(const wxString& markup)
 {
     Xml2Document document;
@@ -673,6 +749,7 @@ void PdfMarkupWriter::Write(const wxString& markup)
     Style style;
     style.size = doc_.GetFontSize() > 0 ? doc_.GetFontSize() : 10;
     style.colour = doc_.GetTextColour();
+    baseLine_ = kLineFactor * style.size / doc_.GetScaleFactor();
 
     std::vector<Item> items;
     Collect(document.GetRootNode().GetXmlNode(), style, items);
@@ -680,9 +757,14 @@ void PdfMarkupWriter::Write(const wxString& markup)
     std::vector<Item> flow;
     for (const Item& item : items) {
         if (item.kind == Item::Kind::Table) {
+            // Laid out at the full width below the text before it, where it will stand.
+            const double left = doc_.GetLeftMargin();
+            const TableLayout layout =
+                LayoutTable(item.node, item.style, doc_.GetPageWidth() - doc_.GetRightMargin() - left);
+            KeepTogether(flow, layout);
             WriteFlow(flow);
             flow.clear();
-            WriteTable(item.node, item.style);
+            WriteTable(layout, item.style);
         } else {
             flow.push_back(item);
         }

@@ -19,10 +19,15 @@ class PdfDocument;
 ///   leaves over; declared widths wider than the room are scaled down to fit;
 /// - a cell is its content plus its padding on each side, so an empty cell is two paddings
 ///   high; whitespace-only text is no content; other text keeps its spaces and wraps at them
-///   (a word wider than its cell is broken between characters);
-/// - a line is 1.25 times its largest font high;
-/// - a table breaks between rows (rows joined by a row span stay together) and never inside
-///   one; a row taller than a page is placed whole;
+///   (a word wider than its cell breaks at its soft hyphens, U+00AD, shown as a hyphen where it
+///   breaks and nowhere else, and failing those between characters);
+/// - a line is 1.25 times its largest font high, but a cell holding a single line of text is
+///   never higher than a line of the font the markup is written with: larger text reaches into
+///   its padding and the rows around it;
+/// - a table that a page can hold is never split: when it does not fit below the current
+///   position it starts on the next page, with the text and headings written before it in the
+///   same markup; a longer table breaks between rows (rows joined by a row span stay together)
+///   and never inside one; a row taller than a page is placed whole;
 /// - pictures stand on lines of their own, sized in points, keeping their aspect ratio when
 ///   one dimension is given; a picture wider than its room is scaled down;
 /// - unknown elements are skipped with their content, unknown attributes and invalid values
@@ -78,8 +83,11 @@ private:
     std::string FontKey(const Style& style);
     void Place(const Block& block, double x, double y);
     void WriteFlow(const std::vector<Item>& items);
-    void WriteTable(xmlNodePtr table, const Style& style);
+    void WriteTable(const TableLayout& layout, const Style& style);
+    void KeepTogether(const std::vector<Item>& flow, const TableLayout& table);
 
     PdfDocument& doc_;
     std::string family_;
+    // The height of a line of the font the markup is written with.
+    double baseLine_ = 12.5;
 };

@@ -34,9 +34,11 @@ wxString BuildSummaryPage(int projectId, double scale, int /*flag*/)
     const Xml2Node body = NewPageBody(document);
     body.AddChild("br");
     const Xml2Node table = AddPageTable(body, "0", "1", "left", wxString(), width);
-    // The first four widths as the page always had them; the index under the third heading
-    // gets the rest of the width.
-    AddColumns(table, width, {0.01, 0.38, 0.06, 0.395, 0.02, 0.135});
+    // The first four widths as the page always had them. The index under the third heading
+    // mirrors the second heading's gap and column, so that each heading has the same room
+    // ("Performance Index" broke inside its first word in the rest of the width); the shares
+    // then add up to more than the table, and the writer scales every column into it.
+    AddColumns(table, width, {0.01, 0.38, 0.06, 0.395, 0.06, 0.395});
     const Xml2Node tbody = table.AddChild("tbody");
 
     AddColouredRow(tbody, "4", "#ffffff", 16);

@@ -217,8 +217,9 @@ INSERT INTO translate (original, english, german) VALUES
   (NULL, 'Battery Level', 'Akkuladestand'),
   (NULL, 'Scenario Performance', 'Szenarioleistung'),
   (NULL, 'Energy Consumption', 'Energieverbrauch'),
-  (NULL, 'Overall Energy Consumption', 'Gesamtenergieverbrauch'),
-  (NULL, 'Scenario Energy Consumption', 'Energieverbrauch des Szenarios'),
+  -- char(173), a soft hyphen: where the report may break the long word in its narrow column.
+  (NULL, 'Overall Energy Consumption', 'Gesamt' || char(173) || 'energie' || char(173) || 'verbrauch'),
+  (NULL, 'Scenario Energy Consumption', 'Energie' || char(173) || 'verbrauch des Szenarios'),
   (NULL, 'Calibration', 'Kalibrierung'),
   (NULL, 'Productivity', 'Produktivität'),
   (NULL, 'Creativity', 'Kreativität'),

@@ -6,14 +6,22 @@
 #include "app/wxImagePanel.h"
 #include "app/wxStaticBitmapTransparent.h"
 #include "app/wxStaticTextTransparent.h"
+#include "controller/MsgTimerDialog.h"
 #include "database/Language.h"
+#include "platform/Process.h"
+#include "platform/RegistryStore.h"
+#include "platform/WindowsIdentity.h"
 #include "support/EventLoop.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
 #include <wx/menu.h>
+#include <wx/taskbar.h>
 #include <wx/uiaction.h>
 
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -249,6 +257,123 @@ TEST_F(MainWindow, TrayIconLooksAndStopItem)
     EXPECT_EQ("&Stop", running->GetLabel(Taskbar::StopId));
     frame->DestroyTaskbarIcon();
     EXPECT_EQ(nullptr, frame->GetTaskbar());
+}
+
+// The emulated Windows: its build and whether its antivirus's tamper protection is on.
+void EmulateWindows(const char* build, uint32_t tamperProtection)
+{
+    using platform::RegistryStore;
+    using platform::WindowsIdentity;
+    const RegistryStore store;
+    ASSERT_TRUE(store.SetValue(WindowsIdentity::kCurrentVersionKey, "CurrentBuildNumber",
+                               RegistryStore::Value::String(build), true));
+    ASSERT_TRUE(store.SetValue(WindowsIdentity::kDefenderFeaturesKey, "TamperProtection",
+                               RegistryStore::Value::Dword(tamperProtection), true));
+}
+
+TEST_F(MainWindow, TamperProtectionWarnsWithACountdownBeforeTheRun)
+{
+    // The warning's buttons: OK 6000 answers 5100, Cancel 6001 answers 5101; 0 none shown.
+    const struct {
+        const char* build;
+        uint32_t tamper;
+        int button;
+        int runs;
+    } cases[] = {
+        {"19045", 4, 0, 1},     // tamper protection off
+        {"22000", 5, 0, 1},     // Windows 11: never asked
+        {"19045", 5, 6001, 0},  // Cancel keeps the main window
+        {"19045", 5, 6000, 1},  // Ok starts the run
+    };
+    Build();
+    for (const auto& c : cases) {
+        EmulateWindows(c.build, c.tamper);
+        runs = 0;
+        int shown = 0;
+        if (c.button != 0) {
+            wxTheApp->CallAfter([&shown, &c] {
+                auto* dialog = dynamic_cast<MsgTimerDialog*>(wxWindow::FindWindowByName("MsgTimerDialog"));
+                ASSERT_NE(nullptr, dialog);
+                ++shown;
+                EXPECT_EQ("Tamper Protection is 'Enabled'\n", dialog->GetTitle());
+                EXPECT_EQ(30, dialog->GetRemaining());
+                EXPECT_TRUE(dialog->IsCounting());
+                EXPECT_EQ("Ok", dialog->FindWindow(6000)->GetLabel());
+                apptest::Shoot(dialog, "tamper-warning");
+                wxCommandEvent click(wxEVT_BUTTON, c.button);
+                click.SetEventObject(dialog->FindWindow(c.button));
+                dialog->FindWindow(c.button)->GetEventHandler()->ProcessEvent(click);
+            });
+        }
+        wxCommandEvent run(wxEVT_BUTTON, 5027);
+        frame->GetBackgroundPanel()->GetEventHandler()->ProcessEvent(run);
+        EXPECT_EQ(c.button != 0 ? 1 : 0, shown) << c.build << " " << c.button;
+        EXPECT_EQ(c.runs, runs) << c.build << " " << c.button;
+        // The answered warning is gone, with its countdown.
+        EXPECT_TRUE(testsupport::RunUntil([] { return !wxWindow::FindWindowByName("MsgTimerDialog"); }, 3000));
+    }
+}
+
+// Pixels of the screen rectangle close to the colour.
+int PixelsNear(const wxRect& rect, const wxColour& colour)
+{
+    const wxImage image = apptest::GrabScreen(rect);
+    int count = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            count += std::abs(image.GetRed(x, y) - colour.Red()) + std::abs(image.GetGreen(x, y) - colour.Green()) +
+                             std::abs(image.GetBlue(x, y) - colour.Blue()) < 30
+                         ? 1
+                         : 0;
+    return count;
+}
+
+// Lets the loop turn until the condition holds: the tray host and the icon talk through the
+// X server, whose answers arrive as events; a short timer wakes the loop in between.
+bool WaitFor(const std::function<bool()>& done)
+{
+    for (int round = 0; round < 50 && !done(); ++round)
+        apptest::Settle();
+    return done();
+}
+
+TEST_F(MainWindow, TrayIconShowsInATrayHostAndItsStopReachesTheApplication)
+{
+    // A tray host along the top left of the screen, as a desktop's panel would hold one.
+    platform::Process host;
+    platform::ProcessOptions quiet;
+    quiet.output = platform::ProcessStream::Null;
+    quiet.error = platform::ProcessStream::Null;
+    ASSERT_TRUE(host.Start({"trayer", "--edge", "top", "--align", "left", "--widthtype", "request", "--height", "32",
+                            "--expand", "false", "--transparent", "false"},
+                           quiet))
+        << "trayer is installed by scripts/install-deps.sh";
+    ASSERT_TRUE(WaitFor([] { return wxTaskBarIcon::IsAvailable(); }));
+
+    Build();
+    const wxRect strip(0, 0, 200, 40);
+    const wxColour idleFill(0x9a, 0xa5, 0xb1);
+    const wxColour runningFill(0x4a, 0xd0, 0x9a);
+    EXPECT_TRUE(WaitFor([&] { return PixelsNear(strip, idleFill) > 20; }));
+    apptest::GrabScreen(strip).SaveFile(testsupport::ArtifactsDir() + "/tray-idle.png", wxBITMAP_TYPE_PNG);
+
+    frame->SetRunningTrayIcon();
+    EXPECT_TRUE(WaitFor([&] { return PixelsNear(strip, runningFill) > 20; }));
+    EXPECT_EQ(0, PixelsNear(strip, idleFill));
+    apptest::GrabScreen(strip).SaveFile(testsupport::ArtifactsDir() + "/tray-running.png", wxBITMAP_TYPE_PNG);
+
+    // The menu's Stop travels from the icon on to the application.
+    int stops = 0;
+    auto onStop = [&stops](wxCommandEvent&) { ++stops; };
+    wxTheApp->Bind(wxEVT_MENU, onStop, Taskbar::StopId);
+    wxCommandEvent stop(wxEVT_MENU, Taskbar::StopId);
+    frame->GetTaskbar()->ProcessEvent(stop);
+    wxTheApp->Unbind(wxEVT_MENU, onStop, Taskbar::StopId);
+    EXPECT_EQ(1, stops);
+
+    frame->DestroyTaskbarIcon();
+    EXPECT_TRUE(WaitFor([&] { return PixelsNear(strip, runningFill) == 0; }));
+    host.Terminate();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "app/SettingsFrame.h"
 #include "app/wxImagePanel.h"
 #include "app/wxStaticTextTransparent.h"
+#include "database/Language.h"
 #include "database/Settings.h"
 #include "support/EventLoop.h"
 #include "support/TestSupport.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <wx/slider.h>
 #include <wx/testing.h>
+#include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 
 namespace {
@@ -75,6 +77,7 @@ TEST_F(SettingsWindow, IterationsToggleAndProjectName)
         wxTEST_DIALOG(Type(typed), wxExpectModal<wxMessageDialog>(wxID_OK));
         EXPECT_EQ(12, Settings::GetInt("iteration_count", 0)) << typed;
         EXPECT_EQ(12, frame->GetIterationsSlider()->GetValue()) << typed;
+        EXPECT_EQ("12", frame->GetIterationsField()->GetValue()) << typed;
     }
 
     // Two clicks on the conditioning toggle store the other state and then the first again.
@@ -96,6 +99,63 @@ TEST_F(SettingsWindow, BatteryRunWithoutUserIterationsHasNoIterationsRow)
     EXPECT_EQ(nullptr, frame->GetIterationsSlider());
     EXPECT_EQ(wxPoint(242, 280), frame->GetProjectField()->GetPosition());
     apptest::Shoot(frame, "settings-window-battery-run");
+}
+
+TEST_F(SettingsWindow, TheSliderShowsItsTrackAndKnob)
+{
+    frame = new SettingsFrame(nullptr, -1);
+    frame->LoadSettings(0);
+    frame->GetIterationsSlider()->SetValue(20);
+    apptest::Shoot(frame, "settings-window-slider");
+    // A drawn track and knob stand out from the white card; a slider stripped of its drawing
+    // leaves only a faint square.
+    const wxImage shot = apptest::GrabScreen(frame->GetIterationsSlider()->GetScreenRect());
+    ASSERT_TRUE(shot.IsOk());
+    int marked = 0;
+    for (int y = 0; y < shot.GetHeight(); ++y)
+        for (int x = 0; x < shot.GetWidth(); ++x)
+            marked += 3 * 255 - shot.GetRed(x, y) - shot.GetGreen(x, y) - shot.GetBlue(x, y) > 90 ? 1 : 0;
+    EXPECT_GT(marked, 150);
+}
+
+// Answers the refusal and keeps what it said.
+class RefusalSeen : public wxExpectModalBase<wxMessageDialog> {
+public:
+    explicit RefusalSeen(wxString* message) : message_(message) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        *message_ = dialog->GetMessage();
+        return wxID_OK;
+    }
+
+private:
+    wxString* message_;
+};
+
+TEST_F(SettingsWindow, TheRefusalSpeaksTheInterfaceLanguage)
+{
+    dbtest::Sql(testsupport::ReadFile(testsupport::InstallDir() + "/Config/windows.sql"));
+    const struct {
+        const char* locale;
+        const char* message;
+    } cases[] = {
+        {"de_DE.UTF-8", "Die Anzahl der Durchläufe muss zwischen 1 und 49 liegen."},
+        {"en_US.UTF-8", "The number of iterations must be between 1 and 49."},
+    };
+    for (const auto& c : cases) {
+        testsupport::ScopedEnv language("LC_ALL", c.locale);
+        Language::Initialize();
+        frame = new SettingsFrame(nullptr, -1);
+        frame->LoadSettings(0);
+        wxString message;
+        wxTEST_DIALOG(Type("50"), RefusalSeen(&message));
+        EXPECT_EQ(wxString::FromUTF8(c.message), message) << c.locale;
+        frame->Destroy();
+        testsupport::Drain();
+    }
+    frame = new SettingsFrame(nullptr, -1);  // the fixture's to destroy
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -232,6 +233,27 @@ std::string Sha256Of(const std::string& path)
     return digest.utf8_string();
 }
 
+// What the seal records for kPassword and kSalt.
+wxString KeyCheck()
+{
+    return W(FileKeyCheckValue(kPassword, kSalt));
+}
+
+// A wrong pass-phrase whose key, by chance, ends the reference ciphertext in valid padding (about
+// one key in 256 does): the first of a fixed sequence, so every run tries the same one.
+std::string WrongPassPhrasePassingThePadding()
+{
+    const std::string dir = testsupport::MakeTempDir();
+    const std::string enc = testsupport::WriteFile(dir + "/step.sh.enc", ReferenceCiphertext());
+    for (unsigned i = 1; i < 65536; ++i) {
+        char phrase[32];
+        std::snprintf(phrase, sizeof phrase, "%025X", i);
+        if (phrase != std::string(kPassword) && DecryptFileAesW(W(enc), W(dir + "/out"), phrase, kSalt))
+            return phrase;
+    }
+    return std::string();
+}
+
 
 }  // namespace
 
@@ -273,7 +295,7 @@ TEST(Decrypt, DamagedSealedFilesAreRefusedAndNothingIsWritten)
             const std::string sealed = testsupport::WriteFile(dir + "/step.sh", c.ciphertext);
             const std::string out = inPlace ? sealed : testsupport::WriteFile(dir + "/plain.sh", "previous");
             const auto before = Names(dir);
-            EXPECT_FALSE(DecryptSealedFile(wxFileName(W(sealed)), wxFileName(W(out)), digest));
+            EXPECT_FALSE(DecryptSealedFile(wxFileName(W(sealed)), wxFileName(W(out)), digest, KeyCheck()));
             EXPECT_EQ(testsupport::ReadFile(sealed), c.ciphertext);
             EXPECT_EQ(testsupport::ReadFile(out), inPlace ? c.ciphertext : "previous");
             EXPECT_EQ(Names(dir), before);
@@ -286,15 +308,83 @@ TEST(Decrypt, DamagedSealedFilesAreRefusedAndNothingIsWritten)
     WriteKeyFile(goodKeys);
     const std::string dir = testsupport::MakeTempDir();
     const std::string sealed = testsupport::WriteFile(dir + "/step.sh", whole);
-    EXPECT_TRUE(DecryptSealedFile(wxFileName(W(sealed)), wxFileName(W(dir + "/a")), digest));
+    EXPECT_TRUE(DecryptSealedFile(wxFileName(W(sealed)), wxFileName(W(dir + "/a")), digest, KeyCheck()));
     EXPECT_EQ(testsupport::ReadFile(dir + "/a"), kScript);
-    EXPECT_TRUE(DecryptSealedFile(wxFileName(W(sealed)), wxFileName(W(dir + "/b")), W(digest).Upper()));
+    EXPECT_TRUE(DecryptSealedFile(wxFileName(W(sealed)), wxFileName(W(dir + "/b")), W(digest).Upper(),
+                                  KeyCheck().Upper()));
     EXPECT_EQ(testsupport::ReadFile(dir + "/b"), kScript);
     for (const char* recorded : {"", "not a digest", kSha256Empty}) {
         SCOPED_TRACE(recorded);
-        EXPECT_FALSE(DecryptSealedFile(wxFileName(W(sealed)), wxFileName(W(dir + "/c")), recorded));
+        EXPECT_FALSE(DecryptSealedFile(wxFileName(W(sealed)), wxFileName(W(dir + "/c")), recorded, KeyCheck()));
         EXPECT_FALSE(Exists(dir + "/c"));
     }
+}
+
+// An undamaged sealed file with a key file whose pass-phrases are not the sealing ones: the
+// padding check alone lets some of them through; the recorded key check value refuses every one
+// before anything is written, also one that passes the padding.
+TEST(Decrypt, SealedFileRefusesEveryWrongPassPhraseByItsKeyCheckValue)
+{
+    const std::string lucky = WrongPassPhrasePassingThePadding();
+    ASSERT_FALSE(lucky.empty());
+    const std::string whole = ReferenceCiphertext();
+    const std::string digest = Sha256Of(testsupport::WriteFile(testsupport::MakeTempDir() + "/sealed", whole));
+    const struct Case {
+        const char* name;
+        std::string password, salt;
+    } cases[] = {
+        {"a phrase whose key passes the padding", lucky, kSalt},
+        {"the last digit changed", "3F9A1C0B7E24D58A6B1F0E9C3", kSalt},
+        {"the phrase in lower case", "3f9a1c0b7e24d58a6b1f0e9c2", kSalt},
+        {"password and salt exchanged", kSalt, kPassword},
+        {"another salt", kPassword, "B7C41E09B3D2F8650C1B9E7D4"},
+    };
+    testsupport::LogCapture log;
+    for (const Case& c : cases) {
+        for (const bool inPlace : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (inPlace ? ", in place" : ""));
+            WriteKeyFile("file_password=" + c.password + "\nfile_salt=" + c.salt + "\n");
+            const std::string dir = testsupport::MakeTempDir();
+            const std::string sealed = testsupport::WriteFile(dir + "/step.sh", whole);
+            const std::string out = inPlace ? sealed : testsupport::WriteFile(dir + "/plain.sh", "previous");
+            EXPECT_FALSE(DecryptSealedFile(wxFileName(W(sealed)), wxFileName(W(out)), digest, KeyCheck()));
+            EXPECT_EQ(testsupport::ReadFile(out), inPlace ? whole : "previous");
+            const std::vector<std::string> kept =
+                inPlace ? std::vector<std::string>{"step.sh"} : std::vector<std::string>{"plain.sh", "step.sh"};
+            EXPECT_EQ(Names(dir), kept);
+        }
+    }
+    EXPECT_TRUE(log.Contains(wxLOG_Error, "not those"));
+    EXPECT_FALSE(log.Contains(kPassword));
+    EXPECT_FALSE(log.Contains(lucky));
+
+    // The sealing pass-phrases decrypt; without a valid recorded check value nothing is decrypted,
+    // and a value recorded for other pass-phrases refuses the right ones.
+    WriteKeyFile(std::string("file_password=") + kPassword + "\nfile_salt=" + kSalt + "\n");
+    const std::string dir = testsupport::MakeTempDir();
+    const std::string sealed = testsupport::WriteFile(dir + "/step.sh", whole);
+    EXPECT_TRUE(DecryptSealedFile(wxFileName(W(sealed)), wxFileName(W(dir + "/a")), digest, KeyCheck()));
+    EXPECT_EQ(testsupport::ReadFile(dir + "/a"), kScript);
+    const wxString foreign = W(FileKeyCheckValue(lucky.c_str(), kSalt));
+    for (const wxString& recorded : {wxString(), wxString("0123"), KeyCheck().Left(63) + "g", foreign}) {
+        SCOPED_TRACE(recorded.utf8_string());
+        testsupport::LogCapture refused;
+        EXPECT_FALSE(DecryptSealedFile(wxFileName(W(sealed)), wxFileName(W(dir + "/b")), digest, recorded));
+        EXPECT_FALSE(Exists(dir + "/b"));
+        EXPECT_TRUE(refused.Contains(wxLOG_Error, recorded == foreign ? "not those" : "no valid key check value"));
+    }
+    EXPECT_EQ(Names(dir), (std::vector<std::string>{"a", "step.sh"}));
+}
+
+// The value sealed installs record: a fixed function of the pass-phrases (the expected value made
+// independently with Python's hashlib: SHA-256 of the label, its NUL, the key and the IV), so an
+// install sealed by one build decrypts with the next; any other pair gives another value.
+TEST(Decrypt, KeyCheckValueIsAFixedFunctionOfThePassPhrases)
+{
+    EXPECT_EQ(FileKeyCheckValue(kPassword, kSalt), "a15ca01ac278069f91d6d6cd57b1f865819b785a10b6dfbaa6a5d4aea744cc1d");
+    EXPECT_NE(FileKeyCheckValue("3F9A1C0B7E24D58A6B1F0E9C3", kSalt), FileKeyCheckValue(kPassword, kSalt));
+    EXPECT_EQ(FileKeyCheckValue(kPassword, "short"), "");
+    EXPECT_EQ(FileKeyCheckValue(nullptr, kSalt), "");
 }
 
 // The run's decryption writes the plain file over the installed one: the input must survive
@@ -307,7 +397,7 @@ TEST(Decrypt, InPlaceKeepsTheModeAndNeverWritesThroughALink)
         SCOPED_TRACE(mode);
         const std::string program = testsupport::WriteFile(dir + "/program", ReferenceCiphertext());
         ASSERT_EQ(chmod(program.c_str(), mode), 0);
-        ASSERT_TRUE(DecryptSealedFile(wxFileName(W(program)), wxFileName(W(program)), Sha256Of(program)));
+        ASSERT_TRUE(DecryptSealedFile(wxFileName(W(program)), wxFileName(W(program)), Sha256Of(program), KeyCheck()));
         EXPECT_EQ(testsupport::ReadFile(program), kScript);
         struct stat st {};
         ASSERT_EQ(stat(program.c_str(), &st), 0);
@@ -327,7 +417,7 @@ TEST(Decrypt, InPlaceKeepsTheModeAndNeverWritesThroughALink)
     const std::string victim = testsupport::WriteFile(dir + "/victim", "kept");
     const std::string link = dir + "/link";
     ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
-    EXPECT_FALSE(DecryptSealedFile(wxFileName(W(sealed)), wxFileName(W(link)), Sha256Of(sealed)));
+    EXPECT_FALSE(DecryptSealedFile(wxFileName(W(sealed)), wxFileName(W(link)), Sha256Of(sealed), KeyCheck()));
     EXPECT_FALSE(DecryptFileAesW(W(sealed), W(link), kPassword, kSalt));
     EXPECT_FALSE(EncryptFileAes(W(plain), W(link), kPassword, kSalt));
     EXPECT_EQ(testsupport::ReadFile(victim), "kept");

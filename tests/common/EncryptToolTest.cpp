@@ -89,12 +89,19 @@ TEST(EncryptTool, SealedFilesDecryptInPlaceWithTheirRecordedDigest)
     EXPECT_EQ(text.find(".part"), std::string::npos) << text;
     EXPECT_FALSE(std::filesystem::exists(program + ".Ab12Cd.part"));
 
+    // The key check value of the sealing pass-phrases is recorded as a product setting.
+    const std::string checkRow = "INSERT INTO benchmark (key, value) VALUES ('file_key_check', '";
+    ASSERT_NE(text.find(checkRow), std::string::npos) << text;
+    const wxString keyCheck = wxString::FromUTF8(text.substr(text.find(checkRow) + checkRow.size(), 64));
+    EXPECT_EQ(keyCheck.utf8_string(), FileKeyCheckValue(KeyFile::Get(KeyFile::FilePassword).c_str(),
+                                                         KeyFile::Get(KeyFile::FileSalt).c_str()));
+
     const wxFileName file(wxString::FromUTF8(program));
-    ASSERT_TRUE(DecryptSealedFile(file, file, digest));
+    ASSERT_TRUE(DecryptSealedFile(file, file, digest, keyCheck));
     EXPECT_EQ(testsupport::ReadFile(program), "\x7f" "ELF tool");
     EXPECT_EQ(std::filesystem::status(program).permissions() & std::filesystem::perms::mask,
               std::filesystem::perms(0750));
     // Now plain, the file is no longer the one whose digest is recorded.
-    EXPECT_FALSE(DecryptSealedFile(file, file, digest));
+    EXPECT_FALSE(DecryptSealedFile(file, file, digest, keyCheck));
     EXPECT_EQ(testsupport::ReadFile(program), "\x7f" "ELF tool");
 }

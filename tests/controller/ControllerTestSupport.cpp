@@ -50,15 +50,20 @@ void ScriptedHarness::InstallDefaults()
         return std::optional<MessageData>(answer);
     });
     On(MSG_GET_BATTERY_CONDITION, [](const MessageData& request) {
-        MessageData answer = Ok(request);
-        answer.SetInt("batterycount", 1);
-        answer.SetBool("battery", true);
-        answer.SetBool("plugged", false);
-        answer.SetDouble("overallpercent", 1.0);
-        answer.SetDouble("percent1", 1.0);
-        answer.SetDouble("wear1", 0.0);
-        return std::optional<MessageData>(answer);
+        return std::optional<MessageData>(FullBattery(request, false));
     });
+}
+
+MessageData ScriptedHarness::FullBattery(const MessageData& request, bool plugged)
+{
+    MessageData answer = Ok(request);
+    answer.SetInt("batterycount", 1);
+    answer.SetBool("battery", true);
+    answer.SetBool("plugged", plugged);
+    answer.SetDouble("overallpercent", 1.0);
+    answer.SetDouble("percent1", 1.0);
+    answer.SetDouble("wear1", 0.0);
+    return answer;
 }
 
 ScriptedHarness::~ScriptedHarness()
@@ -229,6 +234,16 @@ int32_t ManualTimers::Interval(int32_t id) const
             return entry->milliseconds;
     }
     return -1;
+}
+
+std::vector<int32_t> ManualTimers::Running() const
+{
+    std::vector<int32_t> ids;
+    for (const Entry* entry : live) {
+        if (entry->running)
+            ids.push_back(entry->id);
+    }
+    return ids;
 }
 
 bool ManualTimers::Fire(int32_t id)
@@ -506,7 +521,7 @@ void ControllerFixture::BuildController()
 {
     controller = std::make_unique<Controller>(&owner);
     controller->SetTimerFactory(timers);
-    controller->SetWindowFactory(windows);
+    controller->SetWindowFactory(windowFactory);
     controller->SetReportWriter([this](int32_t project, const wxString&) {
         reports.push_back(project);
         return true;

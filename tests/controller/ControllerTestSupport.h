@@ -51,6 +51,8 @@ public:
     void Hold(int32_t requestType);
     /// Answers the request with status 0 and the given values.
     static MessageData Ok(const MessageData& request);
+    /// The answer to a battery-condition request: one full, healthy battery.
+    static MessageData FullBattery(const MessageData& request, bool plugged);
     /// Answers with a failure status and message.
     static MessageData Failed(const MessageData& request, int32_t status, const wxString& message);
     /// Sends a record to the controller (posted).
@@ -99,6 +101,8 @@ public:
     bool IsRunning(int32_t id) const;
     /// The interval of the running timer of the id; -1 when none runs.
     int32_t Interval(int32_t id) const;
+    /// The ids of the timers that run.
+    std::vector<int32_t> Running() const;
     /// Fires the running timer of the id (it stops first, being one-shot); false when none runs.
     bool Fire(int32_t id);
     std::set<Entry*> live;
@@ -185,6 +189,8 @@ protected:
     ScriptedHarness harness;
     std::shared_ptr<ManualTimers> timers = std::make_shared<ManualTimers>();
     std::shared_ptr<ScriptedWindows> windows = std::make_shared<ScriptedWindows>();
+    /// The windows each controller built gets: the scripted ones unless a test puts others here.
+    std::shared_ptr<RunWindowFactory> windowFactory = windows;
     std::unique_ptr<Controller> controller;
     std::vector<int32_t> reports;  // projects whose report was written
 };

@@ -11,6 +11,8 @@
 #include <wx/debug.h>
 #include <wx/log.h>
 #include <wx/toplevel.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
 #include <wx/window.h>
 
 #include <X11/Xlib.h>
@@ -130,6 +132,22 @@ void Click(wxWindow* window, int id)
     wxCommandEvent click(wxEVT_BUTTON, id);
     click.SetEventObject(button);
     button->GetEventHandler()->ProcessEvent(click);
+}
+
+void ClickOnScreen(wxWindow* window, int id)
+{
+    wxWindow* button = window->FindWindow(id);
+    ASSERT_NE(nullptr, button);
+    window->Raise();
+    ASSERT_TRUE(testsupport::RunUntil([button] { return button->IsShownOnScreen() && button->IsEnabled(); }, 5000));
+    const wxRect rect = button->GetScreenRect();
+    const wxPoint target(rect.x + rect.width / 2, rect.y + rect.height / 2);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(target);
+    // The press must find the pointer over the button: wait until the X server has moved it.
+    ASSERT_TRUE(testsupport::RunUntil([&target] { return wxGetMousePosition() == target; }, 5000));
+    testsupport::Drain();
+    mouse.MouseClick();
 }
 
 void SettleWindows()

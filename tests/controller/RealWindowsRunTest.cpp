@@ -1,6 +1,7 @@
-// A battery run of the controller with the real windows instead of scripted answers: each
-// window is found on screen and answered with its own buttons.
-#include "ControllerTestSupport.h"
+// The draining battery run of the controller with the real windows instead of scripted answers:
+// each window is found on screen and answered with the mouse on its own buttons; a modal window
+// on the way would fail the run (an unattended battery run must never wait on one).
+#include "BatteryRunFixture.h"
 #include "DialogTestSupport.h"
 
 #include "controller/ToolkitWindowFactory.h"
@@ -19,43 +20,22 @@ using namespace dialogtest;
 
 namespace {
 
-class RealWindowsRunTest : public ControllerFixture {
+class RealWindowsRunTest : public BatteryRunFixture {
 protected:
     void SetUp() override
     {
-        ControllerFixture::SetUp();
+        BatteryRunFixture::SetUp();
         if (!HasDisplay())
             GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-        StartRun({.battery = true});
-        Settings::SetBool("battery_saver_status", true, projectId);
-        Settings::SetInt("battery_saver_threshold", 20, projectId);
-        // On the power supply until the test pulls it: the wait for the unplug stays open.
-        harness.On(MSG_GET_POWER_STATE, [this](const MessageData& request) {
-            bool wait = false;
-            request.GetBool("waitforunplug", wait);
-            if (wait) {
-                unplugRequests.push_back(request);
-                return std::optional<MessageData>();
-            }
-            return std::optional<MessageData>(PowerState(request, true));
-        });
+        windowFactory = std::make_shared<ToolkitWindowFactory>();
         BuildController();
-        controller->SetWindowFactory(std::make_shared<ToolkitWindowFactory>());
     }
     void TearDown() override
     {
         controller.reset();
         SettleWindows();
         EXPECT_EQ(0u, TopLevelCount());
-        ControllerFixture::TearDown();
-    }
-    static MessageData PowerState(const MessageData& request, bool plugged)
-    {
-        MessageData answer = ScriptedHarness::Ok(request);
-        answer.SetBool("battery", true);
-        answer.SetBool("plugged", plugged);
-        answer.SetBool("batterysaver", true);
-        return answer;
+        BatteryRunFixture::TearDown();
     }
     static wxWindow* Shown(const wxString& name)
     {
@@ -65,71 +45,171 @@ protected:
         }
         return nullptr;
     }
-    // Answers the verification window with Continue once its pass is summed up.
-    void ContinueVerification()
+    // The verification window once its pass is summed up (Continue enabled).
+    static VerifyDialog* AwaitVerification()
     {
-        ASSERT_TRUE(testsupport::RunUntil([] { return Shown("VerifyConfigDialog") != nullptr; }, 5000));
+        if (!testsupport::RunUntil([] { return Shown("VerifyConfigDialog") != nullptr; }, 5000))
+            return nullptr;
         auto* verify = dynamic_cast<VerifyDialog*>(Shown("VerifyConfigDialog"));
+        if (verify && !testsupport::RunUntil(
+                          [verify] { return verify->FindWindow(VerifyDialog::ID_CONTINUE)->IsEnabled(); }, 5000))
+            return nullptr;
+        return verify;
+    }
+    // Answers the verification window with Continue; a screenshot of it when named.
+    void ContinueVerification(const std::string& screenshot = std::string())
+    {
+        VerifyDialog* verify = AwaitVerification();
         ASSERT_NE(nullptr, verify);
-        ASSERT_TRUE(testsupport::RunUntil(
-            [verify] { return verify->FindWindow(VerifyDialog::ID_CONTINUE)->IsEnabled(); }, 5000));
-        Screenshot(verify, "Run-VerifyDialog");
-        Click(verify, VerifyDialog::ID_CONTINUE);
+        if (!screenshot.empty())
+            Screenshot(verify, screenshot);
+        ClickOnScreen(verify, VerifyDialog::ID_CONTINUE);
+        ASSERT_TRUE(testsupport::RunUntil([] { return Shown("VerifyConfigDialog") == nullptr; }, 5000));
         Pump();
     }
-    // Lets the run go on (the restart waits on the state timer) until the window is shown.
-    wxWindow* AwaitWindow(const wxString& name)
+    static wxWindow* AwaitWindow(const wxString& name)
     {
-        for (int turn = 0; turn < 20; ++turn) {
-            if (testsupport::RunUntil([&] { return Shown(name) != nullptr; }, 300))
-                return Shown(name);
-            timers->Fire(STATE_TIMER_ID);
-            Pump();
-        }
-        return nullptr;
+        testsupport::RunUntil([&] { return Shown(name) != nullptr; }, 5000);
+        return Shown(name);
     }
-    std::vector<MessageData> unplugRequests;
+    // Nothing of the run's windows is left: no top-level window, no timer of the controller.
+    void ExpectNothingLeft()
+    {
+        SettleWindows();
+        EXPECT_EQ(0u, TopLevelCount());
+        EXPECT_EQ(std::vector<int32_t>(), timers->Running());
+    }
 };
 
 }  // namespace
 
-TEST_F(RealWindowsRunTest, UnplugAndBatterySaverAnsweredOnScreenLeadToTheRun)
+TEST_F(RealWindowsRunTest, TheDrainingBatteryRunPlaysToTheSameEnd)
 {
+    ModalGuard noModalWindow(__FILE__, __LINE__);
     RunController();
-    ContinueVerification();
+    ASSERT_NO_FATAL_FAILURE(ContinueVerification("BatteryRun-VerifyDialog"));
+    EXPECT_EQ(Key("verification_step_completed"), "1");
     wxWindow* wait = AwaitWindow("WaitDialog");
     ASSERT_NE(nullptr, wait);
-    Screenshot(wait, "Run-WaitDialog");
-    ASSERT_EQ(1u, unplugRequests.size());
+    ASSERT_EQ(controller->GetStateId(), STATE_BATTERY);
+    Screenshot(wait, "BatteryRun-WaitDialog");
 
-    // The supply is pulled: the wait window ends by itself and the battery-saver warning follows.
-    harness.Send(PowerState(unplugRequests.back(), false));
-    ASSERT_TRUE(testsupport::RunUntil([] { return Shown("CustomDialog2") != nullptr; }, 5000));
+    // The supply is pulled: the unplug window ends by itself and goes.
+    ASSERT_NO_FATAL_FAILURE(Unplug());
+    ASSERT_TRUE(testsupport::RunUntil([] { return Shown("WaitDialog") == nullptr; }, 5000));
+    SettleWindows();
+    EXPECT_EQ(0u, TopLevelCount());
+    ASSERT_NO_FATAL_FAILURE(ExpectRunningOnBattery());
+    ASSERT_NO_FATAL_FAILURE(DrainUntilShutdown());
+    EXPECT_EQ(0u, TopLevelCount());
+
+    GoDown();
+    BuildController();
+    RunController();
+    SettleWindows();
+    EXPECT_EQ(0u, TopLevelCount());  // verified before: no window again
+    ExpectBatteryLifeResult();
+}
+
+TEST_F(RealWindowsRunTest, UnplugAndBatterySaverAnsweredOnScreenLeadToTheRun)
+{
+    ASSERT_NO_FATAL_FAILURE(SetSaverThreshold(20));
+    saverOn = true;
+    RunController();
+    ASSERT_NO_FATAL_FAILURE(ContinueVerification());
+    ASSERT_NE(nullptr, AwaitWindow("WaitDialog"));
+
+    // The supply is pulled: the unplug window ends by itself and the battery-saver warning follows.
+    ASSERT_NO_FATAL_FAILURE(Unplug());
+    wxWindow* saver = AwaitWindow("CustomDialog2");
+    ASSERT_NE(nullptr, saver);
     EXPECT_EQ(nullptr, Shown("WaitDialog"));
-    wxWindow* saver = Shown("CustomDialog2");
-    Screenshot(saver, "Run-CustomDialog2");
+    Screenshot(saver, "BatteryRun-CustomDialog2");
     const size_t before = owner.states.size();
-    Click(saver, wxID_OK);
+    ClickOnScreen(saver, wxID_OK);
+    ASSERT_TRUE(testsupport::RunUntil([this, before] { return owner.states.size() > before; }, 5000));
     Pump();
-    // Continue took the run from the battery state back to its steps. (The harness here keeps
-    // saying the supply is plugged in, so the next battery step ends the run with 2016.)
-    ASSERT_GT(owner.states.size(), before);
+    // Continue took the run from the battery state on to its steps, which go on on battery.
     EXPECT_EQ(STATE_RUNNING, owner.states[before]);
-    ASSERT_TRUE(testsupport::RunUntil([this] { return !owner.doneIds.empty(); }, 5000));
-    EXPECT_EQ(Project::GetErrorNumber(projectId), 2016);
+    for (int script = 0; script < 4; ++script) {
+        ASSERT_NO_FATAL_FAILURE(Poll());
+        ASSERT_NO_FATAL_FAILURE(FinishScenario());
+    }
+    EXPECT_EQ(Key("current_iteration"), "2");
+    EXPECT_EQ(controller->GetStateId(), STATE_RUNNING);
+    EXPECT_EQ(Project::GetErrorNumber(projectId), 0);
+    EXPECT_TRUE(Settings::GetBool("battery_saver_status", projectId));
 }
 
 TEST_F(RealWindowsRunTest, CancelInTheUnplugWindowEndsTheRunAndLeavesNoWindow)
 {
     RunController();
-    ContinueVerification();
+    ASSERT_NO_FATAL_FAILURE(ContinueVerification());
     wxWindow* wait = AwaitWindow("WaitDialog");
     ASSERT_NE(nullptr, wait);
-    Click(wait, wxID_CANCEL);
+    ClickOnScreen(wait, wxID_CANCEL);
     ASSERT_TRUE(testsupport::RunUntil([this] { return !owner.doneIds.empty(); }, 5000));
     // The cancel ends the run through the error state's clean-up, with the user's cancel as its error.
     EXPECT_EQ(controller->GetStateId(), STATE_DONE);
     EXPECT_EQ(Project::GetErrorNumber(projectId), 2012);
-    SettleWindows();
-    EXPECT_EQ(0u, TopLevelCount());
+    ExpectNothingLeft();
 }
+
+// A halt (the user stops the run) while each of the run's windows is open.
+struct HaltCase {
+    const char* window;
+    bool endsTheRun;  // the halt ends the request the run waits on, and with it the run (2012)
+};
+
+void PrintTo(const HaltCase& c, std::ostream* out)
+{
+    *out << c.window;
+}
+
+class RealWindowsHaltTest : public RealWindowsRunTest, public ::testing::WithParamInterface<HaltCase> {};
+
+TEST_P(RealWindowsHaltTest, AHaltLeavesNoWindowAndNoTimer)
+{
+    const std::string window = GetParam().window;
+    // Unattended and still on the power supply: the verification passes without a warning and
+    // its window counts down to its own Continue.
+    Settings::SetBool("exit_application", true, projectId);
+    harness.On(MSG_GET_BATTERY_CONDITION, [](const MessageData& request) {
+        return std::optional<MessageData>(ScriptedHarness::FullBattery(request, true));
+    });
+    ASSERT_NO_FATAL_FAILURE(SetSaverThreshold(20));
+    saverOn = true;
+    RunController();
+    VerifyDialog* verify = AwaitVerification();
+    ASSERT_NE(nullptr, verify);
+    if (window == "VerifyConfigDialog") {
+        EXPECT_TRUE(verify->IsCountdownRunning());
+        EXPECT_TRUE(timers->IsRunning(STATE_TIMER_ID));  // the verification's refresh
+    } else {
+        ASSERT_NO_FATAL_FAILURE(ContinueVerification());
+        ASSERT_NE(nullptr, AwaitWindow("WaitDialog"));
+        if (window == "CustomDialog2") {
+            ASSERT_NO_FATAL_FAILURE(Unplug());
+        }
+    }
+    wxWindow* open = AwaitWindow(window);
+    ASSERT_NE(nullptr, open);
+    Screenshot(open, "Halt-" + window);
+
+    ASSERT_TRUE(controller->Abort());
+    Pump();
+    EXPECT_EQ(nullptr, Shown(window));
+    EXPECT_EQ(harness.Count(MSG_HALT), 1);
+    if (GetParam().endsTheRun) {
+        EXPECT_EQ(controller->GetStateId(), STATE_DONE);
+        EXPECT_EQ(Project::GetErrorNumber(projectId), 2012);
+    } else {
+        EXPECT_EQ(Key("status"), "canceled");
+    }
+    ExpectNothingLeft();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWindow, RealWindowsHaltTest,
+                         ::testing::Values(HaltCase{"VerifyConfigDialog", false}, HaltCase{"WaitDialog", true},
+                                           HaltCase{"CustomDialog2", false}),
+                         [](const ::testing::TestParamInfo<HaltCase>& info) { return std::string(info.param.window); });

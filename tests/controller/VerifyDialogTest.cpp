@@ -1,14 +1,18 @@
 #include "DatabaseFixture.h"
 #include "DialogTestSupport.h"
 
+#include "common/ProgramIcon.h"
 #include "controller/ControllerTypes.h"
 #include "controller/DialogImages.h"
 #include "controller/VerifyDialog.h"
+#include "controller/WaitDialog.h"
 #include "support/EventLoop.h"
 #include "support/TestSupport.h"
 
 #include <wx/button.h>
+#include <wx/dir.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/stattext.h>
 
 #include <gtest/gtest.h>
@@ -78,6 +82,35 @@ TEST(DialogImages, ALanguageWithoutPicturesTakesTheEnglishOnes)
     EXPECT_EQ(images + "/english", Text(DialogImages::FolderFor("german")));
     EXPECT_EQ(images + "/english", Text(DialogImages::FolderFor("")));
     EXPECT_EQ(images + "/english", Text(DialogImages::FolderFor("../french")));
+}
+
+TEST(DialogImages, EveryWindowWearsTheOneProgramIcon)
+{
+    REQUIRE_DISPLAY();
+    // One file in the install, which the main windows (ProgramIcon) and the run windows read.
+    const std::string images = testsupport::InstallDir() + "/Images";
+    EXPECT_EQ(images + "/icons/halvren_icon.png", Text(ProgramIcon::File("HALVREN_ICON")));
+    wxArrayString files;
+    wxDir::GetAllFiles(images, &files);
+    int copies = 0;
+    for (const wxString& file : files)
+        copies += wxFileName(file).GetFullName().Lower() == "halvren_icon.png" ? 1 : 0;
+    EXPECT_EQ(1, copies);
+
+    const wxIcon icon = DialogImages::AppIcon();
+    ASSERT_TRUE(icon.IsOk());
+    EXPECT_EQ(wxSize(32, 32), icon.GetSize());
+    auto* wait = new WaitDialog(nullptr, "Maker Sorvane 25 1.0", "Please unplug the power supply");
+    EXPECT_TRUE(wait->GetIcon().IsOk());
+    wait->Destroy();
+
+    // Without its file a window simply goes without.
+    ASSERT_TRUE(wxRemoveFile(ProgramIcon::File("HALVREN_ICON")));
+    EXPECT_FALSE(DialogImages::AppIcon().IsOk());
+    wait = new WaitDialog(nullptr, "Maker Sorvane 25 1.0", "Please unplug the power supply");
+    EXPECT_FALSE(wait->GetIcon().IsOk());
+    wait->Destroy();
+    SettleWindows();
 }
 
 TEST_F(VerifyDialogTest, RowsUpdateInPlaceAndKeepTheirLinesAfterARemoval)

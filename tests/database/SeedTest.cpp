@@ -4,6 +4,7 @@
 #include "database/SqlStatement.h"
 
 #include "DatabaseFixture.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,10 @@ class SeedTest : public dbtest::SeededDatabase {};
 
 TEST_F(SeedTest, HoldsExactlyTheKeysTheProgramUses)
 {
+    // The sealed files' key check value is the one product row that the install's assembly
+    // writes (Config/sealed.sql); seed and assembly together hold every key.
+    EXPECT_EQ(Column("SELECT key FROM benchmark WHERE key = 'file_key_check'"), std::set<std::string>());
+    dbtest::Sql(testsupport::ReadFile(testsupport::InstallDir() + "/Config/sealed.sql"));
     EXPECT_EQ(Column("SELECT key FROM benchmark"), Names(DatabaseKeys::ProductKeys()));
     EXPECT_EQ(Column("SELECT key FROM benchmark WHERE value IS NULL OR value = ''"), std::set<std::string>());
 

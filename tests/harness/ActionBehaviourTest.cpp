@@ -8,6 +8,7 @@
 #include "support/HostFixtures.h"
 #include "support/TestSupport.h"
 
+#include "common/KeyFile.h"
 #include "common/Xml2Document.h"
 #include "database/Scenario.h"
 #include "database/Sysinfo.h"
@@ -96,6 +97,35 @@ TEST_F(Actions, DecryptEncryptRoundTripAndRepairAfterAFailure)
     EXPECT_EQ(testsupport::ReadFile(script), sealed);
     EXPECT_EQ(testsupport::ReadFile(SealedFile("sv-documents")), documents);
     EXPECT_EQ(Scenario::GetFirstEncryptIdByStatus(1), 0);
+}
+
+// The files decrypt only with the pass-phrases they were sealed with: a key file replaced since
+// the install was assembled, or a database without the recorded key check value, leaves every
+// file sealed.
+TEST_F(Actions, DecryptNeedsTheSealingPassPhrasesAndTheirRecordedCheckValue)
+{
+    const std::string script = SealedFile("script.sh");
+    const std::string sealed = testsupport::ReadFile(script);
+    const std::string keys = testsupport::ReadFile(KeyFile::DefaultPath());
+    const size_t digit = keys.find("file_password=") + std::string("file_password=").size();
+    ASSERT_LT(digit, keys.size());
+    std::string replaced = keys;
+    replaced[digit] = replaced[digit] == '0' ? '1' : '0';
+    testsupport::WriteFile(KeyFile::DefaultPath(), replaced);
+    {
+        testsupport::LogCapture log;
+        EXPECT_EQ(Number(Request(WithScenario(MSG_DECRYPT, 1)), "status"), 1011);
+        EXPECT_TRUE(log.Contains(wxLOG_Error, "not those"));
+    }
+    EXPECT_EQ(testsupport::ReadFile(script), sealed);
+    EXPECT_EQ(Scenario::GetFirstEncryptIdByStatus(1), 0);
+
+    testsupport::WriteFile(KeyFile::DefaultPath(), keys);
+    dbtest::Sql("DELETE FROM benchmark WHERE key = 'file_key_check'");
+    testsupport::LogCapture log;
+    EXPECT_EQ(Number(Request(WithScenario(MSG_DECRYPT, 1)), "status"), 1011);
+    EXPECT_TRUE(log.Contains(wxLOG_Error, "no valid key check value"));
+    EXPECT_EQ(testsupport::ReadFile(script), sealed);
 }
 
 TEST_F(Actions, IntegrityCheckAfterAnInterruptedRunPutsPlainFilesBackFirst)

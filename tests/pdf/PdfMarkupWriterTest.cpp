@@ -129,6 +129,19 @@ TEST_F(MarkupTest, TextWrapsAtSpacesInsideItsCellAndKeepsLeadingSpaces)
     EXPECT_EQ("notosans", iteration->font);
 }
 
+// A long compound word with soft hyphens breaks at the last one that fits, shown as a hyphen
+// there; a soft hyphen where the word does not break is not shown.
+TEST_F(MarkupTest, LongWordsBreakAtTheirSoftHyphens)
+{
+    doc.WriteXml(wxString::FromUTF8("<table cellpadding=\"5\"><colgroup><col width=\"100\"/></colgroup><tbody>"
+                                    "<tr><td>Gesamt\u00adenergie\u00adverbrauch</td></tr>"
+                                    "<tr><td>Kali\u00adbrierung</td></tr></tbody></table>"));
+    std::vector<std::string> texts;
+    for (const PdfOp& op : Texts(doc, 0))
+        texts.push_back(op.text);
+    EXPECT_EQ((std::vector<std::string>{"Gesamtenergie-", "verbrauch", "Kalibrierung"}), texts);
+}
+
 TEST_F(MarkupTest, CellsAlignAndCentreVerticallyOnTheirBackgrounds)
 {
     doc.WriteXml("<table cellpadding=\"5\" width=\"400\"><tbody><tr>"
@@ -299,16 +312,39 @@ TEST_F(MarkupTest, CellSpacingLeavesTheTablesColourAroundAndBetweenItsCells)
     EXPECT_NEAR(top + 35, doc.GetY(), 1e-6);
 }
 
+// A table that does not fit below the position but fits a page is not split after its first
+// rows: it starts the next page, and the heading written before it goes with it.
+TEST_F(MarkupTest, ATableAPageCanHoldStartsTheNextPageWithItsHeading)
+{
+    const std::string table = "<table cellpadding=\"5\" width=\"300\"><tbody><tr><td>one</td></tr>"
+                              "<tr><td>two</td></tr><tr><td>three</td></tr></tbody></table>";
+    doc.WriteXml("<font>above</font><br/>");
+    doc.SetY(doc.GetBreakLine() - 60);
+    doc.WriteXml("<h2>Energy</h2><br/>" + table);
+    ASSERT_EQ(2u, doc.GetPages().size());
+    EXPECT_EQ("above", PageText(doc, 0));
+    EXPECT_EQ("Energy one two three", PageText(doc, 1));
+    EXPECT_NEAR(doc.GetTopMargin() + 17.5 + 12.5 + 3 * 22.5, doc.GetY(), 1e-6);
+
+    // Room enough below: it stays.
+    doc.WriteXml(table);
+    EXPECT_EQ(2u, doc.GetPages().size());
+}
+
 TEST_F(MarkupTest, RowsJoinedByASpanMoveToTheNextPageTogether)
 {
     doc.SetY(doc.GetBreakLine() - 30);
+    // Longer than a page, so that it breaks between its rows.
+    std::string more;
+    for (int i = 0; i < 29; ++i)
+        more += "<tr><td>r</td></tr>";
     doc.WriteXml("<table cellpadding=\"5\" width=\"300\"><tbody>"
                  "<tr><td bgcolor=\"#ff0000\">fits</td></tr>"
                  "<tr><td rowspan=\"2\" bgcolor=\"#00ff00\">joined</td><td>a</td></tr>"
-                 "<tr><td>b</td></tr></tbody></table>");
+                 "<tr><td>b</td></tr>" + more + "</tbody></table>");
     ASSERT_EQ(2u, doc.GetPages().size());
     EXPECT_EQ("fits", PageText(doc, 0));
-    EXPECT_EQ("joined a b", PageText(doc, 1));
+    EXPECT_EQ(0u, PageText(doc, 1).rfind("joined a b r", 0)) << PageText(doc, 1);
     const std::vector<PdfOp> rects = Rects(1);
     ASSERT_EQ(1u, rects.size());
     EXPECT_NEAR(doc.GetTopMargin(), rects[0].y, 1e-6);

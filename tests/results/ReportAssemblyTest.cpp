@@ -91,6 +91,29 @@ TEST_F(ReportAssembly, EnglishReportHoldsEveryPageInOrder)
     EXPECT_NE(std::string::npos, fonts.find("DejaVuSans")) << fonts;
     EXPECT_NE(std::string::npos, fonts.find("NotoSans")) << fonts;
 
+    // Where the sections land: the first page holds its four fragments whole, the summary's
+    // third heading on one line; a section a page can hold is not split (the energy table
+    // follows the battery chart on a page of its own); only the system information, longer
+    // than a page, runs on.
+    EXPECT_NE(std::string::npos, info.find("Pages:           7\n")) << info;
+    const struct {
+        int page;
+        std::vector<std::string> texts;
+    } pages[] = {
+        {1, {"PROJECT NAME", "Summary", "Performance Index", "900", "SORVANE 25 Index", "900"}},
+        {2, {"Battery Level"}},
+        {3, {"Energy Consumption", "Overall Energy", "Iteration 3", "Calibration", "18.68 Wh"}},
+        {4, {"Scenario Performance", "Overall", "Iteration 2"}},
+        {5, {"System Information Comparison Table", "BIOS"}},
+        {6, {"Memory Integrity"}},
+        {7, {"About the calibration system"}},
+    };
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.page);
+        const std::string number = std::to_string(page.page);
+        ExpectInOrder(RunTool("pdftotext -layout -f " + number + " -l " + number + " '" + pdf + "' -"), page.texts);
+    }
+
     const std::string prefix = testsupport::ArtifactsDir() + "/report-english";
     RunTool("pdftoppm -r 60 -png '" + pdf + "' '" + prefix + "'", &status);
     EXPECT_EQ(0, status);
@@ -129,6 +152,7 @@ TEST_F(ReportAssembly, GermanAndJapaneseReportsUseTheirFaces)
         EXPECT_NE(std::string::npos, text.find("PROJEKTNAME")) << text.substr(0, 1500);
         const std::string fonts = RunTool("pdffonts '" + pdf + "'");
         EXPECT_NE(std::string::npos, fonts.find("NotoSans")) << fonts;
+        RunTool("pdftoppm -r 60 -png '" + pdf + "' '" + testsupport::ArtifactsDir() + "/report-german'");
     }
     dbtest::Sql("UPDATE project SET name = '日本語のプロジェクト'");
     const std::string pdf = SaveReport("japanese");
@@ -137,5 +161,5 @@ TEST_F(ReportAssembly, GermanAndJapaneseReportsUseTheirFaces)
     const std::string text = RunTool("pdftotext -layout '" + pdf + "' -");
     EXPECT_NE(std::string::npos, text.find("日本語のプロジェクト")) << text.substr(0, 1500);
     int status = -1;
-    RunTool("pdftoppm -r 60 -f 1 -l 1 -png '" + pdf + "' '" + testsupport::ArtifactsDir() + "/report-japanese'", &status);
+    RunTool("pdftoppm -r 60 -png '" + pdf + "' '" + testsupport::ArtifactsDir() + "/report-japanese'", &status);
 }

@@ -1,6 +1,7 @@
 #include "Seal.h"
 
 #include "common/Digest.h"
+#include "database/DatabaseKeys.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -74,11 +75,14 @@ bool EncryptInPlace(const std::string& path, const std::string& password, const 
     return true;
 }
 
-std::string Sql(const std::vector<SealedFile>& files)
+std::string Sql(const std::vector<SealedFile>& files, const std::string& keyCheck)
 {
     std::ostringstream sql;
     sql << "-- Made when the install folder is assembled; do not edit. The workload files of the\n"
-           "-- scenarios are stored encrypted; the digests are those of their encrypted form.\n";
+           "-- scenarios are stored encrypted; the digests are those of their encrypted form. The\n"
+           "-- key check value tells the pass-phrases they were sealed with from any other.\n";
+    sql << "INSERT INTO benchmark (key, value) VALUES (" << Quoted(DatabaseKeys::Product::FileKeyCheck)
+        << ", " << Quoted(keyCheck) << ");\n";
     if (files.empty())
         return sql.str();
     sql << "INSERT INTO scenario_encrypt (id, scenario_id, path, type, file_status) VALUES\n";
@@ -121,6 +125,11 @@ bool SealWorkloads(const std::string& installDir, const std::vector<SealedScenar
                    const std::string& sqlPath, const std::string& password, const std::string& salt,
                    std::string& error)
 {
+    const std::string keyCheck = FileKeyCheckValue(password.c_str(), salt.c_str());
+    if (keyCheck.empty()) {
+        error = "no key check value can be made from the pass-phrases";
+        return false;
+    }
     const std::string previous = ReadText(sqlPath);
     std::vector<SealedFile> files;
     for (const SealedScenario& scenario : scenarios) {
@@ -158,5 +167,5 @@ bool SealWorkloads(const std::string& installDir, const std::vector<SealedScenar
             files.push_back(file);
         }
     }
-    return WriteIfChanged(sqlPath, Sql(files), previous, error);
+    return WriteIfChanged(sqlPath, Sql(files, keyCheck), previous, error);
 }

@@ -12,7 +12,8 @@ struct SealedScenario {
 
 /// Encrypts in place every workload file of the scenarios' folders (section scripts and
 /// programs; mode bits kept) and writes the SQL that lists them in scenario_encrypt and their
-/// encrypted form's SHA-256 in scenario_hash. A file whose digest the existing SQL already
+/// encrypted form's SHA-256 in scenario_hash, and records the pass-phrases' key check value
+/// (FileKeyCheckValue) as the product setting file_key_check. A file whose digest the existing SQL already
 /// records is encrypted already and is left alone, so running twice never encrypts twice; the
 /// SQL file is rewritten only when its text changes, so the database is rebuilt only then.
 /// False, with a message in error, on any failure.

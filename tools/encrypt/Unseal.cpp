@@ -6,12 +6,15 @@
 // Meant for a private copy of an install: each file of the scenarios that the install's
 // database lists in scenario_encrypt is decrypted in place (mode bits kept) with the pass-phrases
 // of the install's own key file. Its digest is checked against scenario_hash first, so a damaged,
-// foreign or already decrypted file is refused rather than turned into garbage.
+// foreign or already decrypted file is refused rather than turned into garbage, and so is a key
+// file whose pass-phrases are not those the files were sealed with (the recorded key check value).
 //
 // Exit status: 0 every file decrypted, 1 a file refused or not decrypted, 2 refused arguments.
 #include "common/Digest.h"
 #include "common/KeyFile.h"
 #include "common/SystemUtils.h"
+#include "database/Benchmark.h"
+#include "database/DatabaseKeys.h"
 #include "database/Scenario.h"
 #include "database/SqlDatabase.h"
 
@@ -47,7 +50,7 @@ bool ParseId(const char* text, int32_t& id)
     return true;
 }
 
-bool UnsealScenario(const std::string& install, int32_t scenario)
+bool UnsealScenario(const std::string& install, int32_t scenario, const wxString& keyCheck)
 {
     // The digests recorded for the scenario's files, by path.
     std::map<std::string, std::pair<wxString, wxString>> digests;
@@ -74,7 +77,7 @@ bool UnsealScenario(const std::string& install, int32_t scenario)
         return Fail("the database lists no sealed file of scenario " + std::to_string(scenario));
     for (const auto& [path, digest] : files) {
         const wxFileName file(wxString::FromUTF8(path));
-        if (!DecryptSealedFile(file, file, digest))
+        if (!DecryptSealedFile(file, file, digest, keyCheck))
             return Fail("cannot decrypt " + path);
     }
     return true;
@@ -122,9 +125,10 @@ int main(int argc, char** argv)
         Fail("the install's database does not open with its key file");
         return 1;
     }
+    const wxString keyCheck = Benchmark::GetValue(DatabaseKeys::Product::FileKeyCheck);
     bool ok = true;
     for (const int32_t scenario : scenarios)
-        ok = ok && UnsealScenario(install, scenario);
+        ok = ok && UnsealScenario(install, scenario, keyCheck);
     SqlDatabase::Close();
     return ok ? 0 : 1;
 }

@@ -1,15 +1,19 @@
-// sorvane-pictures <folder>
+// sorvane-pictures <Images folder>
 //
-// Draws the pictures of the report into the folder: the maker's logo "halvren_new.png", the
-// product logo "Sorvane25.png" and the icons of the system information sections. They are
-// drawn at four times the size the report shows them, so they stay sharp in print.
+// Draws the install's pictures. Into the language folder english/ (which every language
+// without a folder of its own falls back to) go the pictures of the report: the maker's logo
+// "halvren_new.png", the product logo "Sorvane25.png" and the icons of the system information
+// sections. They are drawn at four times the size the report shows them, so they stay sharp in
+// print.
 //
 // It also draws the windows' pictures at the size they are shown: backgrounds and their shape
 // masks in backgrounds/, picture buttons in buttons/, the window logo, the about box's picture,
-// and the program's icons in ../icons. They are flat, in few colours, so that a look at a
-// pixel of a window says which picture lies there. The run windows' pictures are drawn at the
-// size the windows show them: the verification window's row icons "pass.png", "warning.png" and
-// "fail.png" (24 x 24), its logo "halvren.png" and the run windows' icon "HALVREN_ICON.png".
+// and the run windows' pictures: the verification window's row icons "pass.png", "warning.png"
+// and "fail.png" (24 x 24) and its logo "halvren.png". They are flat, in few colours, so that a
+// look at a pixel of a window says which picture lies there.
+//
+// The program's icons are the same in every language: they go once into icons/, where every
+// window of the program, main and run windows alike, reads them.
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -429,7 +433,8 @@ void HudBolt(cairo_t* cr)
 }
 
 // The settings window's outline and background (1024 × 720): a white card on the light page
-// behind the run settings, and one behind the system configuration.
+// behind the run settings, and one behind the system configuration, tall enough for all
+// sixteen item rows.
 void SettingsOutline(cairo_t* cr)
 {
     RoundedRect(cr, 0, 0, 1024, 720, 14);
@@ -446,7 +451,7 @@ void SettingsBackground(cairo_t* cr)
     Colour(cr, kCard);
     RoundedRect(cr, 29, 160, 440, 230, 8);
     cairo_fill(cr);
-    RoundedRect(cr, 490, 100, 505, 590, 8);
+    RoundedRect(cr, 490, 100, 505, 612, 8);
     cairo_fill(cr);
 }
 
@@ -473,9 +478,34 @@ std::function<void(cairo_t*)> Toggle(bool on)
     };
 }
 
+// A row of the settings window's item list without an item (50 × 27): nothing on the card.
+void EmptyItemRow(cairo_t* cr)
+{
+    Colour(cr, kCard);
+    cairo_paint(cr);
+}
+
+// A level tab of the item list (100 × 38, stretched by the window to the width of its word):
+// white, with a thin grey line along the bottom, or a thick blue one when the level is chosen.
+std::function<void(cairo_t*)> LevelTab(bool chosen)
+{
+    return [chosen](cairo_t* cr) {
+        Colour(cr, kCard);
+        cairo_paint(cr);
+        if (chosen) {
+            Colour(cr, kSky);
+            cairo_rectangle(cr, 0, 34, 100, 4);
+        } else {
+            Colour(cr, kLine);
+            cairo_rectangle(cr, 0, 36, 100, 2);
+        }
+        cairo_fill(cr);
+    };
+}
+
 bool WindowPictures(const std::string& folder)
 {
-    for (const char* sub : {"/backgrounds", "/buttons", "/../icons"})
+    for (const char* sub : {"/backgrounds", "/buttons"})
         mkdir((folder + sub).c_str(), 0755);
     bool ok = Write(folder + "/backgrounds/background.png", 1024, 650, MainBackground);
     ok &= Write(folder + "/backgrounds/background-crop.png", 1024, 650, Mask(MainOutline));
@@ -498,12 +528,22 @@ bool WindowPictures(const std::string& folder)
     ok &= Write(folder + "/buttons/back_button_img.png", 80, 30, BackButton);
     ok &= Write(folder + "/buttons/checkbox_selected.png", 56, 30, Toggle(true));
     ok &= Write(folder + "/buttons/checkbox_not_selected.png", 56, 30, Toggle(false));
+    ok &= Write(folder + "/buttons/checkbox_empty.png", 50, 27, EmptyItemRow);
+    ok &= Write(folder + "/buttons/system_config_header_selected.png", 100, 38, LevelTab(true));
+    ok &= Write(folder + "/buttons/system_config_header_not_selected.png", 100, 38, LevelTab(false));
     ok &= Write(folder + "/hud-logo.png", 40, 40, HudLogo);
     ok &= Write(folder + "/SV_HUD_text.png", 150, 20, HudHeading);
     ok &= Write(folder + "/hud-overlap.png", 340, 200, HudOverlap);
     ok &= Write(folder + "/hud-bolt.png", 10, 40, HudBolt);
-    ok &= Write(folder + "/../icons/halvren_icon.png", 32, 32, ProgramIcon(kGrey));
-    ok &= Write(folder + "/../icons/halvren_run_icon.png", 32, 32, ProgramIcon(kGreen));
+    return ok;
+}
+
+// The program's icons: idle and while a run goes on.
+bool ProgramIcons(const std::string& folder)
+{
+    mkdir(folder.c_str(), 0755);
+    bool ok = Write(folder + "/halvren_icon.png", 32, 32, ProgramIcon(kGrey));
+    ok &= Write(folder + "/halvren_run_icon.png", 32, 32, ProgramIcon(kGreen));
     return ok;
 }
 
@@ -562,22 +602,17 @@ void SmallMakerLogo(cairo_t* cr)
     MakerLogo(cr);
 }
 
-// The windows' icon: the maker's wave mark alone.
-void AppIcon(cairo_t* cr)
-{
-    cairo_scale(cr, 64 / 108.0, 64 / 108.0);
-    WaveMark(cr);
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: sorvane-pictures <folder>\n");
+        std::fprintf(stderr, "usage: sorvane-pictures <Images folder>\n");
         return 2;
     }
-    const std::string folder = argv[1];
+    const std::string images = argv[1];
+    const std::string folder = images + "/english";
+    mkdir(folder.c_str(), 0755);
     bool ok = Write(folder + "/halvren_new.png", 476, 108, MakerLogo);
     ok &= Write(folder + "/Sorvane25.png", 420, 60, ProductLogo);
     ok &= Write(folder + "/core_mem_icon.png", 108, 108, CoreIcon);
@@ -590,6 +625,6 @@ int main(int argc, char** argv)
     ok &= Write(folder + "/warning.png", 24, 24, WarningIcon);
     ok &= Write(folder + "/fail.png", 24, 24, FailIcon);
     ok &= Write(folder + "/halvren.png", 119, 27, SmallMakerLogo);
-    ok &= Write(folder + "/HALVREN_ICON.png", 64, 64, AppIcon);
+    ok &= ProgramIcons(images + "/icons");
     return ok ? 0 : 1;
 }

@@ -1,0 +1,129 @@
+#include "DatabaseFixture.h"
+#include "ResultsProject.h"
+
+#include "app/DocumentOpener.h"
+#include "app/ReportViewer.h"
+#include "database/Settings.h"
+#include "platform/HostPaths.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Takes the place of the desktop's opener: what would have been started.
+struct Recorder {
+    std::vector<std::vector<std::string>> started;
+    std::vector<std::string> notices;
+
+    ReportViewer Viewer()
+    {
+        return ReportViewer(DocumentOpener([this](const std::vector<std::string>& argv, const platform::ProcessOptions&) {
+                                started.push_back(argv);
+                                return true;
+                            }),
+                            [this](const wxString& text, const wxString& caption) {
+                                notices.push_back((caption + ": " + text).utf8_string());
+                            });
+    }
+};
+
+std::string ResultsFolder()
+{
+    return platform::HostPaths::Source("home") + "/Desktop/Results";
+}
+
+class ReportViewerTest : public dbtest::SeededDatabase {};
+
+}  // namespace
+
+TEST_F(ReportViewerTest, NoProjectOnlyTellsSo)
+{
+    Recorder recorder;
+    EXPECT_FALSE(recorder.Viewer().ViewNewest());
+    EXPECT_EQ(std::vector<std::string>{"Error: No project available"}, recorder.notices);
+    EXPECT_TRUE(recorder.started.empty());
+    EXPECT_FALSE(fs::exists(ResultsFolder()));
+}
+
+TEST_F(ReportViewerTest, MissingReportIsWrittenFirstThenOpened)
+{
+    resultstest::StoreProject();
+    Recorder recorder;
+    ReportViewer viewer = recorder.Viewer();
+    ASSERT_TRUE(viewer.ViewNewest());
+    const std::string report = ResultsFolder() + "/R&D 1.pdf";
+    EXPECT_TRUE(fs::is_regular_file(report));
+    ASSERT_EQ(1u, recorder.started.size());
+    EXPECT_EQ((std::vector<std::string>{"xdg-open", report}), recorder.started[0]);
+
+    // Opened again: the same file, nothing written anew.
+    ASSERT_TRUE(viewer.ViewNewest());
+    EXPECT_EQ(recorder.started[0], recorder.started[1]);
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(ResultsFolder()), fs::directory_iterator()));
+    EXPECT_TRUE(recorder.notices.empty());
+}
+
+TEST_F(ReportViewerTest, ReportOfTheNewestProjectIsTheFileItsSaveChose)
+{
+    // Project 2 repeats project 1's name; its save had to take the next name.
+    dbtest::Sql("INSERT INTO project (id, name) VALUES (1, 'Run'), (2, 'Run')");
+    const std::string older = testsupport::WriteFile(ResultsFolder() + "/Run.pdf", "older");
+    const std::string newer = testsupport::WriteFile(ResultsFolder() + "/Run_01.pdf", "newer");
+    EXPECT_EQ(older, ReportViewer::ReportPath(2).utf8_string());
+    dbtest::Sql("INSERT INTO settings (project_id, name, value, defvalue) VALUES (2, 'report_file', '" + newer + "', '')");
+    EXPECT_EQ(newer, ReportViewer::ReportPath(2).utf8_string());
+
+    Recorder recorder;
+    ASSERT_TRUE(recorder.Viewer().ViewNewest());
+    ASSERT_EQ(1u, recorder.started.size());
+    EXPECT_EQ(newer, recorder.started[0].back());
+}
+
+TEST(DocumentOpener, CommandsAndRefusals)
+{
+    platform::ProcessOptions options;
+    EXPECT_EQ((std::vector<std::string>{"xdg-open", "/home/u/Desktop/Results/a b.pdf"}),
+              DocumentOpener::Command("/home/u/Desktop/Results/a b.pdf", {}, options));
+    EXPECT_TRUE(options.environment.empty());
+
+    // Started from a root session on someone's behalf: as that account, in their home.
+    const long uid = static_cast<long>(getuid());
+    const std::vector<std::string> asUser = DocumentOpener::Command("/r.pdf", {uid, 1234}, options);
+    EXPECT_EQ((std::vector<std::string>{"setpriv", "--reuid=" + std::to_string(uid), "--regid=1234", "--init-groups",
+                                        "--", "xdg-open", "/r.pdf"}),
+              asUser);
+    bool home = false;
+    for (const auto& [name, value] : options.environment)
+        home = home || name == "HOME";
+    EXPECT_TRUE(home);
+    platform::ProcessOptions unknownOptions;
+    EXPECT_EQ("--clear-groups", DocumentOpener::Command("/r.pdf", {3999999, 3999999}, unknownOptions)[3]);
+
+    int started = 0;
+    const DocumentOpener opener([&](const std::vector<std::string>&, const platform::ProcessOptions&) {
+        ++started;
+        return true;
+    });
+    testsupport::LogCapture log;
+    for (const char* refused : {"", "--help", "-x.pdf", "/a\nb.pdf"})
+        EXPECT_FALSE(opener.Open(wxString::FromUTF8(refused))) << refused;
+    EXPECT_EQ(0, started);
+    EXPECT_TRUE(log.Contains(wxLOG_Error, "DocumentOpener::Open: refused to open '--help'"));
+    EXPECT_TRUE(opener.Open("https://localhost/products/"));
+    EXPECT_EQ(1, started);
+
+    // The real launcher starts a program in a session of its own and does not wait for it; a
+    // program that is not there is reported before anything is started.
+    EXPECT_TRUE(DocumentOpener::StartDetached({"true"}, {}));
+    testsupport::ScopedEnv path("PATH", testsupport::MakeTempDir("emptypath") + ":/usr/bin:/bin");
+    EXPECT_FALSE(DocumentOpener::StartDetached({"sorvane-no-such-viewer", "/r.pdf"}, {}));
+    EXPECT_TRUE(log.Contains(wxLOG_Error, "DocumentOpener::StartDetached: sorvane-no-such-viewer is not installed"));
+}
