@@ -1,6 +1,8 @@
 #include "app/StandAloneApp.h"
 
+#include "app/CustomDialog.h"
 #include "app/HUD.h"
+#include "app/ResultsSubmission.h"
 #include "app/PictureFolder.h"
 #include "app/SettingsFrame.h"
 #include "app/StandAloneFrame.h"
@@ -8,7 +10,6 @@
 #include "common/Registry.h"
 #include "common/SystemUtils.h"
 #include "common/Xml2Document.h"
-#include "controller/BandedMessageFrame.h"
 #include "controller/Controller.h"
 #include "controller/ControllerDoneEvent.h"
 #include "controller/ControllerTypes.h"
@@ -62,18 +63,6 @@ constexpr const char* kCompatibilityKey = "HKCU\\Software\\Microsoft\\Windows NT
 
 const wxColour kGreen(4, 174, 46);
 const wxColour kRed(241, 40, 40);
-
-// The end-of-run message until the result message window of the windows is merged: heading,
-// coloured subheading and message, one "Ok" button that closes and destroys the window.
-class CompletionWindow : public BandedMessageFrame {
-public:
-    explicit CompletionWindow(const wxString& title)
-        : BandedMessageFrame(title, "CompletionWindow", true, {{wxID_OK, "Ok"}})
-    {
-        Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Destroy(); }, wxID_OK);
-        Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Destroy(); });
-    }
-};
 
 // The font file a definition file of the install's Images/fonts folder names; empty when
 // it names none.
@@ -367,6 +356,7 @@ int StandAloneApp::OnExit()
             wxLog::SetActiveTarget(nullptr);
     }
     sleepNotices_.reset();
+    submission_.reset();  // stops an upload under way
     // The controller's and harness's endpoints, timers and windows go before the database
     // they read; the log target after it, as it writes into it until then.
     delete startTimer_;
@@ -855,13 +845,15 @@ void StandAloneApp::ShowCompletionDialog(int32_t errorNumber, const wxString& me
     const bool failed = errorNumber != 0;
     const wxString subheading = failed ? "Failed" : "Completed";
     const wxString name = ProductName();
-    auto* dialog = new CompletionWindow(name);
+    auto* dialog = new CustomDialog(this, name, wxString(), false, true);
     completionDialog_ = dialog;
+    dialog->SetButtonLabel("Ok");
     dialog->SetMessageColour(kRed);
     dialog->SetSubheadingColour(failed ? kRed : kGreen);
     dialog->SetMessage(message);
     dialog->SetHeading(name + " ");
     dialog->SetSubheading(subheading);
+    dialog->EnableButton(true);
     if (!dialog->IsShown()) {
         dialog->Show();
         dialog->Update();

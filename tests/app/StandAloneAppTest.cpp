@@ -4,6 +4,7 @@
 #include "AppTestSupport.h"
 #include "WindowShot.h"
 
+#include "app/CustomDialog.h"
 #include "app/HUD.h"
 #include "app/SettingsFrame.h"
 #include "app/StandAloneApp.h"
@@ -39,7 +40,11 @@ public:
     AppUnderTest() : previous_(wxAppConsole::GetInstance())
     {
         app_ = new StandAloneApp;
-        app_->argc = 0;  // started without arguments
+        // Started without arguments.
+        static char program[] = "sorvane25";
+        static char* arguments[] = {program, nullptr};
+        app_->argc = 1;
+        app_->argv.Init(1, arguments);
         wxAppConsole::SetInstance(previous_);
     }
     ~AppUnderTest()
