@@ -79,3 +79,9 @@ add_custom_command(TARGET install_folder POST_BUILD
           ${SORVANE_INSTALL_DIR}/Config/sealed.sql
   VERBATIM)
 add_dependencies(install_folder sorvane-dbbuild)
+
+# The program.
+add_custom_command(TARGET install_folder POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:sorvane25> ${SORVANE_INSTALL_DIR}/bin/
+  VERBATIM)
+add_dependencies(install_folder sorvane25)

@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/HostPaths.h"
+#include "platform/UserFolders.h"
 
 #include <cctype>
 #include <cerrno>
@@ -140,6 +141,11 @@ std::string AutostartEntries::Folder()
 {
     if (HostPaths::IsSimulated())
         return HostPaths::Source("home/.config/autostart");
+    // Run through sudo, the program belongs in the session of the person who started it:
+    // root's own autostart folder is never read at a desktop log-in.
+    const UserFolders::Account invoker = UserFolders::SudoInvoker();
+    if (!invoker.home.empty())
+        return invoker.home + "/.config/autostart";
     const char* config = std::getenv("XDG_CONFIG_HOME");
     if (config && *config == '/')
         return std::string(config) + "/autostart";
@@ -270,9 +276,15 @@ bool AutostartEntries::Write(const std::string& valueName, const std::string& co
     }
 
     std::vector<std::string> arguments;
+    // Started through sudo, the program is started the same way again: with the session's
+    // environment (the display) kept.
+    const UserFolders::Account invoker =
+        HostPaths::IsSimulated() ? UserFolders::Account() : UserFolders::SudoInvoker();
+    if (!invoker.home.empty())
+        arguments = {"/usr/bin/sudo", "-E"};
     const char* dir = std::getenv("BENCHMARK_DIR");
     if (dir && *dir) {
-        arguments = {"/usr/bin/env", std::string("BENCHMARK_DIR=") + dir};
+        arguments.insert(arguments.end(), {"/usr/bin/env", std::string("BENCHMARK_DIR=") + dir});
         if (HostPaths::IsSimulated())
             arguments.push_back("BENCHMARK_HOST=" + HostPaths::HostRoot());
     }
@@ -292,7 +304,12 @@ bool AutostartEntries::Write(const std::string& valueName, const std::string& co
             *error = writeError;
         return false;
     }
-    if (!AtomicFile::MakeFolders(Folder(), writeError)) {
+    const std::string folder = Folder();
+    const std::string config = folder.substr(0, folder.rfind('/'));
+    struct stat info {};
+    const bool hadConfig = lstat(config.c_str(), &info) == 0;
+    const bool hadFolder = lstat(folder.c_str(), &info) == 0;
+    if (!AtomicFile::MakeFolders(folder, writeError)) {
         if (error)
             *error = writeError;
         return false;
@@ -310,6 +327,20 @@ bool AutostartEntries::Write(const std::string& valueName, const std::string& co
         if (error)
             *error = writeError;
         return false;
+    }
+    if (!invoker.home.empty()) {
+        // What root made in the person's home is handed to them, or their session could
+        // neither read nor remove it.
+        const uid_t uid = static_cast<uid_t>(invoker.uid);
+        const gid_t gid = static_cast<gid_t>(invoker.gid);
+        bool owned = lchown(path.c_str(), uid, gid) == 0;
+        if (!hadFolder)
+            owned = lchown(folder.c_str(), uid, gid) == 0 && owned;
+        if (!hadConfig)
+            owned = lchown(config.c_str(), uid, gid) == 0 && owned;
+        if (!owned && error)
+            *error = "the autostart entry " + path + " could not be handed to its user: " + std::strerror(errno);
+        return owned;
     }
     return true;
 }

@@ -10,7 +10,9 @@ namespace platform {
 /// session starts at log-in, so an interrupted benchmark run resumes after a reboot.
 ///
 /// The autostart folder is "$XDG_CONFIG_HOME/autostart" (or "~/.config/autostart"); with a host
-/// folder it is "<host>/home/.config/autostart", never the real user's. The entry's command is
+/// folder it is "<host>/home/.config/autostart", never the real user's. A program that root runs
+/// for a person through sudo writes into that person's folder, hands them the entry, and has the
+/// entry start the command through "sudo -E" again (with the session's display kept). The entry's command is
 /// the value's command line split by Windows rules, its program's "\" read as "/" and a ".exe"
 /// suffix dropped, started through env with the BENCHMARK_DIR (and BENCHMARK_HOST) of the
 /// writer, as the Windows program finds them in its system environment. Entries carry a marker

@@ -1,9 +1,7 @@
 #pragma once
 
+#include "platform/FifoWatch.h"
 #include "platform/SleepNotifier.h"
-#include "platform/UniqueFd.h"
-
-#include <glib.h>
 
 #include <string>
 
@@ -11,8 +9,7 @@ namespace platform {
 
 /// Suspend and resume notices of a simulated machine. Start() makes the FIFO
 /// "<host>/sleep-notices" and watches it from the GLib main context; each line "suspend" or
-/// "resume" written into it becomes one notice. The FIFO is held open for writing as well, so
-/// a writer that comes and goes never leaves it hung up (which would wake the loop endlessly).
+/// "resume" written into it becomes one notice.
 class HostSleepNotifier : public SleepNotifier {
 public:
     HostSleepNotifier() = default;
@@ -31,11 +28,9 @@ public:
     void Stop() override;
 
 private:
-    static gboolean OnReadable(gint fd, GIOCondition condition, gpointer self);
-    bool ReadLines();
+    void ReadLines(std::string_view data);
 
-    UniqueFd fd_;
-    GSource* source_ = nullptr;
+    FifoWatch fifo_;
     std::string pending_;
 };
 

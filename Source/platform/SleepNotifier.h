@@ -18,14 +18,16 @@ enum class SleepNotice {
 /// HostSleepNotifier). Either way the notices arrive as events of the GLib main context of the
 /// thread that called Start() (the GUI thread's, which wxGTK runs): nothing polls.
 ///
-/// Keep one started notifier per process; in a host folder two would share out the notices.
+/// Every notifier that Create() gives shares one source per process, which runs while one of
+/// them is started, and each started one hears every notice (the harness and the application
+/// both listen; in a host folder two sources would share out the FIFO's notices between them).
 class SleepNotifier {
 public:
     using Handler = std::function<void(SleepNotice)>;
 
     virtual ~SleepNotifier() = default;
 
-    /// The source for this process: the host folder's FIFO, or logind on the real machine.
+    /// A listener of the process's source: the host folder's FIFO, or logind on the real machine.
     static std::unique_ptr<SleepNotifier> Create();
 
     /// A short name of the backend ("host" or "logind"), for log lines and tests.

@@ -136,6 +136,20 @@ std::string UserFolders::PrivateTemp()
     return std::string();
 }
 
+std::string UserFolders::Runtime()
+{
+    if (HostPaths::IsSimulated()) {
+        const std::string dir = HostPaths::Source("run");
+        if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+            return std::string();
+        return dir;
+    }
+    const std::string runtime = StripTrailingSlashes(GetEnvString("XDG_RUNTIME_DIR"));
+    if (!runtime.empty() && runtime.front() == '/')
+        return runtime;
+    return PrivateTemp();
+}
+
 std::string UserFolders::CreateTempFile(const std::string& prefix, const std::string& suffix,
                                         std::string& error)
 {
@@ -165,6 +179,26 @@ std::string UserFolders::CreateTempFile(const std::string& prefix, const std::st
     return std::string();
 }
 
+UserFolders::Account UserFolders::SudoInvoker()
+{
+    Account account;
+    const std::string sudoUid = GetEnvString("SUDO_UID");
+    if (geteuid() != 0 || sudoUid.empty() || sudoUid.size() >= 11
+        || sudoUid.find_first_not_of("0123456789") != std::string::npos)
+        return account;
+    const uid_t uid = static_cast<uid_t>(std::strtoul(sudoUid.c_str(), nullptr, 10));
+    std::vector<char> buffer(16384);
+    struct passwd pw {};
+    struct passwd* found = nullptr;
+    if (uid != 0 && getpwuid_r(uid, &pw, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir
+        && found->pw_dir[0] == '/') {
+        account.home = StripTrailingSlashes(found->pw_dir);
+        account.uid = static_cast<long>(found->pw_uid);
+        account.gid = static_cast<long>(found->pw_gid);
+    }
+    return account;
+}
+
 UserFolders::DesktopOwner UserFolders::InvokingUserDesktop()
 {
     DesktopOwner owner;
@@ -172,22 +206,10 @@ UserFolders::DesktopOwner UserFolders::InvokingUserDesktop()
     if (HostPaths::IsSimulated()) {
         home = HostPaths::Source("home");
     } else {
-        // Only the account sudo names, and only when we really are root: a variable alone
-        // must not send files elsewhere.
-        const std::string sudoUid = GetEnvString("SUDO_UID");
-        if (geteuid() == 0 && !sudoUid.empty() && sudoUid.size() < 11
-            && sudoUid.find_first_not_of("0123456789") == std::string::npos) {
-            const uid_t uid = static_cast<uid_t>(std::strtoul(sudoUid.c_str(), nullptr, 10));
-            std::vector<char> buffer(16384);
-            struct passwd pw {};
-            struct passwd* found = nullptr;
-            if (uid != 0 && getpwuid_r(uid, &pw, buffer.data(), buffer.size(), &found) == 0 && found
-                && found->pw_dir && found->pw_dir[0] == '/') {
-                home = StripTrailingSlashes(found->pw_dir);
-                owner.uid = static_cast<long>(found->pw_uid);
-                owner.gid = static_cast<long>(found->pw_gid);
-            }
-        }
+        const Account invoker = SudoInvoker();
+        home = invoker.home;
+        owner.uid = invoker.uid;
+        owner.gid = invoker.gid;
         if (home.empty()) {
             owner.desktop = Desktop();
             return owner;

@@ -22,11 +22,26 @@ public:
     /// has taken its well-known name, a fresh folder with a random name. Empty on failure.
     static std::string PrivateTemp();
 
+    /// The user's runtime folder, for the program's locks and hand-over channels: in a host
+    /// folder "<host>/run" (so that simulated machines never meet), else $XDG_RUNTIME_DIR when
+    /// it is an absolute path, else PrivateTemp(). No trailing "/"; empty when none can be made.
+    static std::string Runtime();
+
     /// Creates a new, empty file of mode 0600 named prefix + random digits + suffix in
     /// PrivateTemp(), exclusively and without following a link; its full path, or empty with
     /// the reason in error.
     static std::string CreateTempFile(const std::string& prefix, const std::string& suffix,
                                       std::string& error);
+
+    /// The account that started the program through sudo: only when this process really is
+    /// root and SUDO_UID names another account with an absolute home folder; otherwise the
+    /// home is empty (a variable alone must not send files elsewhere).
+    struct Account {
+        std::string home;  // no trailing "/"
+        long uid = -1;
+        long gid = -1;
+    };
+    static Account SudoInvoker();
 
     /// A desktop and the account that owns it.
     struct DesktopOwner {

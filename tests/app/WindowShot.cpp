@@ -13,6 +13,12 @@
 
 namespace apptest {
 
+bool HasScreen()
+{
+    const wxAppConsole* app = wxAppConsole::GetInstance();
+    return app != nullptr && app->IsGUI();
+}
+
 wxImage GrabScreen(const wxRect& rect)
 {
     Display* display = XOpenDisplay(nullptr);

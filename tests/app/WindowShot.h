@@ -10,6 +10,15 @@
 
 namespace apptest {
 
+/// True when the test program runs as a GUI program on a display.
+bool HasScreen();
+
+#define REQUIRE_SCREEN()                                               \
+    do {                                                               \
+        if (!apptest::HasScreen())                                     \
+            GTEST_SKIP() << "needs an X display (run under xvfb-run)"; \
+    } while (0)
+
 /// The screen's pixels inside the rectangle (screen coordinates); invalid when none can be read.
 wxImage GrabScreen(const wxRect& rect);
 

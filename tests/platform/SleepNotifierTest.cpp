@@ -103,3 +103,36 @@ TEST_F(SleepNotifierTest, NoListenerNoNoticeAndStopFromTheHandler)
     EXPECT_THAT(notices_, ElementsAre(SleepNotice::Suspending));
     EXPECT_FALSE(HostSleepNotifier::Trigger(SleepNotice::Resumed));  // nobody listens any more
 }
+
+TEST_F(SleepNotifierTest, EveryListenerOfTheProcessHearsEachNotice)
+{
+    // The harness and the application both listen; in a host folder two FIFO readers would
+    // share the notices out between them instead.
+    const auto harness = platform::SleepNotifier::Create();
+    const auto application = platform::SleepNotifier::Create();
+    std::vector<SleepNotice> heardByHarness;
+    ASSERT_TRUE(harness->Start([&](SleepNotice notice) {
+        heardByHarness.push_back(notice);
+        harness->Stop();  // a listener may stop itself while the others still hear the notice
+    }));
+    ASSERT_TRUE(application->Start([this](SleepNotice notice) {
+        notices_.push_back(notice);
+        if (notices_.size() == 2)
+            g_main_loop_quit(loop_);
+    }));
+    ASSERT_TRUE(HostSleepNotifier::Trigger(SleepNotice::Suspending));
+    ASSERT_TRUE(HostSleepNotifier::Trigger(SleepNotice::Resumed));
+    RunLoop(loop_);
+    EXPECT_THAT(heardByHarness, ElementsAre(SleepNotice::Suspending));
+    EXPECT_THAT(notices_, ElementsAre(SleepNotice::Suspending, SleepNotice::Resumed));
+
+    application->Stop();
+    EXPECT_FALSE(HostSleepNotifier::Trigger(SleepNotice::Suspending));  // the last one stopped the source
+    ASSERT_TRUE(harness->Start([this](SleepNotice notice) {
+        notices_.push_back(notice);
+        g_main_loop_quit(loop_);
+    }));
+    ASSERT_TRUE(HostSleepNotifier::Trigger(SleepNotice::Resumed));
+    RunLoop(loop_);
+    EXPECT_EQ(notices_.back(), SleepNotice::Resumed);
+}

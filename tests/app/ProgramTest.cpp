@@ -1,0 +1,354 @@
+// The program itself (bin/sorvane25 of the test's install copy), started as a person or the
+// autostart entry starts it, on the test run's X display and in the test's host folder.
+#include "AppTestSupport.h"
+#include "WindowShot.h"
+
+#include "app/StandAloneApp.h"
+#include "common/KeyFile.h"
+#include "database/Benchmark.h"
+#include "database/Project.h"
+#include "database/SqlDatabase.h"
+#include "database/State.h"
+#include "platform/HostPaths.h"
+#include "platform/Process.h"
+#include "support/TestSupport.h"
+#include "support/Watchdog.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string ProgramPath()
+{
+    return testsupport::InstallDir() + "/bin/sorvane25";
+}
+
+std::string DatabasePath()
+{
+    return testsupport::InstallDir() + "/Config/Sorvane25.db";
+}
+
+// Starts the program with its standard error in a file of the scratch folder.
+struct Started {
+    platform::Process process;
+    std::string errors;
+};
+
+void Start(Started& program, const std::vector<std::string>& arguments = {})
+{
+    std::vector<std::string> argv = {ProgramPath()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    platform::ProcessOptions options;
+    program.errors = testsupport::MakeTempDir("err") + "/stderr.txt";
+    options.error = platform::ProcessStream::File;
+    options.errorFile = program.errors;
+    ASSERT_TRUE(program.process.Start(argv, options)) << ProgramPath();
+}
+
+// Checks a condition now and then until it holds or the time is up; a child that ends
+// meanwhile ends the wait too.
+bool WaitFor(const std::function<bool()>& done, std::chrono::seconds limit, platform::Process* child = nullptr)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (done())
+            return true;
+        if (child != nullptr && !child->Running())
+            return done();
+        std::this_thread::sleep_for(100ms);
+    }
+    return done();
+}
+
+// ----- the X display: finding, photographing and closing another process's windows -----
+
+class XDisplay {
+public:
+    XDisplay() : display_(XOpenDisplay(nullptr)) {}
+    ~XDisplay()
+    {
+        if (display_ != nullptr)
+            XCloseDisplay(display_);
+    }
+    bool IsOk() const { return display_ != nullptr; }
+
+    /// A viewable window whose title holds the text (exactly, with exact set); 0 when none.
+    Window Find(const std::string& text, bool exact) { return Find(DefaultRootWindow(display_), text, exact); }
+
+    /// Saves the window's pixels as test-artifacts/<name>.png.
+    void Shoot(Window window, const std::string& name)
+    {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display_, window, &attributes))
+            return;
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+        XImage* grabbed = XGetImage(display_, DefaultRootWindow(display_), x, y, attributes.width,
+                                    attributes.height, AllPlanes, ZPixmap);
+        if (grabbed == nullptr)
+            return;
+        wxImage image(attributes.width, attributes.height, false);
+        for (int row = 0; row < attributes.height; ++row)
+            for (int column = 0; column < attributes.width; ++column) {
+                const unsigned long pixel = XGetPixel(grabbed, column, row);
+                image.SetRGB(column, row, (pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff);
+            }
+        XDestroyImage(grabbed);
+        wxFileName::Mkdir(testsupport::ArtifactsDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        image.SaveFile(testsupport::ArtifactsDir() + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+    }
+
+    /// Asks the window to close, as a window manager's close button does.
+    void Close(Window window)
+    {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display_, window, False, NoEventMask, &event);
+        XFlush(display_);
+    }
+
+private:
+    std::string Title(Window window)
+    {
+        std::string title;
+        XTextProperty property{};
+        if (XGetWMName(display_, window, &property) && property.value != nullptr) {
+            title.assign(reinterpret_cast<const char*>(property.value), property.nitems);
+            XFree(property.value);
+        }
+        return title;
+    }
+
+    Window Find(Window parent, const std::string& text, bool exact)
+    {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display_, parent, &attributes) && attributes.map_state == IsViewable) {
+            const std::string title = Title(parent);
+            if (exact ? title == text : title.find(text) != std::string::npos)
+                return parent;
+        }
+        Window root = 0, up = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display_, parent, &root, &up, &children, &count))
+            return 0;
+        Window found = 0;
+        for (unsigned int i = 0; i < count && found == 0; ++i)
+            found = Find(children[i], text, exact);
+        if (children != nullptr)
+            XFree(children);
+        return found;
+    }
+
+    Display* display_;
+};
+
+// ----- the install's database, opened by the test while the program is not running -----
+
+class InstallDatabase {
+public:
+    InstallDatabase()
+    {
+        ok_ = SqlDatabase::Open(wxString::FromUTF8(DatabasePath()), wxString::FromUTF8(KeyFile::Get(KeyFile::DatabaseKey))) == 0;
+    }
+    ~InstallDatabase() { SqlDatabase::Close(); }
+    bool IsOk() const { return ok_; }
+    void Sql(const std::string& sql) { EXPECT_EQ(SqlDatabase::Exec(wxString::FromUTF8(sql), nullptr, nullptr), 0) << sql; }
+
+private:
+    bool ok_ = false;
+};
+
+
+int CountInstallLogLines(const std::string& fragment)
+{
+    InstallDatabase database;
+    return apptest::CountLogLines(fragment);
+}
+
+// Every file of a folder with its content, to show that a failed start changed nothing.
+std::map<std::string, std::string> Snapshot(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files[entry.path().filename().string()] = testsupport::ReadFile(entry.path().string());
+    return files;
+}
+
+int CountRecordedReboots()
+{
+    std::ifstream in(platform::HostPaths::Source("actions.log"));
+    int count = 0;
+    for (std::string line; std::getline(in, line);)
+        count += line.find("\treboot") != std::string::npos ? 1 : 0;
+    return count;
+}
+
+
+}  // namespace
+
+TEST(Program, StartsWithItsMainWindowAndASecondStartHandsOverToIt)
+{
+    REQUIRE_SCREEN();
+    testsupport::Watchdog watchdog("the program's start and hand-over", 240);
+    std::string title;
+    {
+        InstallDatabase database;
+        ASSERT_TRUE(database.IsOk());
+        title = Benchmark::GetValue("benchmark_name").utf8_string();
+    }
+    XDisplay x;
+    ASSERT_TRUE(x.IsOk());
+    Started first;
+    Start(first);
+    Window window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = x.Find(title, false)) != 0; }, 120s, &first.process))
+        << testsupport::ReadFile(first.errors);
+    std::this_thread::sleep_for(1s);  // let it paint
+    x.Shoot(window, "program-main-window");
+
+    Started second;
+    Start(second);
+    const auto ended = second.process.WaitFor(120s);
+    ASSERT_TRUE(ended.has_value());
+    EXPECT_TRUE(ended->HasExited());
+    EXPECT_EQ(ended->Code(), 0) << testsupport::ReadFile(second.errors);
+    EXPECT_TRUE(first.process.Running());
+    EXPECT_TRUE(WaitFor([] { return CountInstallLogLines("handed over to this one") == 1; }, 60s));
+    first.process.Terminate();
+}
+
+TEST(Program, StartWithoutAUsableDatabaseShowsTheFatalMessageAndChangesNothing)
+{
+    REQUIRE_SCREEN();
+    testsupport::Watchdog watchdog("the program's refused starts", 600);
+    const std::string config = testsupport::InstallDir() + "/Config";
+    const std::string database = config + "/Sorvane25.db";
+    const std::string keys = config + "/Sorvane25.keys";
+    const std::string original = testsupport::ReadFile(database);
+    const std::string originalKeys = testsupport::ReadFile(keys);
+    ASSERT_FALSE(original.empty());
+
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"missing-database", [&] { std::filesystem::remove(database); }, "Failed to find DB file"},
+        {"empty-database", [&] { testsupport::WriteFile(database, ""); }, "Failed to open DB file"},
+        {"corrupted-database",
+         [&] { testsupport::WriteFile(database, std::string(original.size(), '\x5a')); },
+         "Failed to open DB file"},
+        {"missing-key-file", [&] { std::filesystem::remove(keys); }, "Failed to open DB file"},
+        {"foreign-key-file",
+         [&] {
+             std::filesystem::remove(keys);
+             std::string error;
+             ASSERT_TRUE(KeyFile::Create(keys, error)) << error;
+         },
+         "Failed to open DB file"},
+    };
+    XDisplay x;
+    ASSERT_TRUE(x.IsOk());
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        test.damage();
+        const auto before = Snapshot(config);
+        Started program;
+        Start(program);
+        Window box = 0;
+        EXPECT_TRUE(WaitFor([&] { return (box = x.Find("Fatal Error", true)) != 0; }, 120s, &program.process));
+        if (box != 0) {
+            std::this_thread::sleep_for(500ms);
+            x.Shoot(box, std::string("program-fatal-") + test.name);
+            x.Close(box);
+        }
+        const auto ended = program.process.WaitFor(60s);
+        ASSERT_TRUE(ended.has_value());
+        EXPECT_TRUE(ended->HasExited());
+        EXPECT_NE(ended->Code(), 0);
+        EXPECT_NE(testsupport::ReadFile(program.errors).find(test.message), std::string::npos)
+            << testsupport::ReadFile(program.errors);
+        EXPECT_EQ(Snapshot(config), before);
+        EXPECT_FALSE(std::filesystem::exists(platform::HostPaths::Source("run/sorvane25.raise")));
+
+        std::filesystem::remove(database);
+        testsupport::WriteFile(database, original);
+        std::filesystem::remove(keys);
+        testsupport::WriteFile(keys, originalKeys);
+        std::filesystem::permissions(keys, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
+}
+
+TEST(Program, ARebootStepEndsTheProgramAndItsAutostartResumesAfterTheStep)
+{
+    REQUIRE_SCREEN();
+    testsupport::Watchdog watchdog("a run across a reboot", 600);
+    {
+        InstallDatabase database;
+        ASSERT_TRUE(database.IsOk());
+        database.Sql("DELETE FROM aggregation");
+        database.Sql("INSERT INTO aggregation (id, scenario_id, type) VALUES (1, 0, 'reboot'), "
+                     "(2, 0, 'iteration_begin'), (3, 0, 'iteration_end'), (4, 0, 'error_begin'), "
+                     "(5, 0, 'retry'), (6, 0, 'fatal_begin')");
+        database.Sql("UPDATE settings SET value = '0' WHERE name = 'no_reboot' AND project_id IS NULL");
+    }
+
+    // A command-line run: the reboot step records the restart, and the program ends as the
+    // machine would end it.
+    Started run;
+    Start(run, {"-p", "Across Reboot"});
+    auto ended = run.process.WaitFor(300s);
+    ASSERT_TRUE(ended.has_value()) << testsupport::ReadFile(run.errors);
+    EXPECT_EQ(ended->Code(), 0) << testsupport::ReadFile(run.errors);
+    EXPECT_EQ(CountRecordedReboots(), 1);
+    ASSERT_TRUE(std::filesystem::exists(apptest::RunEntry()));
+    const std::string entry = testsupport::ReadFile(apptest::RunEntry());
+    EXPECT_NE(entry.find(ProgramPath()), std::string::npos) << entry;
+    {
+        InstallDatabase database;
+        EXPECT_EQ(State::GetStatus(), RunStatusResume);
+    }
+
+    // Started again as the session starts its autostart entries: without arguments.
+    Started resumed;
+    Start(resumed);
+    ended = resumed.process.WaitFor(300s);
+    ASSERT_TRUE(ended.has_value()) << testsupport::ReadFile(resumed.errors);
+    EXPECT_TRUE(ended->HasExited());
+    EXPECT_EQ(CountRecordedReboots(), 1);  // resumed after the step, not at it
+    EXPECT_FALSE(std::filesystem::exists(apptest::RunEntry()));
+    {
+        InstallDatabase database;
+        EXPECT_EQ(State::GetStatus(), RunStatusNewRun);
+        const int32_t project = Project::GetMaxId();
+        EXPECT_EQ(Project::GetName(project), "AcrossReboot");  // blanks are taken out
+        EXPECT_NE(Project::GetErrorNumber(project), 2018);   // the restart was expected
+        EXPECT_TRUE(Project::GetEndTime(project).IsValid());
+    }
+}

@@ -1,0 +1,303 @@
+// The application object in this test process: start-up against the test's install copy, a
+// run from the Run button to its end through the real controller and harness in the host
+// folder, the stop before the controller starts, and the exit button's reset.
+#include "AppTestSupport.h"
+#include "WindowShot.h"
+
+#include "app/CustomDialog.h"
+#include "app/HUD.h"
+#include "app/SettingsFrame.h"
+#include "app/StandAloneApp.h"
+#include "app/StandAloneFrame.h"
+#include "common/KeyFile.h"
+#include "controller/Controller.h"
+#include "database/Aggregation.h"
+#include "database/Project.h"
+#include "database/Settings.h"
+#include "database/SqlDatabase.h"
+#include "database/State.h"
+#include "support/EventLoop.h"
+#include "support/TestSupport.h"
+#include "support/Watchdog.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/textctrl.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// An application object beside the test program's own, which stays the toolkit's: a new
+// application object makes itself the instance, and its end clears it.
+class AppUnderTest {
+public:
+    AppUnderTest() : previous_(wxAppConsole::GetInstance())
+    {
+        app_ = new StandAloneApp;
+        // Started without arguments.
+        static char program[] = "sorvane25";
+        static char* arguments[] = {program, nullptr};
+        app_->argc = 1;
+        app_->argv.Init(1, arguments);
+        wxAppConsole::SetInstance(previous_);
+    }
+    ~AppUnderTest()
+    {
+        // What the program leaves to the toolkit at its end goes now: the windows, then the
+        // rest that OnExit releases.
+        for (wxWindow* window : wxTopLevelWindows)
+            window->Destroy();
+        testsupport::Drain();
+        if (initialised_)
+            app_->OnExit();
+        delete app_;
+        wxAppConsole::SetInstance(previous_);
+        testsupport::Drain();
+    }
+    StandAloneApp* operator->() { return app_; }
+    StandAloneApp& operator*() { return *app_; }
+    bool Init()
+    {
+        initialised_ = app_->OnInit();
+        return initialised_;
+    }
+
+private:
+    wxAppConsole* previous_;
+    StandAloneApp* app_;
+    bool initialised_ = false;
+};
+
+void Sql(const std::string& sql)
+{
+    ASSERT_EQ(SqlDatabase::Exec(wxString::FromUTF8(sql), nullptr, nullptr), 0) << sql;
+}
+
+// The shortest list a run can walk: one iteration without scenarios, and the error sections.
+void ShortList()
+{
+    Sql("DELETE FROM aggregation");
+    Sql("INSERT INTO aggregation (id, scenario_id, type) VALUES (1, 0, 'iteration_begin'), "
+        "(2, 0, 'iteration_end'), (3, 0, 'error_begin'), (4, 0, 'retry'), (5, 0, 'fatal_begin')");
+}
+
+
+
+}  // namespace
+
+TEST(StandAloneAppRules, TooltipsRetriesNamesAndCounts)
+{
+    const std::vector<std::pair<int32_t, const char*>> tooltips = {
+        {0x10000001, "Ready"},   {0x10000002, "Connected"}, {0x10000003, "Verify Configuration"},
+        {0x10000004, "Reconnecting"}, {0x10000005, "Running"}, {0x10000006, "Battery"},
+        {0x10000007, "Error"},   {0x10000008, "Cancel"},    {0x10000009, "Done"},
+        {0x1000000a, "Invalid"}, {0, "Invalid"},
+    };
+    for (const auto& [state, text] : tooltips)
+        EXPECT_EQ(StandAloneApp::StateTooltip(state), text) << std::hex << state;
+
+    EXPECT_EQ(StandAloneApp::ScenarioWithRetries("Creativity", 0), "Creativity");
+    EXPECT_EQ(StandAloneApp::ScenarioWithRetries("Creativity", -1), "Creativity");
+    EXPECT_EQ(StandAloneApp::ScenarioWithRetries("Creativity", 1), "Creativity (1 retry)");
+    EXPECT_EQ(StandAloneApp::ScenarioWithRetries("Creativity", 3), "Creativity (3 retries)");
+
+    wxArrayString taken;
+    taken.Add("Project001");
+    taken.Add("project002");  // another name: the comparison keeps case
+    EXPECT_EQ(StandAloneApp::FreeProjectName(taken), "Project002");
+    taken.Add("Project002");
+    EXPECT_EQ(StandAloneApp::FreeProjectName(taken), "Project003");
+    wxArrayString all;
+    for (int i = 1; i <= 999; ++i)
+        all.Add(wxString::Format("Project%03d", i));
+    EXPECT_EQ(StandAloneApp::FreeProjectName(all), "Project999");
+
+    // A battery run's endless iterations times the scripts would pass the 32-bit range.
+    EXPECT_EQ(StandAloneApp::TotalScripts(2147483647, 12), 2147483647);
+    EXPECT_EQ(StandAloneApp::TotalScripts(3, 4), 12);
+    EXPECT_EQ(StandAloneApp::TotalScripts(3, 0), 1);
+    EXPECT_EQ(StandAloneApp::ProgressPercent(5, 0), 0);
+    EXPECT_EQ(StandAloneApp::ProgressPercent(5, -1), 0);
+    EXPECT_EQ(StandAloneApp::ProgressPercent(1, 3), 33);
+    EXPECT_EQ(StandAloneApp::ProgressPercent(2147483647, 2147483647), 100);
+}
+
+TEST(StandAloneAppDataFolder, EmptiedOnlyWithItsPrefetchFolderAndNeverThroughALink)
+{
+    const std::string appData = testsupport::MakeTempDir("appdata");
+    const std::string outside = testsupport::MakeTempDir("outside");
+    testsupport::WriteFile(outside + "/keep.txt", "not ours");
+    testsupport::WriteFile(appData + "/Halvren/old/state.txt", "x");
+
+    // Without Prefetch nothing goes.
+    StandAloneApp::ResetDataFolder(wxString::FromUTF8(appData));
+    EXPECT_TRUE(wxFileName::FileExists(appData + "/Halvren/old/state.txt"));
+    EXPECT_TRUE(wxFileName::DirExists(appData + "/Halvren/Prefetch"));
+
+    // With it everything goes, a link to a folder as a link.
+    ASSERT_EQ(symlink(outside.c_str(), (appData + "/Halvren/link").c_str()), 0);
+    testsupport::WriteFile(appData + "/Halvren/Prefetch/.hidden", "x");
+    StandAloneApp::ResetDataFolder(wxString::FromUTF8(appData));
+    EXPECT_FALSE(wxFileName::Exists(appData + "/Halvren/old"));
+    EXPECT_FALSE(wxFileName::Exists(appData + "/Halvren/link", wxFILE_EXISTS_SYMLINK | wxFILE_EXISTS_NO_FOLLOW));
+    EXPECT_FALSE(wxFileName::Exists(appData + "/Halvren/Prefetch/.hidden"));
+    EXPECT_TRUE(wxFileName::DirExists(appData + "/Halvren/Prefetch"));
+    EXPECT_TRUE(wxFileName::FileExists(outside + "/keep.txt"));
+}
+
+TEST(StandAloneAppRun, RunButtonToCompletionWindowThroughTheRealControllerAndHarness)
+{
+    REQUIRE_SCREEN();
+    testsupport::Watchdog watchdog("a short run through the application", 300);
+    AppUnderTest app;
+    ASSERT_TRUE(app.Init());
+    StandAloneFrame* firstWindow = app->GetMainWindow();
+    ASSERT_NE(firstWindow, nullptr);
+    EXPECT_TRUE(firstWindow->IsShown());
+    EXPECT_EQ(Settings::GetInt("max_retry", 0), 5);
+    EXPECT_EQ(Settings::GetInt("retry_wait", 0), 120);
+    apptest::Shoot(firstWindow, "app-main-window");
+
+    ShortList();
+    Sql("UPDATE settings SET value = '1' WHERE name = 'no_reboot' AND project_id IS NULL");
+    // The install's results script runs at the end, and its exit code is logged.
+    const std::string marker = testsupport::ScratchDir() + "/results-script-ran";
+    testsupport::WriteFile(testsupport::InstallDir() + "/Automation/ProcessResults.sh",
+                           "touch '" + marker + "'\nexit 3\n");
+    app->GetSettingsWindow()->GetProjectField()->SetValue("My Run 1");
+    wxCommandEvent run(wxEVT_BUTTON, StandAloneFrame::ID_RUN);
+    app->OnStart(run);
+
+    // The run is under way: project, run state and auto-start entry, the overlay instead of
+    // the main window, and the controller's start a few seconds on.
+    const int32_t project = app->GetProjectId();
+    ASSERT_GT(project, 0);
+    EXPECT_EQ(Project::GetName(project), "MyRun1");  // blanks are taken out
+    EXPECT_EQ(State::GetStatus(), RunStatusUnknown);
+    EXPECT_EQ(State::GetInt("project_id"), project);
+    EXPECT_TRUE(wxFileName::FileExists(apptest::RunEntry()));
+    EXPECT_FALSE(firstWindow->IsShown());
+    EXPECT_TRUE(app->GetStatusOverlay()->IsShown());
+    EXPECT_TRUE(app->IsStartTimerRunning());
+
+    ASSERT_TRUE(testsupport::RunUntil([&] { return app->GetCompletionDialog() != nullptr; }, 240000));
+    apptest::Settle();
+    if (auto* dialog = app->GetCompletionDialog())
+        apptest::Shoot(dialog, "app-completion-window");
+
+    // The end: a new main window with the results, the run state and the auto-start entry
+    // gone, the global settings back to their defaults.
+    EXPECT_NE(app->GetMainWindow(), nullptr);
+    EXPECT_TRUE(app->GetMainWindow()->IsShown());
+    EXPECT_EQ(State::GetStatus(), RunStatusNewRun);
+    EXPECT_FALSE(wxFileName::FileExists(apptest::RunEntry()));
+    EXPECT_EQ(Settings::GetValue("no_reboot", 0), "0");
+    EXPECT_FALSE(app->IsStartTimerRunning());
+    EXPECT_TRUE(wxFileName::FileExists(marker));
+    EXPECT_EQ(apptest::CountLogLines("ProcessResults.bat exited with 3 exit code"), 1);
+}
+
+TEST(StandAloneAppRun, StopBeforeTheControllerStartsCallsTheRunOff)
+{
+    REQUIRE_SCREEN();
+    testsupport::Watchdog watchdog("a stop before the start", 120);
+    AppUnderTest app;
+    ASSERT_TRUE(app.Init());
+    ShortList();
+    wxCommandEvent run(wxEVT_BUTTON, StandAloneFrame::ID_RUN);
+    app->OnStart(run);
+    ASSERT_TRUE(app->IsStartTimerRunning());
+
+    wxCommandEvent stop(wxEVT_MENU, 0);
+    app->OnStop(stop);
+    EXPECT_FALSE(app->IsStartTimerRunning());
+    EXPECT_EQ(State::GetStatus(), RunStatusNewRun);
+    EXPECT_FALSE(wxFileName::FileExists(apptest::RunEntry()));
+    EXPECT_TRUE(app->GetMainWindow()->IsShown());
+    // Nothing starts later: the controller stays ready, never connected.
+    testsupport::RunUntil([] { return false; }, StandAloneApp::StartDelayMs + 500);
+    EXPECT_EQ(app->GetController()->GetStateId(), 0x10000001);
+}
+
+TEST(StandAloneAppResume, AnInterruptedRunResumesWithItsStatusMends)
+{
+    REQUIRE_SCREEN();
+    testsupport::Watchdog watchdog("resumed starts", 180);
+    struct Case {
+        const char* status;
+        bool battery;
+        bool movedToLoopEnd;    // the battery is spent: on after the loop, out of it
+        bool unexpectedReboot;  // error 2018 recorded
+    };
+    const std::vector<Case> cases = {
+        {"batterydone", true, true, false},
+        {"batterydone", false, false, false},
+        {"unknown", false, false, true},
+        {"resume", false, false, false},
+    };
+    const std::string database = testsupport::InstallDir() + "/Config/Sorvane25.db";
+    const std::string original = testsupport::ReadFile(database);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string(test.status) + (test.battery ? " battery" : ""));
+        std::remove((database + "-wal").c_str());
+        std::remove((database + "-shm").c_str());
+        testsupport::WriteFile(database, original);
+        int32_t project = 0;
+        {
+            ASSERT_EQ(SqlDatabase::Open(wxString::FromUTF8(database),
+                                        wxString::FromUTF8(KeyFile::Get(KeyFile::DatabaseKey))),
+                      0);
+            project = Project::Insert("Interrupted", 1, "PR", false, test.battery);
+            Settings::CopyDefaultsToProject(project);
+            State::SetInt("project_id", project);
+            State::SetValue("status", test.status);
+            State::SetInt("aggregation_id", 13);
+            State::SetInt("is_iteration", 1);
+            State::SetInt("last_checkpoint", 13);
+            SqlDatabase::Close();
+        }
+        AppUnderTest app;
+        ASSERT_TRUE(app.Init());
+        EXPECT_EQ(app->GetProjectId(), project);
+        EXPECT_EQ(State::GetStatus(), RunStatusUnknown);
+        EXPECT_FALSE(app->GetMainWindow()->IsShown());
+        EXPECT_TRUE(app->IsStartTimerRunning());
+        if (test.movedToLoopEnd) {
+            EXPECT_EQ(State::GetInt("aggregation_id"), Aggregation::GetIterationEndId());
+            EXPECT_EQ(State::GetInt("is_iteration"), 0);
+            EXPECT_EQ(State::GetInt("last_checkpoint"), -1);
+        } else {
+            EXPECT_EQ(State::GetInt("aggregation_id"), 13);
+            EXPECT_EQ(State::GetInt("last_checkpoint"), 13);
+        }
+        EXPECT_EQ(Project::GetErrorNumber(project), test.unexpectedReboot ? 2018 : 0);
+        if (test.unexpectedReboot) {
+            EXPECT_EQ(Project::GetErrorMessage(project), "Error - unexpected reboot");
+        }
+        wxCommandEvent stop(wxEVT_MENU, 0);
+        app->OnStop(stop);
+    }
+}
+
+TEST(StandAloneAppExit, ExitButtonResetsSettingsAndRunState)
+{
+    REQUIRE_SCREEN();
+    testsupport::Watchdog watchdog("the exit button", 120);
+    AppUnderTest app;
+    ASSERT_TRUE(app.Init());
+    Settings::SetInt("iteration_count", 7, 0);
+    State::SetInt("project_id", 3);
+    wxCommandEvent exit(wxEVT_BUTTON, StandAloneFrame::ID_EXIT);
+    app->OnClose(exit);
+    testsupport::Drain();
+    EXPECT_EQ(Settings::GetValue("iteration_count", 0), "1");
+    EXPECT_EQ(State::GetStatus(), RunStatusNewRun);
+    EXPECT_EQ(State::GetInt("project_id"), -1);
+    EXPECT_EQ(app->GetMainWindow(), nullptr);
+}
