@@ -28,3 +28,6 @@ pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
 # embedded files.
 pkg_check_modules(PANGOFC REQUIRED IMPORTED_TARGET pangoft2 fontconfig)
 pkg_check_modules(QPDF REQUIRED IMPORTED_TARGET libqpdf)
+
+# The results upload over HTTPS.
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)

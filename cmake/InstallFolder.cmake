@@ -75,6 +75,7 @@ add_custom_command(TARGET install_folder POST_BUILD
   COMMAND sorvane-dbbuild ${SORVANE_INSTALL_DIR}/Config/Sorvane25.keys ${SORVANE_INSTALL_DIR}/Config/Sorvane25.db
           ${PROJECT_SOURCE_DIR}/install/Config/schema.sql ${PROJECT_SOURCE_DIR}/install/Config/seed.sql
           ${PROJECT_SOURCE_DIR}/install/Config/workloads.sql ${PROJECT_SOURCE_DIR}/install/Config/windows.sql
+          ${PROJECT_SOURCE_DIR}/install/Config/upload.sql
           ${SORVANE_INSTALL_DIR}/Config/sealed.sql
   VERBATIM)
 add_dependencies(install_folder sorvane-dbbuild)

@@ -20,6 +20,7 @@ packages="
   fonts-noto-core fonts-noto-cjk fonts-dejavu-core
   nftables
   xdg-utils
+  python3 openssl
 "
 
 missing=""

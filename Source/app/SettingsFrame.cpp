@@ -194,8 +194,10 @@ void SettingsFrame::BuildRunControls()
         iterationsField_->SetMaxLength(3);
         iterationsField_->SetFont(BaseFont(14));
         iterationsField_->SetForegroundColour(blue);
+        // No wxBORDER_NONE here: on GTK it strips the slider's track and knob of their drawing,
+        // which leaves a faint square on the card; a GTK slider has no border to remove anyway.
         iterationsSlider_ = new wxSlider(panel_, ID_SLIDER, 1, MinIterations, MaxIterations, wxPoint(300, 180),
-                                         wxSize(100, 26), wxSL_HORIZONTAL | wxBORDER_NONE, wxDefaultValidator, "slider");
+                                         wxSize(100, 26), wxSL_HORIZONTAL, wxDefaultValidator, "slider");
         iterationsSlider_->SetBackgroundColour(*wxWHITE);
     }
     const wxBitmap on = Picture(toggleOnPath_);
@@ -281,6 +283,9 @@ void SettingsFrame::OnIterationsText(wxCommandEvent&)
                                          MinIterations, MaxIterations),
                         Benchmark::GetValue("benchmark_name"), wxOK | wxICON_WARNING)
             .ShowModal();
+        // The field shows the stored count again, which the next run uses; no event.
+        iterationsField_->ChangeValue(wxString::Format("%i", Settings::GetInt("iteration_count", 0)));
+        iterationsField_->SetInsertionPointEnd();
         return;
     }
     iterationsSlider_->SetValue(static_cast<int>(n));

@@ -1,6 +1,8 @@
 #include "app/StandAloneApp.h"
 
+#include "app/CustomDialog.h"
 #include "app/HUD.h"
+#include "app/ResultsSubmission.h"
 #include "app/PictureFolder.h"
 #include "app/SettingsFrame.h"
 #include "app/StandAloneFrame.h"
@@ -8,7 +10,6 @@
 #include "common/Registry.h"
 #include "common/SystemUtils.h"
 #include "common/Xml2Document.h"
-#include "controller/BandedMessageFrame.h"
 #include "controller/Controller.h"
 #include "controller/ControllerDoneEvent.h"
 #include "controller/ControllerTypes.h"
@@ -62,18 +63,6 @@ constexpr const char* kCompatibilityKey = "HKCU\\Software\\Microsoft\\Windows NT
 
 const wxColour kGreen(4, 174, 46);
 const wxColour kRed(241, 40, 40);
-
-// The end-of-run message until the result message window of the windows is merged: heading,
-// coloured subheading and message, one "Ok" button that closes and destroys the window.
-class CompletionWindow : public BandedMessageFrame {
-public:
-    explicit CompletionWindow(const wxString& title)
-        : BandedMessageFrame(title, "CompletionWindow", true, {{wxID_OK, "Ok"}})
-    {
-        Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Destroy(); }, wxID_OK);
-        Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Destroy(); });
-    }
-};
 
 // The font file a definition file of the install's Images/fonts folder names; empty when
 // it names none.
@@ -367,6 +356,7 @@ int StandAloneApp::OnExit()
             wxLog::SetActiveTarget(nullptr);
     }
     sleepNotices_.reset();
+    submission_.reset();  // stops an upload under way
     // The controller's and harness's endpoints, timers and windows go before the database
     // they read; the log target after it, as it writes into it until then.
     delete startTimer_;
@@ -537,10 +527,12 @@ void StandAloneApp::wxFileList::DeleteAll()
 {
     for (const wxString& file : files) {
         wxLogStatus("%s: Deleting current file %s", "StandAloneApp::wxFileList::DeleteAll", file);
+        wxLogNull quiet;
         wxRemoveFile(file);
     }
     for (size_t i = directories.size(); i > 0; --i) {
         wxLogStatus("%s: Deleting current directory %s", "StandAloneApp::wxFileList::DeleteAll", directories[i - 1]);
+        wxLogNull quiet;
         wxRmdir(directories[i - 1]);
     }
 }
@@ -594,11 +586,17 @@ void StandAloneApp::ResetDataFolder(const wxString& appData)
         if (dir.IsOpened())
             dir.Traverse(list, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN | wxDIR_NO_FOLLOW);
         list.DeleteAll();
+        wxLogNull quiet;
         wxRmdir(prefetch);
         wxRmdir(product);
     }
-    wxMkdir(product, 0777);
-    wxMkdir(prefetch, 0777);
+    // Failures to delete or make are of no consequence here, and the toolkit's own reports
+    // of them would only be noise.
+    wxLogNull quiet;
+    if (!wxDirExists(product))
+        wxMkdir(product, 0777);
+    if (!wxDirExists(prefetch))
+        wxMkdir(prefetch, 0777);
 }
 
 // ----- the start, resumption and end of a run -----
@@ -847,13 +845,15 @@ void StandAloneApp::ShowCompletionDialog(int32_t errorNumber, const wxString& me
     const bool failed = errorNumber != 0;
     const wxString subheading = failed ? "Failed" : "Completed";
     const wxString name = ProductName();
-    auto* dialog = new CompletionWindow(name);
+    auto* dialog = new CustomDialog(this, name, wxString(), false, true);
     completionDialog_ = dialog;
+    dialog->SetButtonLabel("Ok");
     dialog->SetMessageColour(kRed);
     dialog->SetSubheadingColour(failed ? kRed : kGreen);
     dialog->SetMessage(message);
     dialog->SetHeading(name + " ");
     dialog->SetSubheading(subheading);
+    dialog->EnableButton(true);
     if (!dialog->IsShown()) {
         dialog->Show();
         dialog->Update();

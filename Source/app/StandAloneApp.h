@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppPlaceholders.h"
+#include "app/CommandLine.h"
 #include "app/MainWindowCommands.h"
 
 #include <wx/app.h>
@@ -12,6 +12,8 @@
 #include <memory>
 
 class Controller;
+class CustomDialog;
+class ResultsSubmission;
 class ControllerDoneEvent;
 class DBLog;
 class Harness;
@@ -115,7 +117,7 @@ public:
     StandAloneFrame* GetMainWindow() const { return mainWindow_; }
     SettingsFrame* GetSettingsWindow() const { return settingsWindow_; }
     HUD* GetStatusOverlay() const { return statusOverlay_; }
-    wxFrame* GetCompletionDialog() const { return completionDialog_.get(); }
+    CustomDialog* GetCompletionDialog() const { return completionDialog_.get(); }
     int32_t GetProjectId() const { return projectId_; }
     bool IsStartTimerRunning() const { return startTimer_ != nullptr && startTimer_->IsRunning(); }
     /// The exit status the program ends with: 0, or 1 after a command-line run that failed.
@@ -155,7 +157,7 @@ private:
     static wxString ProductName();
 
     std::unique_ptr<platform::InstanceLock> singleInstance_;
-    CommandLineHolder commandLine_;
+    CommandLine commandLine_;
     Controller* controller_ = nullptr;
     Harness* harness_ = nullptr;
     StandAloneFrame* mainWindow_ = nullptr;
@@ -164,8 +166,8 @@ private:
     wxTimer* startTimer_ = nullptr;
     wxString databaseKey_;
     int32_t projectId_ = 0;
-    wxWeakRef<wxFrame> submissionDialog_;
-    wxWeakRef<wxFrame> completionDialog_;
+    std::unique_ptr<ResultsSubmission> submission_;  // the newest upload and its window
+    wxWeakRef<CustomDialog> completionDialog_;
     DBLog* logTarget_ = nullptr;
     std::unique_ptr<platform::SleepNotifier> sleepNotices_;
     int exitStatus_ = 0;

@@ -1,78 +1,67 @@
-// The command line, the power meter's port, the error log and the report viewer, as far as
-// the application needs them before their own classes are merged: a command line may name a
-// project (-p NAME) and nothing else; no power meter is found; the error log and the report
-// viewer only say that they are not there yet.
+// The command line, the power meter's port, the error log, the report viewer and the results
+// submission: the application's handlers call the classes that do the work.
 #include "app/StandAloneApp.h"
 
-#include "database/Settings.h"
+#include "app/ErrorLogDump.h"
+#include "app/PowerMeterPort.h"
+#include "app/ReportViewer.h"
+#include "app/ResultsSubmission.h"
+#include "app/StandAloneFrame.h"
 
-#include <wx/log.h>
-#include <wx/msgdlg.h>
-
-bool StandAloneApp::ParseCommandLine(int count, wxChar** arguments, int32_t)
+bool StandAloneApp::ParseCommandLine(int count, wxChar** arguments, int32_t projectId)
 {
-    commandLine_ = CommandLineHolder();
-    for (int i = 1; i < count; ++i) {
-        const wxString argument(arguments[i]);
-        commandLine_.text += (commandLine_.text.empty() ? "" : " ") + argument;
-        if ((argument == "-p" || argument == "--project") && i + 1 < count) {
-            commandLine_.project = arguments[++i];
-            commandLine_.text += " " + commandLine_.project;
-            commandLine_.hasProject = true;
-            continue;
-        }
-        return false;
-    }
-    return true;
+    return commandLine_.Parse(count, arguments, projectId);
 }
 
 void StandAloneApp::ShowCommandLineUsage()
 {
-    wxMessageBox("Usage: sorvane25 [-p project]", ProductName(), wxOK | wxICON_INFORMATION);
+    commandLine_.ShowUsage();
 }
 
 wxString StandAloneApp::GetCommandLineText() const
 {
-    return commandLine_.text;
+    return commandLine_.GetText();
 }
 
 bool StandAloneApp::HasCommandLineProject() const
 {
-    return commandLine_.hasProject;
+    return commandLine_.HasProject();
 }
 
 wxString StandAloneApp::GetCommandLineProject() const
 {
-    return commandLine_.project;
+    return commandLine_.GetProject();
 }
 
 void StandAloneApp::AutoDetectCOM()
 {
-    Settings::SetInt("power_meter_com_port", -1, projectId_);
-    Settings::SetInt("power_meter_type", -1, projectId_);
-    Settings::SetInt("power_test", 0, projectId_);
+    PowerMeterPort().AutoDetect(projectId_);
 }
 
-int StandAloneApp::VerifyComPort(int)
+int StandAloneApp::VerifyComPort(int port)
 {
-    return 1;
+    return PowerMeterPort().Verify(port);
 }
 
 void StandAloneApp::DumpErrorLogs(int32_t projectId)
 {
-    wxLogWarning("%s: no error log is written for project %d yet", "StandAloneApp::DumpErrorLogs", projectId);
+    ErrorLogDump::Write(projectId);
 }
 
 void StandAloneApp::LaunchSystemConfig()
 {
+    // The companion program of the original has no counterpart here; the settings window
+    // holds the items (and its button never reaches this handler).
 }
 
 void StandAloneApp::OnViewPdf(wxCommandEvent&)
 {
-    wxLogWarning("%s: the report viewer is not there yet", "StandAloneApp::OnViewPdf");
+    ReportViewer().ViewNewest();
 }
 
 void StandAloneApp::OnSubmitResults(wxCommandEvent&)
 {
-    wxLogWarning("%s: results cannot be submitted yet", "StandAloneApp::OnSubmitResults");
+    if (!submission_)
+        submission_ = std::make_unique<ResultsSubmission>();
+    submission_->Submit(mainWindow_);
 }

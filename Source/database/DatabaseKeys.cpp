@@ -9,6 +9,14 @@ const std::vector<const char*>& DatabaseKeys::ProductKeys()
     return keys;
 }
 
+const std::vector<const char*>& DatabaseKeys::UploadKeys()
+{
+    using U = Upload;
+    static const std::vector<const char*> keys{U::ResultsPort, U::ConnectivityUrl, U::CaFile, U::ConnectTimeout,
+                                               U::TransferTimeout};
+    return keys;
+}
+
 const std::vector<const char*>& DatabaseKeys::SettingNames()
 {
     using S = Setting;

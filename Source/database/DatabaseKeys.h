@@ -26,6 +26,17 @@ public:
         static constexpr const char* FileKeyCheck = "file_key_check";
     };
 
+    /// Product settings of the results upload (table benchmark, from Config/upload.sql): the
+    /// server's port, the address of the connectivity check, the trusted certificate file
+    /// (empty: the system's store) and the time limits in seconds.
+    struct Upload {
+        static constexpr const char* ResultsPort = "benchmark_results_port";
+        static constexpr const char* ConnectivityUrl = "benchmark_connectivity_url";
+        static constexpr const char* CaFile = "benchmark_results_ca_file";
+        static constexpr const char* ConnectTimeout = "benchmark_upload_connect_timeout";
+        static constexpr const char* TransferTimeout = "benchmark_upload_timeout";
+    };
+
     /// Names of table settings.
     struct Setting {
         static constexpr const char* BatteryInterval = "battery_interval";
@@ -74,6 +85,8 @@ public:
 
     /// Every product setting key above.
     static const std::vector<const char*>& ProductKeys();
+    /// Every upload setting key above.
+    static const std::vector<const char*>& UploadKeys();
     /// Every run setting name above.
     static const std::vector<const char*>& SettingNames();
     /// Every run-state key above.

@@ -15,7 +15,7 @@ int CountLogLines(const std::string& fragment)
     if (SqlDatabase::Prepare("SELECT COUNT(*) FROM log WHERE message LIKE :text", statement) != 0)
         return -1;
     SqlDatabase::BindText(statement, ":text", wxString::FromUTF8("%" + fragment + "%"));
-    if (SqlDatabase::Step(statement) == SQLITE_ROW)
+    if (sqlite3_step(statement) == SQLITE_ROW)
         count = sqlite3_column_int(statement, 0);
     SqlDatabase::Finalize(statement);
     return count;

@@ -220,6 +220,24 @@ TEST_F(SettingsItemList, DarkModeItemOnlyOnAWindowsThatHasADarkMode)
     }
 }
 
+TEST_F(SettingsItemList, ALevelWithMoreItemsThanRowsShowsTheFirstSixteenAndSaysSo)
+{
+    std::string sql = "INSERT INTO sysconfig (id, project_id, name, description, priority, status, os, precond, "
+                      "precond_desc, restore) VALUES ";
+    for (int i = 0; i < 16; ++i)
+        sql += (i ? ", (" : "(") + std::to_string(30 + i) + ", NULL, 'Extra" + std::to_string(i) + "', 'Extra item " +
+               std::to_string(i) + "', 'Recommended', 1, '', '', '', 1)";
+    dbtest::Sql(sql);
+    testsupport::LogCapture log;
+    frame = new SettingsFrame(nullptr, -1);
+    Click(SettingsFrame::ID_RECOMMENDED_TAB);
+    EXPECT_EQ(18u, frame->GetLevelItems(SettingsFrame::Recommended).size());
+    EXPECT_TRUE(log.Contains("SettingsFrame::LoadSystemConfigItems: Recommended lists 18 items; only the first 16 are shown"));
+    EXPECT_EQ("Extra item 13", frame->GetRowLabel(15)->GetLabel());
+    EXPECT_TRUE(frame->GetRowButton(15)->IsShown());
+    apptest::Shoot(frame, "settings-items-full");
+}
+
 TEST_F(SettingsItemList, GermanTabsUseTheSmallerFontAndKeepTheirEdges)
 {
     testsupport::ScopedEnv language("LC_ALL", "de_DE.UTF-8");

@@ -77,6 +77,7 @@ TEST_F(SettingsWindow, IterationsToggleAndProjectName)
         wxTEST_DIALOG(Type(typed), wxExpectModal<wxMessageDialog>(wxID_OK));
         EXPECT_EQ(12, Settings::GetInt("iteration_count", 0)) << typed;
         EXPECT_EQ(12, frame->GetIterationsSlider()->GetValue()) << typed;
+        EXPECT_EQ("12", frame->GetIterationsField()->GetValue()) << typed;
     }
 
     // Two clicks on the conditioning toggle store the other state and then the first again.
@@ -98,6 +99,23 @@ TEST_F(SettingsWindow, BatteryRunWithoutUserIterationsHasNoIterationsRow)
     EXPECT_EQ(nullptr, frame->GetIterationsSlider());
     EXPECT_EQ(wxPoint(242, 280), frame->GetProjectField()->GetPosition());
     apptest::Shoot(frame, "settings-window-battery-run");
+}
+
+TEST_F(SettingsWindow, TheSliderShowsItsTrackAndKnob)
+{
+    frame = new SettingsFrame(nullptr, -1);
+    frame->LoadSettings(0);
+    frame->GetIterationsSlider()->SetValue(20);
+    apptest::Shoot(frame, "settings-window-slider");
+    // A drawn track and knob stand out from the white card; a slider stripped of its drawing
+    // leaves only a faint square.
+    const wxImage shot = apptest::GrabScreen(frame->GetIterationsSlider()->GetScreenRect());
+    ASSERT_TRUE(shot.IsOk());
+    int marked = 0;
+    for (int y = 0; y < shot.GetHeight(); ++y)
+        for (int x = 0; x < shot.GetWidth(); ++x)
+            marked += 3 * 255 - shot.GetRed(x, y) - shot.GetGreen(x, y) - shot.GetBlue(x, y) > 90 ? 1 : 0;
+    EXPECT_GT(marked, 150);
 }
 
 // Answers the refusal and keeps what it said.

@@ -4,7 +4,9 @@
 #include "AppTestSupport.h"
 #include "WindowShot.h"
 
+#include "app/CustomDialog.h"
 #include "app/HUD.h"
+#include "app/SettingsFrame.h"
 #include "app/StandAloneApp.h"
 #include "app/StandAloneFrame.h"
 #include "common/KeyFile.h"
@@ -22,6 +24,7 @@
 #include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/textctrl.h>
 
 #include <cstdio>
 #include <memory>
@@ -37,6 +40,11 @@ public:
     AppUnderTest() : previous_(wxAppConsole::GetInstance())
     {
         app_ = new StandAloneApp;
+        // Started without arguments.
+        static char program[] = "sorvane25";
+        static char* arguments[] = {program, nullptr};
+        app_->argc = 1;
+        app_->argv.Init(1, arguments);
         wxAppConsole::SetInstance(previous_);
     }
     ~AppUnderTest()
@@ -162,6 +170,7 @@ TEST(StandAloneAppRun, RunButtonToCompletionWindowThroughTheRealControllerAndHar
     const std::string marker = testsupport::ScratchDir() + "/results-script-ran";
     testsupport::WriteFile(testsupport::InstallDir() + "/Automation/ProcessResults.sh",
                            "touch '" + marker + "'\nexit 3\n");
+    app->GetSettingsWindow()->GetProjectField()->SetValue("My Run 1");
     wxCommandEvent run(wxEVT_BUTTON, StandAloneFrame::ID_RUN);
     app->OnStart(run);
 
@@ -169,7 +178,7 @@ TEST(StandAloneAppRun, RunButtonToCompletionWindowThroughTheRealControllerAndHar
     // the main window, and the controller's start a few seconds on.
     const int32_t project = app->GetProjectId();
     ASSERT_GT(project, 0);
-    EXPECT_EQ(Project::GetName(project), "Project001");
+    EXPECT_EQ(Project::GetName(project), "MyRun1");  // blanks are taken out
     EXPECT_EQ(State::GetStatus(), RunStatusUnknown);
     EXPECT_EQ(State::GetInt("project_id"), project);
     EXPECT_TRUE(wxFileName::FileExists(apptest::RunEntry()));

@@ -433,7 +433,8 @@ void HudBolt(cairo_t* cr)
 }
 
 // The settings window's outline and background (1024 × 720): a white card on the light page
-// behind the run settings, and one behind the system configuration.
+// behind the run settings, and one behind the system configuration, tall enough for all
+// sixteen item rows.
 void SettingsOutline(cairo_t* cr)
 {
     RoundedRect(cr, 0, 0, 1024, 720, 14);
@@ -450,7 +451,7 @@ void SettingsBackground(cairo_t* cr)
     Colour(cr, kCard);
     RoundedRect(cr, 29, 160, 440, 230, 8);
     cairo_fill(cr);
-    RoundedRect(cr, 490, 100, 505, 590, 8);
+    RoundedRect(cr, 490, 100, 505, 612, 8);
     cairo_fill(cr);
 }
 

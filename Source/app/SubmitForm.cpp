@@ -1,0 +1,142 @@
+#include "app/SubmitForm.h"
+
+#include "app/UploadProtocol.h"
+
+#include <wx/button.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+wxBEGIN_EVENT_TABLE(SubmitForm, wxDialog)
+wxEND_EVENT_TABLE()
+
+namespace {
+
+void Warn(const wxString& text)
+{
+    wxMessageBox(text, "Submit warning", wxOK | wxICON_EXCLAMATION, nullptr);
+}
+
+// Only space, tab and carriage return count as blank: a line feed is something.
+bool IsBlank(const wxString& text)
+{
+    for (wxUniChar c : text)
+        if (c != ' ' && c != '\t' && c != '\r')
+            return false;
+    return true;
+}
+
+bool IsControl(wxUniChar c)
+{
+    const wxUint32 code = c.GetValue();
+    return code < 0x20 || (code >= 0x7f && code <= 0x9f);
+}
+
+// Why the value cannot be sent, or empty. The server gets the values as typed, so what it
+// cannot store, show or tell apart from the form's own structure is refused here.
+wxString Problem(const wxString& label, const wxString& value, size_t maxLength, bool lineBreaks)
+{
+    if (value.length() > maxLength)
+        return wxString::Format("%s is too long: at most %zu characters.", label, maxLength);
+    for (wxUniChar c : value)
+        if (IsControl(c) && !(lineBreaks && (c == '\n' || c == '\r')))
+            return lineBreaks ? wxString::Format("%s may hold line breaks but no other control characters.", label)
+                              : wxString::Format("%s may not hold control characters or line breaks.", label);
+    if (!UploadProtocol::CanCarry(value.utf8_string()))
+        return wxString::Format("%s may not hold the text \"%s\".", label, UploadProtocol::Boundary);
+    return wxString();
+}
+
+}  // namespace
+
+SubmitForm::SubmitForm(wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, "Submit", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER,
+               "dialog"),
+      m_name(nullptr), m_company(nullptr), m_email(nullptr), m_notes(nullptr)
+{
+    BuildForm();
+}
+
+void SubmitForm::BuildForm()
+{
+    auto* group = new wxStaticBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, "groupBox");
+    auto label = [this](const char* text) {
+        return new wxStaticText(this, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, 0, "staticText");
+    };
+    auto field = [this](long style) {
+        return new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(260, -1), style,
+                              wxDefaultValidator, "text");
+    };
+    wxStaticText* nameLabel = label("Name");
+    m_name = field(0);
+    wxStaticText* companyLabel = label("Company");
+    m_company = field(0);
+    wxStaticText* emailLabel = label("E-mail");
+    m_email = field(0);
+    wxStaticText* notesLabel = label("Notes");
+    m_notes = field(wxTE_MULTILINE);
+    auto* submit = new wxButton(this, wxID_OK, "Submit", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
+                                "button");
+    auto* cancel = new wxButton(this, wxID_CANCEL, "Cancel", wxDefaultPosition, wxDefaultSize, 0,
+                                wxDefaultValidator, "button");
+
+    // The toolkit refuses an alignment beside wxEXPAND, which fills the cell anyway.
+    auto* grid = new wxFlexGridSizer(1, 0, 0);
+    grid->AddGrowableCol(0);
+    grid->Add(nameLabel, 0, wxEXPAND | wxALL, 3);
+    grid->Add(m_name, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 3);
+    grid->Add(companyLabel, 0, wxEXPAND | wxALL, 3);
+    grid->Add(m_company, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 3);
+    grid->Add(emailLabel, 0, wxEXPAND | wxALL, 3);
+    grid->Add(m_email, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 3);
+    grid->Add(notesLabel, 0, wxEXPAND | wxALL, 3);
+
+    auto* groupSizer = new wxStaticBoxSizer(group, wxVERTICAL);
+    groupSizer->Add(grid, 1, wxEXPAND | wxALL, 3);
+    groupSizer->Add(m_notes, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 3);
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(submit);
+    buttons->Add(cancel);
+
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(groupSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
+    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 10);
+    SetSizer(top);
+    top->Fit(this);
+    const wxSize fitted = GetSize();
+    SetMinSize(fitted);
+    SetMaxSize(wxSize(-1, fitted.GetHeight()));
+    m_name->SetFocus();
+}
+
+bool SubmitForm::Validate()
+{
+    if (IsBlank(m_name->GetValue())) {
+        Warn("Specify a name");
+        return false;
+    }
+    if (IsBlank(m_company->GetValue())) {
+        Warn("Specify a company name");
+        return false;
+    }
+    const struct {
+        const char* label;
+        wxTextCtrl* field;
+        size_t maxLength;
+        bool lineBreaks;
+    } checks[] = {{"Name", m_name, MaxNameLength, false},
+                  {"Company", m_company, MaxCompanyLength, false},
+                  {"E-mail", m_email, MaxEmailLength, false},
+                  {"Notes", m_notes, MaxNotesLength, true}};
+    for (const auto& check : checks) {
+        const wxString problem = Problem(check.label, check.field->GetValue(), check.maxLength, check.lineBreaks);
+        if (!problem.empty()) {
+            Warn(problem);
+            return false;
+        }
+    }
+    return true;
+}
