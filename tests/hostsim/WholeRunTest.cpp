@@ -68,7 +68,7 @@ TEST_F(WholeRunTest, BatteryRunEndsWithAValidReportWhoseBatteryLifeIsTheSimulate
     constexpr int kInterval = 2;
     std::string error;
     ASSERT_TRUE(install.ChooseSettings({true, kInterval, 0}, error)) << error;
-    const hostsim::SimulatorOutcome outcome = Run({"-p", "Battery run"}, 150);
+    const hostsim::SimulatorOutcome outcome = Run({"-p", "Battery run", "-i", "1"}, 150);
 
     ASSERT_EQ(outcome.end, hostsim::SimulatorOutcome::End::Finished) << outcome.why << Logs();
     EXPECT_EQ(outcome.lastExitCode, 0) << Logs();
@@ -104,8 +104,9 @@ TEST_F(WholeRunTest, OneFailingScriptIsRetriedThroughTheErrorSectionAndTheRunEnd
     std::string error;
     ASSERT_TRUE(install.ChooseSettings({false, 0, 0}, error)) << error;
     const std::string marker = testsupport::WriteFile(host.Path("fail-once"), "");
-    // One iteration on AC, five retries at the most, each after the retry window's countdown.
-    const hostsim::SimulatorOutcome outcome = Run({"-p", "Recovered run"}, 240, {{"SV_FAIL_ONCE", marker}});
+    // One iteration on AC without the conditioning one, one retry a second after the failure.
+    const hostsim::SimulatorOutcome outcome =
+        Run({"-p", "Recovered run", "-i", "1", "-nc", "-r", "1", "-w", "1"}, 240, {{"SV_FAIL_ONCE", marker}});
 
     ASSERT_EQ(outcome.end, hostsim::SimulatorOutcome::End::Finished) << outcome.why << Logs();
     EXPECT_EQ(outcome.lastExitCode, 0) << Logs();

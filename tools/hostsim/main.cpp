@@ -33,8 +33,7 @@ const char kUsage[] =
     "  --host DIR               the host folder to make; must be new or empty\n"
     "                           (default: a new folder sorvane-host-XXXXXX in $TMPDIR or /tmp)\n"
     "  --project NAME           the project's name (default: \"Simulated notebook\")\n"
-    "  --iterations N           the iteration setting given to the program (default: none given,\n"
-    "                           so the program's own, 1)\n"
+    "  --iterations N           the iteration setting given to the program (default: 1)\n"
     "  --ac                     a run on AC power instead of a battery run\n"
     "  --drain SECONDS          a full battery empties in this many real seconds (default: 240)\n"
     "  --battery-interval SECONDS  how often the run reads the battery (default: 2); keep it\n"
@@ -49,7 +48,7 @@ struct Options {
     std::string install = SORVANE_INSTALL_DIR;
     std::string host;
     std::string project = "Simulated notebook";
-    std::string iterations;
+    std::string iterations = "1";
     bool battery = true;
     double drain = 240;
     int batteryInterval = 2;
@@ -193,9 +192,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::vector<std::string> arguments = {"-p", options.project};
-    if (!options.iterations.empty())
-        arguments.insert(arguments.end(), {"-i", options.iterations});
+    std::vector<std::string> arguments = {"-p", options.project, "-i", options.iterations};
     arguments.insert(arguments.end(), options.programOptions.begin(), options.programOptions.end());
     hostsim::SimulatorOptions simulation = hostsim::ProgramRun(host, install, arguments);
     simulation.environment.push_back({"SV_WORKLOAD_SCALE", options.scale});
