@@ -53,6 +53,18 @@ void Report(const wxString& message)
         output->Printf("%s\n", message);
 }
 
+// Control characters, and the two non-characters U+FFFE and U+FFFF with them: no XML
+// document can hold any of these, and the name and the command line go into one.
+bool HoldsControlCharacter(const wxString& text)
+{
+    for (const wxUniChar c : text) {
+        const wxUint32 code = c.GetValue();
+        if (code < 0x20 || (code >= 0x7f && code <= 0x9f) || code == 0xfffe || code == 0xffff)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 CommandLine::CommandLine() = default;
@@ -74,11 +86,8 @@ wxString CommandLine::SystemConfigHelp(const SystemConfigItemList* items)
 
 wxString CommandLine::ProjectNameProblem(const wxString& name)
 {
-    for (const wxUniChar c : name) {
-        const wxUint32 code = c.GetValue();
-        if (code < 0x20 || (code >= 0x7f && code <= 0x9f))
-            return "The project name must not hold control characters.";
-    }
+    if (HoldsControlCharacter(name))
+        return "The project name must not hold control characters.";
     if (name.length() > MaxProjectNameChars || name.utf8_string().size() > MaxProjectNameBytes)
         return wxString::Format("The project name is too long: it may hold at most %d characters.",
                                 static_cast<int>(MaxProjectNameChars));
@@ -144,6 +153,12 @@ bool CommandLine::CheckValues() const
             Report(problem);
             return false;
         }
+    }
+    // The whole command line is kept as a setting and goes into the results document, where a
+    // control character would make the document unreadable.
+    if (HoldsControlCharacter(text_)) {
+        Report("Command-line values must not hold control characters.");
+        return false;
     }
     return true;
 }

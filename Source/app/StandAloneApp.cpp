@@ -633,6 +633,17 @@ void StandAloneApp::OnStart(wxCommandEvent&)
         ReportError("StandAloneApp::OnStart", "Invalid controller object");
         return;
     }
+    // The command line's name was checked when it was parsed; a name typed or pasted into the
+    // settings window meets the same rules here, before anything of the run is written.
+    if (!HasCommandLineProject() && settingsWindow_ != nullptr) {
+        const wxString problem = CommandLine::ProjectNameProblem(settingsWindow_->GetProjectName());
+        if (!problem.empty()) {
+            wxLogWarning("%s: project name refused: %s", "StandAloneApp::OnStart", problem);
+            wxMessageDialog(settingsWindow_, problem, Benchmark::GetValue("benchmark_name"), wxOK | wxICON_WARNING)
+                .ShowModal();
+            return;
+        }
+    }
     controller_->DestroyStates();
 
     const int32_t iterations = Settings::GetInt("iteration_count", projectId_);

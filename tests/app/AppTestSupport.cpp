@@ -3,10 +3,50 @@
 #include "app/StandAloneApp.h"
 #include "database/SqlDatabase.h"
 #include "platform/AutostartEntries.h"
+#include "support/EventLoop.h"
+
+#include <wx/app.h>
+#include <wx/toplevel.h>
 
 #include <sqlcipher/sqlite3.h>
 
 namespace apptest {
+
+AppUnderTest::AppUnderTest(const std::vector<std::string>& arguments) : previous_(wxAppConsole::GetInstance())
+{
+    app_ = new StandAloneApp;
+    // Wide strings reach the application unchanged, whatever the locale's encoding.
+    std::vector<std::wstring> wide = {L"sorvane25"};
+    for (const std::string& argument : arguments)
+        wide.push_back(wxString::FromUTF8(argument).ToStdWstring());
+    std::vector<wchar_t*> argv;
+    for (std::wstring& argument : wide)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    app_->argc = static_cast<int>(wide.size());
+    app_->argv.Init(app_->argc, argv.data());
+    wxAppConsole::SetInstance(previous_);
+}
+
+AppUnderTest::~AppUnderTest()
+{
+    // What the program leaves to the toolkit at its end goes now: the windows, then the rest
+    // that OnExit releases.
+    for (wxWindow* window : wxTopLevelWindows)
+        window->Destroy();
+    testsupport::Drain();
+    if (initialised_)
+        app_->OnExit();
+    delete app_;
+    wxAppConsole::SetInstance(previous_);
+    testsupport::Drain();
+}
+
+bool AppUnderTest::Init()
+{
+    initialised_ = app_->OnInit();
+    return initialised_;
+}
 
 int CountLogLines(const std::string& fragment)
 {

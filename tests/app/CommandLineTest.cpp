@@ -1,3 +1,4 @@
+#include "AppTestSupport.h"
 #include "DatabaseFixture.h"
 
 #include "app/CommandLine.h"
@@ -15,18 +16,7 @@
 
 namespace {
 
-// What the parser and the checks report, instead of a message box.
-class MessageRecorder : public wxMessageOutput {
-public:
-    MessageRecorder() : previous_(wxMessageOutput::Set(this)) {}
-    ~MessageRecorder() override { wxMessageOutput::Set(previous_); }
-    void Output(const wxString& text) override { text_ += text.utf8_string(); }
-    const std::string& Text() const { return text_; }
-
-private:
-    wxMessageOutput* previous_;
-    std::string text_;
-};
+using apptest::MessageRecorder;
 
 // An argument vector as the program gets it: the program's name first.
 class Arguments {

@@ -33,46 +33,7 @@
 
 namespace {
 
-// An application object beside the test program's own, which stays the toolkit's: a new
-// application object makes itself the instance, and its end clears it.
-class AppUnderTest {
-public:
-    AppUnderTest() : previous_(wxAppConsole::GetInstance())
-    {
-        app_ = new StandAloneApp;
-        // Started without arguments.
-        static char program[] = "sorvane25";
-        static char* arguments[] = {program, nullptr};
-        app_->argc = 1;
-        app_->argv.Init(1, arguments);
-        wxAppConsole::SetInstance(previous_);
-    }
-    ~AppUnderTest()
-    {
-        // What the program leaves to the toolkit at its end goes now: the windows, then the
-        // rest that OnExit releases.
-        for (wxWindow* window : wxTopLevelWindows)
-            window->Destroy();
-        testsupport::Drain();
-        if (initialised_)
-            app_->OnExit();
-        delete app_;
-        wxAppConsole::SetInstance(previous_);
-        testsupport::Drain();
-    }
-    StandAloneApp* operator->() { return app_; }
-    StandAloneApp& operator*() { return *app_; }
-    bool Init()
-    {
-        initialised_ = app_->OnInit();
-        return initialised_;
-    }
-
-private:
-    wxAppConsole* previous_;
-    StandAloneApp* app_;
-    bool initialised_ = false;
-};
+using apptest::AppUnderTest;
 
 void Sql(const std::string& sql)
 {
