@@ -187,12 +187,19 @@ def follow_run(folder, project, seconds):
     try:
         while time.monotonic() < end:
             first = last = Sample(program.process.pid)
+            kept = [first]
             while time.monotonic() < end and program.process.poll() is None:
                 time.sleep(0.5)
                 sample = Sample(program.process.pid)
                 if sample.alive and sample.rss_kb > 0:
                     last = sample
+                    kept.append(sample)
             figures = rates(first, last) if last.time > first.time else None
+            if figures:
+                # The last ten seconds alone: what the program costs once its start is over.
+                tail = [sample for sample in kept if last.time - sample.time <= 10.0]
+                if len(tail) > 1 and last.time - first.time > 15.0:
+                    figures["tail"] = rates(tail[0], last)
             reboots = read(os.path.join(folder.path, "host", "actions.log")).count("\treboot")
             incarnations.append((figures, program.process.poll(), reboots))
             if program.process.poll() is None:
@@ -219,6 +226,11 @@ def run_table(project, incarnations, floor):
         lines.append(f"| {number} | {figures['seconds']:.1f} | {figures['cpu_percent']:.3f} | "
                      f"{figures['wakeups_per_s']:.2f} | {figures['rss_mb']:.1f} | {figures['hwm_mb']:.1f} | {ended} |")
     for number, (figures, code, reboots) in enumerate(incarnations, 1):
+        if figures and "tail" in figures:
+            tail = figures["tail"]
+            lines.append(f"|   start {number}, its last {tail['seconds']:.0f} s | {tail['seconds']:.1f} | "
+                         f"{tail['cpu_percent']:.3f} | {tail['wakeups_per_s']:.2f} | {tail['rss_mb']:.1f} | "
+                         f"{tail['hwm_mb']:.1f} | |")
         if figures:
             busiest = sorted(figures["threads"].items(), key=lambda item: -item[1])[:4]
             lines.append(f"|   start {number}: wake-ups per s by thread: " +
