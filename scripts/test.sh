@@ -18,14 +18,14 @@ xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir build --output-on-failu
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSORVANE_SANITIZE=ON
 cmake --build build-asan -j "$jobs" --target platform_tests common_tests database_tests harness_tests sysdesc_tests sysconfig_tests \
-  pdf_tests chart_tests results_tests controller_tests app_tests
+  pdf_tests chart_tests results_tests controller_tests app_tests hostsim_tests
 # The suppressions name only leaks inside system libraries (fontconfig's lifetime caches),
 # which the workload programs that tests start would otherwise report at exit. The sanitizer
 # pass runs without a display: the run windows' tests skip there and run in the pass above;
 # the application's window tests follow on a display of their own.
 env -u DISPLAY ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
   LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs" -L '^(platform|common|database|harness|sysdesc|sysconfig|pdf|chart|results|controller)$'
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" -L '^(platform|common|database|harness|sysdesc|sysconfig|pdf|chart|results|controller|hostsim)$'
 # The application's window tests cannot skip without a display, so they run under the
 # sanitizers on an X display of their own. GTK's accessibility bridge, which keeps what it sets
 # up at start-up for the life of the process, is left out (NO_AT_BRIDGE): no test uses it.

@@ -10,7 +10,9 @@
 #include "database/Settings.h"
 #include "database/State.h"
 #include "database/Sysinfo.h"
+#include "harness/Action.h"
 #include "harness/MessageData.h"
+#include "platform/MachineActions.h"
 #include "platform/PowerSchemeStore.h"
 #include "platform/WindowsIdentity.h"
 #include "sysdesc/SysDesController.h"
@@ -127,6 +129,9 @@ int32_t BatteryState::ProcessBatteryMessage(const MessageData& response)
         const int code = RunInstallScript("Unplug", ran);
         if (ran)
             wxLogStatus("%s: unplugn.bat exited with %d exit code", "BatteryState::ProcessBatteryMessage", code);
+        // A simulated machine's power supply is played by a program that must hear the request;
+        // on the real machine the window below asks the person.
+        Action::Machine().AnnounceUnplugRequest();
         const wxString title = wxString::Format("%s %s %s", Benchmark::GetValue("company"),
                                                 Benchmark::GetValue("benchmark_name"), Benchmark::GetValue("version"));
         const wxString text = Language::Translate("Please unplug the power supply to start the test", "english",

@@ -5,6 +5,8 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
+#include <filesystem>
+
 ActionSavePrefetchFolder::ActionSavePrefetchFolder(wxEvtHandler* owner, int32_t id)
     : ActionCleanPrefetchFolder(owner, id)
 {
@@ -32,5 +34,14 @@ void ActionSavePrefetchFolder::DoWork()
         return;
     }
     wxFileName::Mkdir(snapshot, 0700, wxPATH_MKDIR_FULL);
+    // A machine that has no prefetch folder yet (no preloader has run) has nothing to keep:
+    // the snapshot stays empty, as the folder was, and a later restore leaves it absent.
+    std::error_code ec;
+    if (std::filesystem::symlink_status(PrefetchFolder().utf8_string(), ec).type() ==
+        std::filesystem::file_type::not_found) {
+        wxLogStatus("%s: there is no prefetch folder to save", where);
+        SetStatus(0);
+        return;
+    }
     SetStatus(CopyDir(PrefetchFolder(), snapshot) ? 0 : 1);
 }

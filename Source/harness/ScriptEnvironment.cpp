@@ -9,7 +9,8 @@
 
 const std::vector<std::string>& ScriptEnvironment::TestSwitches()
 {
-    static const std::vector<std::string> names{"SV_WORKLOAD_SCALE", "SV_MEASURE_LOG", "SV_WORK_DIR"};
+    static const std::vector<std::string> names{"SV_WORKLOAD_SCALE", "SV_MEASURE_LOG", "SV_WORK_DIR",
+                                                   "SV_FAIL_ONCE"};
     return names;
 }
 

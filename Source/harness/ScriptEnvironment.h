@@ -8,9 +8,9 @@
 
 /// The environment in which the runner starts a workload script.
 ///
-/// The workloads obey three switches that exist for their tests: SV_WORKLOAD_SCALE (less work),
-/// SV_MEASURE_LOG (timings written to a file instead of the database) and SV_WORK_DIR (the data
-/// elsewhere). Left in the shell that starts a real run they would make its scores worthless,
+/// The workloads obey four switches that exist for their tests: SV_WORKLOAD_SCALE (less work),
+/// SV_MEASURE_LOG (timings written to a file instead of the database), SV_WORK_DIR (the data
+/// elsewhere) and SV_FAIL_ONCE (one failure made on purpose). Left in the shell that starts a real run they would make its scores worthless,
 /// so a script receives them only while a host folder (BENCHMARK_HOST) stands in for the
 /// machine; on the real machine they are taken out of its environment.
 class ScriptEnvironment {

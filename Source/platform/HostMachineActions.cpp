@@ -221,4 +221,9 @@ bool HostMachineActions::MovePointer(int32_t dx, int32_t dy)
     return Record("pointer", {std::to_string(dx), std::to_string(dy)});
 }
 
+bool HostMachineActions::AnnounceUnplugRequest()
+{
+    return Record("unplug-request", {});
+}
+
 }  // namespace platform

@@ -16,7 +16,8 @@ namespace platform {
 /// with the actions "reboot", "poweroff", "wakealarm <seconds>", "suspend", "network <adapter>
 /// on|off", "firewall block|unblock", "service-start-type <service> <type>", "service
 /// <service> start|stop", "clock <UTC time>", "input block|unblock", "display on|off",
-/// "display-timeout <seconds>" and "pointer <dx> <dy>"; the host's service and task tables
+/// "display-timeout <seconds>", "pointer <dx> <dy>" and "unplug-request" (the run waits for
+/// the power supply to be pulled); the host's service and task tables
 /// record theirs here too ("service-start-type <unit> enabled|disabled|masked", "task <folder>
 /// <name> enable|disable"). A tab, line feed or backslash inside an argument is written as
 /// "\t", "\n" or "\\". Each line reaches the disk before the request returns.
@@ -67,6 +68,8 @@ public:
     bool SetDisplayPower(bool on) override;
     bool SetDisplayIdleTimeout(uint32_t seconds) override;
     bool MovePointer(int32_t dx, int32_t dy) override;
+    /// Recorded as "unplug-request".
+    bool AnnounceUnplugRequest() override;
 
     /// Appends one request to the record file (the other host stores record theirs here too);
     /// false, with an error logged, when it cannot be written.

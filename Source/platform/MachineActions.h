@@ -94,6 +94,11 @@ public:
     /// Moves the mouse pointer by (dx, dy) pixels, as a hand on the mouse would; the display
     /// counts it as input.
     virtual bool MovePointer(int32_t dx, int32_t dy) = 0;
+
+    /// Says that the run waits for the power supply to be pulled. On the real machine a person
+    /// does it, asked by the run's window, so nothing is done here; a simulated machine records
+    /// the request, so that whoever plays its power supply knows when to pull the plug.
+    virtual bool AnnounceUnplugRequest() { return true; }
 };
 
 }  // namespace platform

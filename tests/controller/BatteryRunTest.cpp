@@ -4,6 +4,8 @@
 #include "database/Project.h"
 #include "database/Settings.h"
 #include "harness/MessageType.h"
+#include "platform/HostMachineActions.h"
+#include "support/TestSupport.h"
 
 #include "controller/BatteryState.h"
 
@@ -22,6 +24,9 @@ TEST_F(BatteryRunTest, DrainsToItsThresholdSurvivesTheShutdownAndEndsWithItsBatt
     EXPECT_EQ(Key("verification_step_completed"), "1");
     ASSERT_EQ(windows->openWaitWindows, 1);
     EXPECT_EQ(windows->shown.back(), "wait:Please unplug the power supply to start the test");
+    // The simulated machine's power supply hears the request in the host's record.
+    EXPECT_NE(testsupport::ReadFile(platform::HostMachineActions::RecordPath()).find("\tunplug-request\n"),
+              std::string::npos);
     ASSERT_NO_FATAL_FAILURE(Unplug());
     EXPECT_EQ(windows->openWaitWindows, 0);
     ASSERT_NO_FATAL_FAILURE(ExpectRunningOnBattery());

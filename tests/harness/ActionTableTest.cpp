@@ -161,6 +161,13 @@ const Case kCases[] = {
     {"RestoreSystemConfigSwitchedOff", MSG_RESTORE_SYSTEM_CONFIG,
      [](MessageData&) { ActionFixture::SetSetting("restore_sysconfig", "0"); }, 0, Nothing},
     {"SavePrefetchOff", MSG_SAVE_PREFETCH, [](MessageData& r) { r.SetString("group", "PR"); }, 0, Nothing},
+    // A machine without a prefetch folder: nothing to keep, an empty snapshot.
+    {"SavePrefetchNoFolder", MSG_SAVE_PREFETCH,
+     [](MessageData& r) {
+         r.SetBool("saveprefetch", true);
+         r.SetString("group", "PR");
+     },
+     0, Nothing},
     {"SavePrefetchBadGroup", MSG_SAVE_PREFETCH,
      [](MessageData& r) {
          r.SetBool("saveprefetch", true);

@@ -198,6 +198,7 @@ TEST(MachineActions, OtherRequestsAreRecordedWithoutEnding)
     EXPECT_TRUE(actions.SetDisplayPower(false));
     EXPECT_TRUE(actions.SetDisplayIdleTimeout(300));
     EXPECT_TRUE(actions.MovePointer(0, -10));
+    EXPECT_TRUE(actions.AnnounceUnplugRequest());
 
     EXPECT_THAT(RecordedActions(),
                 ElementsAre(ElementsAre("wakealarm", "75"), ElementsAre("suspend"),
@@ -206,7 +207,7 @@ TEST(MachineActions, OtherRequestsAreRecordedWithoutEnding)
                             ElementsAre("service", "cups", "stop"),
                             ElementsAre("clock", "2024-02-29T23:59:59.999Z"), ElementsAre("input", "block"),
                             ElementsAre("display", "off"), ElementsAre("display-timeout", "300"),
-                            ElementsAre("pointer", "0", "-10")));
+                            ElementsAre("pointer", "0", "-10"), ElementsAre("unplug-request")));
 }
 
 TEST(MachineActions, HostCanSuspendWhenItsKernelOffersSuspendToRam)

@@ -3,6 +3,7 @@
 #include "support/HostFixtures.h"
 #include "support/TestSupport.h"
 #include "platform/Process.h"
+#include "Edid.h"
 
 #include <filesystem>
 #include <string>
@@ -70,20 +71,6 @@ void EfiSecureBoot(char state)
                   std::string("\x06\x00\x00\x00", 4) + state);
 }
 
-// A 128-byte EDID whose first detailed timing is 1920 x 1080 at 60 Hz (148.5 MHz, totals
-// 2200 x 1125).
-std::string Edid1080p()
-{
-    std::string edid(128, '\0');
-    const unsigned char header[] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
-    for (size_t i = 0; i < sizeof header; ++i)
-        edid[i] = static_cast<char>(header[i]);
-    const unsigned char timing[] = {0x02, 0x3A, 0x80, 0x18, 0x71, 0x38, 0x2D, 0x40};
-    for (size_t i = 0; i < sizeof timing; ++i)
-        edid[54 + i] = static_cast<char>(timing[i]);
-    return edid;
-}
-
 void Ethernet(const std::string& name, int index, const std::string& address)
 {
     const std::string dir = "sys/class/net/" + name + "/";
@@ -143,7 +130,7 @@ void WriteNotebook()
     WriteHostFile("sys/bus/pci/drivers/i915/bind", "");
     Link(card + "driver", testsupport::HostDir() + "/sys/bus/pci/drivers/i915");
     WriteHostFile("sys/class/drm/card0-eDP-1/status", "connected\n");
-    WriteHostFile("sys/class/drm/card0-eDP-1/edid", Edid1080p());
+    WriteHostFile("sys/class/drm/card0-eDP-1/edid", hostsim::Edid1080p());
     WriteHostFile("sys/class/drm/card0-HDMI-A-1/status", "disconnected\n");
     Ethernet("enp0s31f6", 2, "192.168.1.23");
     WriteHostFile("proc/modules", "i915 3239936 52 - Live 0x0000000000000000\n"

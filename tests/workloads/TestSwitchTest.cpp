@@ -26,6 +26,7 @@ platform::ProcessResult RunWithSwitches(const std::vector<std::string>& argv, co
                            {"SV_WORK_DIR", dir + "/work"},
                            {"SV_MEASURE_LOG", dir + "/log"},
                            {"SV_RESULT_FILE", dir + "/result"},
+                           {"SV_FAIL_ONCE", dir + "/fail-once"},
                            {"LSAN_OPTIONS", "suppressions=" SORVANE_LSAN_SUPPRESSIONS}};
     if (!hostFolder)
         options.removedEnvironment = {"BENCHMARK_HOST"};
@@ -74,4 +75,31 @@ TEST(TestSwitch, RealMachineWorkIsFullSizeInTheInstallsWorkFolder)
         << wltest::Describe(run);
     EXPECT_FALSE(fs::exists(dir + "/work"));
     EXPECT_EQ(testsupport::ReadFile(dir + "/result"), "4000\n");
+}
+
+// One failure on purpose, for the tests of a run's recovery: the first script section that
+// removes the marker fails with the script error; the next one runs; outside a host folder the
+// marker is never touched.
+TEST(TestSwitch, FailOnceFailsOneScriptSectionOnlyInAHostFolder)
+{
+    ASSERT_TRUE(wltest::DecryptScenario("Productivity"));
+    const std::string dir = testsupport::MakeTempDir("once");
+    const std::string marker = testsupport::WriteFile(dir + "/fail-once", "");
+    const wltest::Environment environment{{"SV_FAIL_ONCE", marker}, {"SV_MEASURE_LOG", dir + "/log"},
+                                          {"SV_RESULT_FILE", dir + "/result"}};
+    ASSERT_EQ(wltest::RunSection("Productivity", "initialize", environment).status.Code(), 0);
+    EXPECT_TRUE(fs::exists(marker)) << "only a script section fails";
+
+    const auto failed = wltest::RunSection("Productivity", "script", environment);
+    EXPECT_NE(failed.status.Code(), 0) << wltest::Describe(failed);
+    EXPECT_EQ(testsupport::ReadFile(dir + "/result"), "4000\n");
+    EXPECT_FALSE(fs::exists(marker));
+    const auto again = wltest::RunSection("Productivity", "script", environment);
+    EXPECT_EQ(again.status.Code(), 0) << wltest::Describe(again);
+
+    testsupport::WriteFile(marker, "");
+    const auto real = RunWithSwitches({testsupport::InstallDir() + "/Scripts/Productivity/sv-mail", "verify"}, dir,
+                                      false);
+    EXPECT_NE(real.errors.find("SV_FAIL_ONCE is ignored"), std::string::npos) << wltest::Describe(real);
+    EXPECT_TRUE(fs::exists(marker));
 }

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <new>
 #include <thread>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -84,6 +85,11 @@ int Workload::Main(int argc, char** argv, const char* folder, const Work& prepar
     }
 
     try {
+        // Only one program removes the file, however many run at once: one failure in all.
+        const std::string failOnce = TestSwitch::Get("SV_FAIL_ONCE");
+        if (std::strcmp(section->name, "run") == 0 && !failOnce.empty() &&
+            unlink(failOnce.c_str()) == 0)
+            throw WorkloadError("a failure made on purpose for a test (SV_FAIL_ONCE)");
         Workload workload;
         workload.scale_ = ReadScale();
         workload.dir_ = DataRoot() + "/" + folder;

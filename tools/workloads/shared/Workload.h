@@ -11,8 +11,10 @@
 //   SV_WORK_DIR        where the generated data lives; default "$BENCHMARK_DIR/Work". Each
 //                      program has its own folder below it, e.g. "Productivity/Documents".
 //   SV_MEASURE_LOG, SV_RESULT_FILE   see Report.h
-// SV_WORKLOAD_SCALE, SV_WORK_DIR and SV_MEASURE_LOG are test switches: they count only with
-// BENCHMARK_HOST set (TestSwitch.h).
+//   SV_FAIL_ONCE       the path of a file: the first "run" section that removes it fails, so a
+//                      test can show how a run recovers from one script failure.
+// SV_WORKLOAD_SCALE, SV_WORK_DIR, SV_MEASURE_LOG and SV_FAIL_ONCE are test switches: they count
+// only with BENCHMARK_HOST set (TestSwitch.h).
 
 #include "shared/OpTimer.h"
 

@@ -1,0 +1,134 @@
+// The simulator's parts: the drain schedule, the notebook as the program's platform layer reads
+// it, the record of actions and the autostart entry read back into the command it starts.
+#include "ActionRecord.h"
+#include "AutostartCommand.h"
+#include "DrainSchedule.h"
+#include "HostFolder.h"
+#include "Simulator.h"
+
+#include "platform/AutostartEntries.h"
+#include "platform/NetworkInterfaces.h"
+#include "platform/PowerSupply.h"
+#include "platform/Process.h"
+#include "support/TestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using testing::ElementsAre;
+
+TEST(DrainSchedule, DrainsSteadilyFromTheStartingChargeAndNeverBelowEmpty)
+{
+    const hostsim::DrainSchedule drain(50000, 200);  // 250 mWh each second
+    const struct {
+        int64_t start;
+        double seconds;
+        int64_t remaining;
+    } cases[] = {{50000, 0, 50000}, {50000, 100, 25000}, {50000, 199.9, 25}, {50000, 200, 0},
+                 {50000, 1000, 0},  {20000, 40, 10000},  {50000, -5, 50000}};
+    for (const auto& c : cases)
+        EXPECT_EQ(drain.RemainingMWh(c.start, c.seconds), c.remaining) << c.start << " after " << c.seconds;
+    EXPECT_DOUBLE_EQ(drain.SecondsUntil(50000, 0.07), 186);
+    EXPECT_DOUBLE_EQ(drain.SecondsUntil(20000, 0.5), 0);  // already below
+    // At the moment the schedule names, the charge is there, not a rounding above it.
+    EXPECT_LE(drain.RemainingMWh(50000, drain.SecondsUntil(50000, 0.07)), 3500);
+    EXPECT_EQ(drain.PowerMW(), 900000);
+}
+
+TEST(HostFolder, TheProgramsPlatformLayerReadsTheNotebook)
+{
+    hostsim::HostFolder host(testsupport::HostDir());
+    std::string error;
+    ASSERT_TRUE(host.Build(hostsim::Notebook(), error)) << error;
+
+    const auto batteries = platform::PowerSupply::Batteries();
+    ASSERT_TRUE(batteries);
+    ASSERT_EQ(batteries->size(), 1u);
+    EXPECT_EQ((*batteries)[0].name, "BAT0");
+    EXPECT_EQ((*batteries)[0].designedMWh, 52000u);
+    EXPECT_EQ((*batteries)[0].fullChargedMWh, 50000u);
+    EXPECT_EQ((*batteries)[0].cycleCount, 87u);
+    EXPECT_EQ(platform::PowerSupply::AcOnline(), true);
+    EXPECT_EQ(platform::PowerSupply::ReadStatus((*batteries)[0].path).state, "Full");
+
+    ASSERT_TRUE(host.SetPower(false, 20000, 9000, error)) << error;
+    const auto status = platform::PowerSupply::ReadStatus((*batteries)[0].path);
+    EXPECT_TRUE(status.readable);
+    EXPECT_EQ(status.remainingMWh, 20000u);
+    EXPECT_EQ(status.state, "Discharging");
+    EXPECT_EQ(platform::PowerSupply::AcOnline(), false);
+    ASSERT_TRUE(host.SetPower(true, 20000, 9000, error)) << error;
+    EXPECT_EQ(platform::PowerSupply::ReadStatus((*batteries)[0].path).state, "Charging");
+
+    // The wireless adapter that the run's verification wants: up, with an address and a gateway.
+    bool wireless = false;
+    for (const auto& nic : platform::NetworkInterfaces::List()) {
+        if (!nic.wireless)
+            continue;
+        wireless = true;
+        EXPECT_TRUE(nic.up);
+        EXPECT_EQ(platform::NetworkInterfaces::ConnectionStatus(nic), 2);
+        ASSERT_FALSE(nic.ipv4.empty());
+        EXPECT_EQ(nic.ipv4.front().address, "192.168.1.42");
+        ASSERT_FALSE(nic.gateways.empty());
+        EXPECT_EQ(nic.gateways.front(), "192.168.1.1");
+    }
+    EXPECT_TRUE(wireless);
+
+    // The description writer finds every fact it reports.
+    const std::string nfo = testsupport::MakeTempDir("nfo") + "/notebook.nfo";
+    const auto written = platform::Process::Run({SORVANE_MSINFO_TOOL, "/nfo", nfo});
+    EXPECT_EQ(written.status.Code(), 0) << written.errors;
+    const std::string description = testsupport::ReadFile(nfo);
+    for (const char* fact : {"Example Maker", "Example Notebook 14", "Debian GNU/Linux 12", "i7-1165G7", "NVMe"})
+        EXPECT_NE(description.find(fact), std::string::npos) << fact;
+}
+
+TEST(ActionRecord, GivesEachWholeLineOnceAndWaitsForALineBeingWritten)
+{
+    const std::string path = testsupport::HostDir() + "/actions.log";
+    hostsim::ActionRecord record(path);
+    EXPECT_TRUE(record.ReadNew().empty());  // no record yet
+    testsupport::WriteFile(path, "2026-01-01T00:00:00.000Z\treboot\n2026-01-01T00:00:01.000Z\tnetwork\twlp2s0\toff\n"
+                                 "2026-01-01T00:00:02.000Z\tpower");
+    const auto first = record.ReadNew();
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0].action, "reboot");
+    EXPECT_EQ(first[1].action, "network");
+    EXPECT_THAT(first[1].arguments, ElementsAre("wlp2s0", "off"));
+    EXPECT_EQ(first[1].time, "2026-01-01T00:00:01.000Z");
+    testsupport::WriteFile(path, testsupport::ReadFile(path) + "off\n");
+    const auto second = record.ReadNew();
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0].action, "poweroff");
+    EXPECT_TRUE(record.ReadNew().empty());
+}
+
+TEST(AutostartCommand, ReadsBackWhatTheRunValuesEntryStarts)
+{
+    const std::vector<std::vector<std::string>> commands = {
+        {"/opt/sorvane 25/bin/sorvane25"},
+        {"/usr/bin/env", "BENCHMARK_DIR=/a b/\"q\"", "/x/sorvane25", "-p", "100% $HOME `x` \\ 'y'"},
+        {"/x/sorvane25", "", "a\\b", "%f", "R&D <1>"},
+    };
+    for (const auto& command : commands) {
+        const std::string exec = platform::AutostartEntries::ExecLine(command);
+        ASSERT_FALSE(exec.empty());
+        EXPECT_EQ(hostsim::AutostartCommand::Parse(exec), command) << exec;
+    }
+    for (const char* bad : {"", "   ", "\"/x/open quote", "/x/sorvane25 %f"})
+        EXPECT_EQ(hostsim::AutostartCommand::Parse(bad), std::nullopt) << bad;
+
+    // The entry the program's Run value writes, where the simulator looks for it.
+    testsupport::ScopedEnv install("BENCHMARK_DIR", "/opt/sorvane");
+    std::string error;
+    ASSERT_TRUE(platform::AutostartEntries::Write("StartSorvane", "\"/opt/sorvane/bin/sorvane25.exe\" -p x", &error))
+        << error;
+    hostsim::HostFolder host(testsupport::HostDir());
+    EXPECT_EQ(hostsim::ProgramRun(host, "/opt/sorvane", {}).autostartEntry,
+              platform::AutostartEntries::EntryPath("StartSorvane"));
+    EXPECT_THAT(*hostsim::AutostartCommand::FromEntry(platform::AutostartEntries::EntryPath("StartSorvane")),
+                ElementsAre("/usr/bin/env", "BENCHMARK_DIR=/opt/sorvane", "BENCHMARK_HOST=" + testsupport::HostDir(),
+                            "/opt/sorvane/bin/sorvane25", "-p", "x"));
+    EXPECT_EQ(hostsim::AutostartCommand::FromEntry(host.Path("none.desktop")), std::nullopt);
+}
