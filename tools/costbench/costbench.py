@@ -53,19 +53,16 @@ class Sample:
         # The scheduler's per-thread run time in nanoseconds is finer than the clock ticks of
         # /proc/<pid>/stat; threads that ended are only in the ticks, so the larger counts.
         running_ns = 0
-        switches = 0
-        self.threads = {}  # thread name: voluntary switches, to tell who wakes
+        self.threads = {}  # (thread id, name): voluntary switches, to tell who wakes
         for task in glob.glob(f"/proc/{pid}/task/*"):
             schedstat = read(task + "/schedstat").split()
             if schedstat:
                 running_ns += int(schedstat[0])
             count = status_field(read(task + "/status"), "voluntary_ctxt_switches")
-            switches += count
             name = read(task + "/comm").strip() or "?"
-            self.threads[name] = self.threads.get(name, 0) + count
+            self.threads[(os.path.basename(task), name)] = count
         self.ticks_cpu = ticks / CLOCK_TICKS
         self.sched_cpu = running_ns / 1e9
-        self.switches = switches
         status = read(f"/proc/{pid}/status")
         self.rss_kb = status_field(status, "VmRSS")
         self.hwm_kb = status_field(status, "VmHWM")
@@ -75,13 +72,19 @@ class Sample:
 def rates(first, last):
     wall = last.time - first.time
     cpu = max(last.ticks_cpu - first.ticks_cpu, last.sched_cpu - first.sched_cpu)
+    # Thread by thread: a thread that ended in between takes its count out of the sum (what it
+    # did in the interval is lost), one that started counts whole.
+    woken = {thread: count - first.threads.get(thread, 0) for thread, count in last.threads.items()}
+    by_name = {}
+    for (tid, name), count in woken.items():
+        by_name[name] = by_name.get(name, 0) + count
     return {
         "cpu_percent": 100.0 * cpu / wall,
-        "wakeups_per_s": (last.switches - first.switches) / wall,
+        "wakeups_per_s": sum(woken.values()) / wall,
         "rss_mb": last.rss_kb / 1024.0,
         "hwm_mb": last.hwm_kb / 1024.0,
         "seconds": wall,
-        "threads": {name: (count - first.threads.get(name, 0)) / wall for name, count in last.threads.items()},
+        "threads": {name: count / wall for name, count in by_name.items()},
     }
 
 
@@ -240,6 +243,77 @@ def run_table(project, incarnations, floor):
     return lines
 
 
+def programs_of(host):
+    """The program's processes whose host folder is the one given."""
+    found = []
+    for environ in glob.glob("/proc/[0-9]*/environ"):
+        folder = os.path.dirname(environ)
+        if read(folder + "/comm").strip() != "sorvane25":
+            continue
+        try:
+            with open(environ, "rb") as handle:
+                variables = handle.read().split(b"\0")
+        except OSError:
+            continue
+        if ("BENCHMARK_HOST=" + host).encode() in variables:
+            found.append(int(os.path.basename(folder)))
+    return found
+
+
+def follow_simulated_run(build, seconds, idle):
+    """A whole run on the host simulator (on AC, tiny workloads, the scripts' idle pauses times
+    idle), for at most the seconds given: every start of the program is read from outside every
+    half second and the figures are summed over them; the workloads' own processes are not
+    counted. None when the simulator is not built."""
+    simulator = os.path.join(build, "tools", "hostsim", "sorvane-hostsim")
+    if not os.access(simulator, os.X_OK):
+        return None
+    scratch = tempfile.mkdtemp(prefix="sorvane-cost-")
+    host = os.path.join(scratch, "host")
+    output = open(os.path.join(scratch, "hostsim.txt"), "w")
+    floor = subprocess.Popen(["sleep", "100000"], start_new_session=True)
+    started = time.monotonic()
+    run = subprocess.Popen([simulator, "--install", os.path.join(build, "install"), "--host", host, "--ac",
+                            "--idle", str(idle)], stdin=subprocess.DEVNULL, stdout=output, stderr=output,
+                           start_new_session=True)
+    floor_first = Sample(floor.pid)
+    first, last = {}, {}
+    try:
+        while time.monotonic() - started < seconds and run.poll() is None:
+            for pid in programs_of(host):
+                sample = Sample(pid)
+                if sample.alive and sample.rss_kb > 0:
+                    first.setdefault(pid, sample)
+                    last[pid] = sample
+            time.sleep(0.5)
+        wall = time.monotonic() - started
+        floor_figures = rates(floor_first, Sample(floor.pid))
+    finally:
+        for child in (run, floor):
+            if child.poll() is None:
+                os.killpg(child.pid, signal.SIGTERM)
+            try:
+                child.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                os.killpg(child.pid, signal.SIGKILL)
+                child.wait()
+        output.close()
+    finished = "done" if run.returncode == 0 else f"stopped after {wall:.0f} s (exit {run.returncode})"
+    parts = [rates(first[pid], last[pid]) for pid in first if last[pid].time > first[pid].time]
+    shutil.rmtree(scratch, ignore_errors=True)
+    if not parts:
+        return {"finished": finished, "starts": 0}
+    return {
+        "finished": finished,
+        "starts": len(first),
+        "seconds": wall,
+        "cpu_percent": sum(part["cpu_percent"] * part["seconds"] for part in parts) / wall,
+        "wakeups_per_s": sum(part["wakeups_per_s"] * part["seconds"] for part in parts) / wall,
+        "hwm_mb": max(part["hwm_mb"] for part in parts),
+        "floor": floor_figures,
+    }
+
+
 def report_seconds(build, min_time):
     """The report benchmark's mean time to write one report; None when it is not built or fails."""
     program = os.path.join(build, "tests", "results", "benchmark", "report_benchmark")
@@ -290,6 +364,10 @@ def main():
     parser.add_argument("--settle", type=float, default=5, help="seconds after the window before measuring")
     parser.add_argument("--run", type=float, default=30, help="seconds measured during a run (0: none)")
     parser.add_argument("--project", default="Cost", help="the run's project name")
+    parser.add_argument("--simulated", type=float, default=600,
+                        help="seconds at most of a whole run on the host simulator (0: none)")
+    parser.add_argument("--idle-pauses", type=float, default=0,
+                        help="the simulated run's idle pauses times this (1 as on a real run)")
     parser.add_argument("--report-time", type=float, default=3, help="the report benchmark's minimum time (0: none)")
     parser.add_argument("--keep", action="store_true", help="keep the scratch folders")
     options = parser.parse_args()
@@ -327,6 +405,24 @@ def main():
             failed = failed or not incarnations
         finally:
             folder.remove()
+
+    if options.simulated > 0:
+        figures = follow_simulated_run(options.build, options.simulated, options.idle_pauses)
+        print()
+        if figures is None:
+            print("costbench: the host simulator is not built (cmake --build build --target sorvane-hostsim)")
+            failed = True
+        elif figures["starts"] == 0:
+            print(f"costbench: the simulated run showed no program ({figures['finished']})")
+            failed = True
+        else:
+            floor = figures["floor"]
+            print(f"A whole run on the host simulator (--ac --idle {options.idle_pauses}), "
+                  f"{figures['starts']} start(s) of the program, {figures['finished']}")
+            print("| figure | program | sleep (floor) | unit |\n|---|---|---|---|")
+            print(f"| CPU time per wall time | {figures['cpu_percent']:.3f} | {floor['cpu_percent']:.3f} | % of one core |")
+            print(f"| wake-ups | {figures['wakeups_per_s']:.2f} | {floor['wakeups_per_s']:.2f} | per s |")
+            print(f"| resident peak (VmHWM) | {figures['hwm_mb']:.1f} | {floor['hwm_mb']:.1f} | MB |")
 
     if options.report_time > 0:
         seconds = report_seconds(options.build, options.report_time)
