@@ -235,7 +235,7 @@ bool StandAloneApp::OnInit()
     // 9: the log target, and toolkit assertions as its error lines.
     logTarget_ = new DBLog;
     wxLog::SetTimestamp("[%Y-%m-%d %H:%M:%S] ");
-    wxLog::SetActiveTarget(logTarget_);
+    previousLogTarget_ = wxLog::SetActiveTarget(logTarget_);
     wxLog::SetLogLevel(wxLOG_Debug);
     wxLog::SetVerbose(true);
     ToolkitAssertLog::Install();
@@ -353,7 +353,7 @@ int StandAloneApp::OnExit()
     if (logTarget_ != nullptr) {
         logTarget_->Flush();
         if (wxLog::GetActiveTarget() == logTarget_)
-            wxLog::SetActiveTarget(nullptr);
+            wxLog::SetActiveTarget(previousLogTarget_);
     }
     sleepNotices_.reset();
     submission_.reset();  // stops an upload under way

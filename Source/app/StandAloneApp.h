@@ -169,6 +169,9 @@ private:
     std::unique_ptr<ResultsSubmission> submission_;  // the newest upload and its window
     wxWeakRef<CustomDialog> completionDialog_;
     DBLog* logTarget_ = nullptr;
+    /// The target before ours (the toolkit's own, or a caller's), given back at exit: whoever
+    /// made it deletes it.
+    wxLog* previousLogTarget_ = nullptr;
     std::unique_ptr<platform::SleepNotifier> sleepNotices_;
     int exitStatus_ = 0;
     bool handedOver_ = false;  // another copy runs; this start asked it to come forward

@@ -3,6 +3,7 @@
 // run on AC whose one failing script is retried through the error section.
 #include "HostFolder.h"
 #include "InstallRun.h"
+#include "PrivateDisplay.h"
 #include "Simulator.h"
 
 #include "support/TestSupport.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 using testing::Contains;
 using testing::HasSubstr;
@@ -24,8 +26,12 @@ class WholeRunTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The sanitizer pass runs without a display; a whole run under the sanitizers would take
+        // far too long there anyway.
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "the program shows its windows on an X display";
+        display.emplace();
+        ASSERT_FALSE(display->name().empty()) << display->why();
         if (!std::filesystem::exists(testsupport::InstallDir() + "/bin/sorvane25"))
             GTEST_SKIP() << "the install holds no program";
         std::string error;
@@ -37,6 +43,7 @@ protected:
     {
         hostsim::SimulatorOptions options = hostsim::ProgramRun(host, testsupport::InstallDir(), arguments);
         options.environment.push_back({"SV_WORKLOAD_SCALE", "0.02"});
+        options.environment.push_back({"DISPLAY", display->name()});
         options.environment.insert(options.environment.end(), extra.begin(), extra.end());
         options.fullToEmptySeconds = drainSeconds;
         options.timeoutSeconds = 900;
@@ -57,6 +64,7 @@ protected:
         return text;
     }
 
+    std::optional<PrivateDisplay> display;
     hostsim::HostFolder host{testsupport::HostDir()};
     hostsim::InstallRun install{testsupport::InstallDir()};
 };

@@ -8,6 +8,7 @@
 #include "platform/Process.h"
 #include "platform/UniqueFd.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -123,6 +124,9 @@ private:
     void Drain();
     void PlugIn();
     void KillLeftovers();
+    /// Children of ours from before the machine started (a caller's own helpers, such as an X
+    /// server of its own) are not the machine's and outlive it.
+    std::vector<pid_t> before_;
     bool WritePower(bool ac, int64_t remaining);
 
     Simulator& s_;
@@ -272,7 +276,12 @@ void Simulator::Loop::KillLeftovers()
     // A machine that goes down ends every process; a script the program left running would
     // otherwise go on working on a machine that is off. Their children come to us in turn.
     for (int round = 0; round < 50; ++round) {
-        const std::vector<pid_t> children = OwnChildren();
+        std::vector<pid_t> children = OwnChildren();
+        children.erase(std::remove_if(children.begin(), children.end(),
+                                      [this](pid_t pid) {
+                                          return std::find(before_.begin(), before_.end(), pid) != before_.end();
+                                      }),
+                       children.end());
         if (children.empty())
             return;
         for (const pid_t pid : children) {
@@ -286,6 +295,7 @@ SimulatorOutcome Simulator::Loop::Run()
 {
     // Processes orphaned by the program come to this one, which ends them with the machine.
     prctl(PR_SET_CHILD_SUBREAPER, 1);
+    before_ = OwnChildren();
     std::error_code ec;
     if (!platform::HostPaths::IsSimulated() ||
         !std::filesystem::equivalent(platform::HostPaths::HostRoot(), s_.host_.Root(), ec))
