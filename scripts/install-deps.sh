@@ -21,6 +21,7 @@ packages="
   nftables
   xdg-utils
   python3 openssl
+  x11-utils
 "
 
 missing=""

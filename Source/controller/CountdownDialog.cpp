@@ -70,10 +70,14 @@ wxString CountdownDialog::CountdownText(const wxString& message, const wxString&
 
 void CountdownDialog::UpdateMessage()
 {
+    const wxSize before = m_text->GetMinSize();
     m_text->SetLabel(CountdownText(m_message, m_action, m_remaining));
     m_text->Wrap(m_wrapWidth);
-    StaticTextSize::Fit(m_text);
-    Fit();
+    // A tick that leaves the text's size as it was keeps the window's: fitting the window
+    // again asks the display for its work area and geometry, dozens of wake-ups each second
+    // for as long as the countdown lasts.
+    if (StaticTextSize::Fit(m_text) != before)
+        Fit();
 }
 
 int CountdownDialog::ShowModal()

@@ -1,7 +1,10 @@
 // The program: the toolkit's entry creates the application object and runs it.
 #include "app/StandAloneApp.h"
 
+#include <wx/init.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,14 @@ wxIMPLEMENT_APP_NO_MAIN(StandAloneApp);
 
 int main(int argc, char** argv)
 {
+    // The program draws nothing with OpenGL, yet GTK opens GLX when it connects to the display
+    // to choose its visuals, which loads the machine's GL driver (with a software renderer over
+    // 40 MB of resident code) into a process that stays resident for a whole battery run. The
+    // switch is read only there, so it is taken back at once: the workloads the program starts
+    // inherit the environment the user gave it. A value the user set is kept.
+    const bool switchGl = std::getenv("GDK_GL") == nullptr;
+    if (switchGl)
+        setenv("GDK_GL", "disable", 1);
     StandAloneApp::SetDefaultAppData();
     // The arguments are read as UTF-8 whatever the locale: left to the toolkit, an argument the
     // locale cannot convert is dropped with a warning and the next one takes its place (a name
@@ -28,5 +39,22 @@ int main(int argc, char** argv)
         pointers.push_back(argument.data());
     pointers.push_back(nullptr);
     int count = argc;
-    return wxEntry(count, pointers.data());
+
+    // What wxEntry does, with the switch taken back after the toolkit's start.
+    wxInitializer initializer(count, pointers.data());
+    if (switchGl)
+        unsetenv("GDK_GL");
+    if (!initializer.IsOk())
+        return -1;
+    try {
+        if (!wxTheApp->CallOnInit())
+            return -1;  // OnExit only follows a successful OnInit
+        struct CallOnExit {
+            ~CallOnExit() { wxTheApp->OnExit(); }
+        } callOnExit;
+        return wxTheApp->OnRun();
+    } catch (...) {
+        wxTheApp->OnUnhandledException();
+        return -1;
+    }
 }
