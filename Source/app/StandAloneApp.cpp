@@ -137,7 +137,11 @@ StandAloneApp::StandAloneApp()
     Bind(SV_EVT_POWER_RESUME, &StandAloneApp::OnPowerResume, this);
 }
 
-StandAloneApp::~StandAloneApp() = default;
+StandAloneApp::~StandAloneApp()
+{
+    // A start-up that failed half-way gets no OnExit to take down what it had made.
+    Release();
+}
 
 wxString StandAloneApp::ProductName()
 {
@@ -173,6 +177,7 @@ bool StandAloneApp::CheckDatabase(const wxString& path)
                      "Fatal Error");
         return false;
     }
+    databaseOpened_ = true;
     return true;
 }
 
@@ -350,6 +355,12 @@ int StandAloneApp::OnExit()
         return wxApp::OnExit();
     wxLogMessage("%s closing", ProductName());
     wxLogStatus("%s: Closing logger", "StandAloneApp::OnExit");
+    Release();
+    return wxApp::OnExit();
+}
+
+void StandAloneApp::Release()
+{
     if (logTarget_ != nullptr) {
         logTarget_->Flush();
         if (wxLog::GetActiveTarget() == logTarget_)
@@ -365,11 +376,12 @@ int StandAloneApp::OnExit()
     harness_ = nullptr;
     delete controller_;
     controller_ = nullptr;
-    SqlDatabase::Close();
+    if (databaseOpened_)
+        SqlDatabase::Close();
+    databaseOpened_ = false;
     delete logTarget_;
     logTarget_ = nullptr;
     singleInstance_.reset();
-    return wxApp::OnExit();
 }
 
 void StandAloneApp::ReportError(const wxString& origin, const wxString& message)

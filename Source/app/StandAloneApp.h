@@ -145,6 +145,9 @@ public:
     static void ResetDataFolder(const wxString& appData);
 
 private:
+    /// Takes down what the start-up made (the run's objects, the database, the log target);
+    /// called again it does nothing.
+    void Release();
     bool CheckDatabase(const wxString& path);
     bool StartNewRun();
     bool ResumeRun();
@@ -168,6 +171,7 @@ private:
     int32_t projectId_ = 0;
     std::unique_ptr<ResultsSubmission> submission_;  // the newest upload and its window
     wxWeakRef<CustomDialog> completionDialog_;
+    bool databaseOpened_ = false;
     DBLog* logTarget_ = nullptr;
     /// The target before ours (the toolkit's own, or a caller's), given back at exit: whoever
     /// made it deletes it.
