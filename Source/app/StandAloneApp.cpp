@@ -139,7 +139,11 @@ StandAloneApp::StandAloneApp()
 
 StandAloneApp::~StandAloneApp()
 {
-    // A start-up that failed half-way gets no OnExit to take down what it had made.
+    // A start-up that failed half-way gets no OnExit to take down what it had made. The
+    // toolkit's own clean-up after such a start deletes the active log target itself, so ours
+    // is deleted here only while it is still the active one.
+    if (logTarget_ != nullptr && wxLog::GetActiveTarget() != logTarget_)
+        logTarget_ = nullptr;
     Release();
 }
 
