@@ -1,6 +1,7 @@
 #include "app/StandAloneApp.h"
 
 #include "app/CustomDialog.h"
+#include "app/DocumentOpener.h"
 #include "app/HUD.h"
 #include "app/ResultsSubmission.h"
 #include "app/PictureFolder.h"
@@ -494,6 +495,9 @@ MainWindowCommands StandAloneApp::WindowCommands()
         wxCommandEvent event(wxEVT_BUTTON, StandAloneFrame::ID_RUN);
         OnStart(event);
     };
+    // The help page opens for the person at the desktop, as the report does: under sudo the
+    // toolkit's browser launcher would start a browser as root.
+    commands.openUrl = [](const wxString& url) { DocumentOpener().Open(url); };
     // A main window closed by the window manager ends the program, as the exit button does;
     // one replaced at the end of a run is destroyed without a close and ends nothing.
     commands.closed = [this] { ExitMainLoop(); };
