@@ -4,6 +4,7 @@
 #include "AutostartCommand.h"
 #include "DrainSchedule.h"
 #include "HostFolder.h"
+#include "PowerLoss.h"
 #include "Simulator.h"
 
 #include "platform/AutostartEntries.h"
@@ -33,6 +34,40 @@ TEST(DrainSchedule, DrainsSteadilyFromTheStartingChargeAndNeverBelowEmpty)
     // At the moment the schedule names, the charge is there, not a rounding above it.
     EXPECT_LE(drain.RemainingMWh(50000, drain.SecondsUntil(50000, 0.07)), 3500);
     EXPECT_EQ(drain.PowerMW(), 900000);
+}
+
+TEST(PowerLoss, AMomentReadsBackFromTheTextItPrintsAndRefusesAnythingElse)
+{
+    using Anchor = hostsim::PowerLoss::Anchor;
+    const struct {
+        const char* text;
+        Anchor anchor;
+        const char* action;
+        int count;
+        double seconds;
+        const char* printed;
+    } moments[] = {
+        {"time:75", Anchor::Time, "", 1, 75, "time:75"},
+        {"time:0.25", Anchor::Time, "", 1, 0.25, "time:0.25"},
+        {"wal:120", Anchor::Wal, "", 120, 0, "wal:120"},
+        {"wal:3+0.050", Anchor::Wal, "", 3, 0.05, "wal:3+0.05"},
+        {"action:firewall:2+0.1", Anchor::Action, "firewall", 2, 0.1, "action:firewall:2+0.1"},
+        {"action:unplug-request:1", Anchor::Action, "unplug-request", 1, 0, "action:unplug-request:1"},
+        {"report:1+1.5", Anchor::Report, "", 1, 1.5, "report:1+1.5"},
+    };
+    for (const auto& m : moments) {
+        const std::optional<hostsim::PowerLoss> moment = hostsim::PowerLoss::Parse(m.text);
+        ASSERT_TRUE(moment) << m.text;
+        EXPECT_EQ(moment->anchor, m.anchor) << m.text;
+        EXPECT_EQ(moment->action, m.action) << m.text;
+        EXPECT_EQ(moment->count, m.count) << m.text;
+        EXPECT_DOUBLE_EQ(moment->seconds, m.seconds) << m.text;
+        EXPECT_EQ(moment->Text(), m.printed);
+    }
+    for (const char* bad : {"", "time", "time:", "time:-1", "time:1e3", "time:1,5", "wal:0", "wal:1.5", "wal:2+",
+                            "wal:2+x", "action:firewall", "action::1", "action:a b:1", "action:x;y:1", "report:-1",
+                            "reboot:1", "time:99999999999"})
+        EXPECT_FALSE(hostsim::PowerLoss::Parse(bad)) << bad;
 }
 
 TEST(HostFolder, TheProgramsPlatformLayerReadsTheNotebook)

@@ -75,7 +75,7 @@ TEST_F(WholeRunTest, BatteryRunEndsWithAValidReportWhoseBatteryLifeIsTheSimulate
 {
     constexpr int kInterval = 2;
     std::string error;
-    ASSERT_TRUE(install.ChooseSettings({true, kInterval, 0}, error)) << error;
+    ASSERT_TRUE(install.ChooseSettings({true, kInterval, 0, {}}, error)) << error;
     const hostsim::SimulatorOutcome outcome = Run({"-p", "Battery run", "-i", "1"}, 150);
 
     ASSERT_EQ(outcome.end, hostsim::SimulatorOutcome::End::Finished) << outcome.why << Logs();
@@ -110,7 +110,7 @@ TEST_F(WholeRunTest, BatteryRunEndsWithAValidReportWhoseBatteryLifeIsTheSimulate
 TEST_F(WholeRunTest, OneFailingScriptIsRetriedThroughTheErrorSectionAndTheRunEndsWell)
 {
     std::string error;
-    ASSERT_TRUE(install.ChooseSettings({false, 0, 0}, error)) << error;
+    ASSERT_TRUE(install.ChooseSettings({false, 0, 0, {}}, error)) << error;
     const std::string marker = testsupport::WriteFile(host.Path("fail-once"), "");
     // One iteration on AC without the conditioning one, one retry a second after the failure.
     const hostsim::SimulatorOutcome outcome =

@@ -55,6 +55,8 @@ bool InstallRun::ChooseSettings(const Choices& choices, std::string& error) cons
         ok = Settings::SetInt("battery_interval", choices.batteryIntervalSeconds, 0) == 0;
     if (ok && choices.idleMultiplier >= 0)
         ok = Settings::SetInt("idle_multiplier", choices.idleMultiplier, 0) == 0;
+    if (ok && !choices.batteryThreshold.empty())
+        ok = Settings::SetValue("battery_threshold", wxString::FromUTF8(choices.batteryThreshold), 0) == 0;
     if (!ok)
         error = "cannot write the run's settings";
     return ok;

@@ -42,6 +42,7 @@ public:
         bool batteryRun = true;
         int batteryIntervalSeconds = 0;  ///< how often the run reads the battery; 0 keeps the install's
         int idleMultiplier = -1;         ///< the scripts' idle pauses times this; -1 keeps the install's
+        std::string batteryThreshold;    ///< the charge that ends a battery run's loop ("0.5"); empty keeps the install's
     };
 
     bool ChooseSettings(const Choices& choices, std::string& error) const;

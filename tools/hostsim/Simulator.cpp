@@ -61,15 +61,13 @@ bool Expired(int fd)
     return read(fd, &count, sizeof count) == static_cast<ssize_t>(sizeof count) && count > 0;
 }
 
-// The processes whose parent is this one: the program's leftovers, handed to us as their
-// subreaper once their own parents ended.
-std::vector<pid_t> OwnChildren()
+// Every process with its parent, as /proc lists them now.
+std::vector<std::pair<pid_t, pid_t>> ProcessParents()
 {
-    std::vector<pid_t> children;
-    const pid_t self = getpid();
+    std::vector<std::pair<pid_t, pid_t>> processes;
     DIR* proc = opendir("/proc");
     if (!proc)
-        return children;
+        return processes;
     while (const dirent* entry = readdir(proc)) {
         char* end = nullptr;
         const long pid = std::strtol(entry->d_name, &end, 10);
@@ -85,11 +83,41 @@ std::vector<pid_t> OwnChildren()
             continue;
         char state = 0;
         long parent = 0;
-        if (std::sscanf(line.c_str() + close + 1, " %c %ld", &state, &parent) == 2 && parent == self)
-            children.push_back(static_cast<pid_t>(pid));
+        if (std::sscanf(line.c_str() + close + 1, " %c %ld", &state, &parent) == 2)
+            processes.emplace_back(static_cast<pid_t>(pid), static_cast<pid_t>(parent));
     }
     closedir(proc);
+    return processes;
+}
+
+// The processes whose parent is this one: the program's leftovers, handed to us as their
+// subreaper once their own parents ended.
+std::vector<pid_t> OwnChildren()
+{
+    std::vector<pid_t> children;
+    const pid_t self = getpid();
+    for (const auto& [pid, parent] : ProcessParents())
+        if (parent == self)
+            children.push_back(pid);
     return children;
+}
+
+// Every process below this one, apart from the subtrees of the children in spared.
+std::vector<pid_t> Descendants(const std::vector<pid_t>& spared)
+{
+    const std::vector<std::pair<pid_t, pid_t>> processes = ProcessParents();
+    std::vector<pid_t> found;
+    std::vector<pid_t> parents{getpid()};
+    while (!parents.empty()) {
+        const pid_t parent = parents.back();
+        parents.pop_back();
+        for (const auto& [pid, itsParent] : processes)
+            if (itsParent == parent && std::find(spared.begin(), spared.end(), pid) == spared.end()) {
+                found.push_back(pid);
+                parents.push_back(pid);
+            }
+    }
+    return found;
 }
 
 }  // namespace
@@ -124,6 +152,10 @@ private:
     void Drain();
     void PlugIn();
     void KillLeftovers();
+    void WatchMoment(int fd);
+    void MomentEvents(int fd);
+    void Occurred(PowerLoss::Anchor anchor, const std::string& action = {});
+    void LosePower();
     /// Children of ours from before the machine started (a caller's own helpers, such as an X
     /// server of its own) are not the machine's and outlive it.
     std::vector<pid_t> before_;
@@ -136,6 +168,9 @@ private:
     platform::Process program_;
     UniqueFd tick_;
     UniqueFd grace_;
+    UniqueFd loss_;           ///< the chosen power loss's timer
+    int momentWatch_ = -1;    ///< the inotify watch of the folder whose events count
+    bool lossDue_ = false;    ///< the chosen power loss came; whileOff is still to be called
     bool onBattery_ = false;
     bool suspended_ = false;
     bool rebootRecorded_ = false;
@@ -185,6 +220,7 @@ void Simulator::Loop::ReadRecord()
         for (const std::string& argument : line.arguments)
             text += " " + argument;
         outcome_.actions.push_back(text);
+        Occurred(PowerLoss::Anchor::Action, line.action);
         if (line.action == "unplug-request") {
             Say("the program asks for the power supply to be pulled");
             if (!onBattery_)
@@ -271,6 +307,70 @@ void Simulator::Loop::PlugIn()
     Say("power supply plugged in");
 }
 
+void Simulator::Loop::WatchMoment(int fd)
+{
+    const std::optional<PowerLoss>& moment = s_.options_.powerLoss;
+    if (!moment)
+        return;
+    if (moment->anchor == PowerLoss::Anchor::Time)
+        Arm(loss_.Get(), std::max(moment->seconds, 1e-3), false);
+    else if (moment->anchor == PowerLoss::Anchor::Wal)
+        momentWatch_ = inotify_add_watch(fd, std::filesystem::path(s_.options_.database).parent_path().c_str(),
+                                         IN_MODIFY | IN_CREATE);
+    else if (moment->anchor == PowerLoss::Anchor::Report)
+        momentWatch_ = inotify_add_watch(fd, s_.host_.TempDir().c_str(), IN_CREATE);
+}
+
+void Simulator::Loop::MomentEvents(int fd)
+{
+    alignas(inotify_event) char buffer[4096];
+    const std::string wal = std::filesystem::path(s_.options_.database).filename().string() + "-wal";
+    for (;;) {
+        const ssize_t length = read(fd, buffer, sizeof buffer);
+        if (length <= 0)
+            return;
+        for (ssize_t at = 0; at < length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            if (event->wd != momentWatch_ || event->len == 0)
+                continue;
+            const std::string name = event->name;
+            if (name == wal)
+                Occurred(PowerLoss::Anchor::Wal);
+            else if (name.rfind("sorvane-results-", 0) == 0 && (event->mask & IN_CREATE))
+                Occurred(PowerLoss::Anchor::Report);
+        }
+    }
+}
+
+void Simulator::Loop::Occurred(PowerLoss::Anchor anchor, const std::string& action)
+{
+    const std::optional<PowerLoss>& moment = s_.options_.powerLoss;
+    if (!moment || moment->anchor != anchor || (anchor == PowerLoss::Anchor::Action && action != moment->action) ||
+        ++outcome_.events != moment->count)
+        return;
+    if (moment->seconds > 0)
+        Arm(loss_.Get(), moment->seconds, false);
+    else
+        LosePower();
+}
+
+void Simulator::Loop::LosePower()
+{
+    if (outcome_.powerLossAt || !program_.Running())
+        return;
+    outcome_.powerLossAt = Now();
+    lossDue_ = true;
+    powerLost_ = true;
+    Say("power loss (" + s_.options_.powerLoss->Text() + "): every process of the program dies at once");
+    // All at once, as a machine without power stops: the program's group and whatever it
+    // started elsewhere. The program itself is reaped through its handle, the rest later.
+    program_.KillGroup(SIGKILL);
+    for (const pid_t pid : Descendants(before_))
+        if (pid != program_.Pid())
+            kill(pid, SIGKILL);
+}
+
 void Simulator::Loop::KillLeftovers()
 {
     // A machine that goes down ends every process; a script the program left running would
@@ -305,7 +405,9 @@ SimulatorOutcome Simulator::Loop::Run()
     tick_ = UniqueFd(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC));
     grace_ = UniqueFd(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC));
     UniqueFd deadline(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC));
-    if (!watch || !tick_ || !grace_ || !deadline ||
+    loss_ = UniqueFd(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC));
+    UniqueFd moments(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    if (!watch || !tick_ || !grace_ || !deadline || !loss_ || !moments ||
         inotify_add_watch(watch.Get(), s_.host_.Root().c_str(), IN_MODIFY | IN_CREATE | IN_MOVED_TO) < 0)
         return Stop(SimulatorOutcome::End::HostFailed, std::string("cannot watch the host folder: ") + std::strerror(errno));
     Arm(deadline.Get(), s_.options_.timeoutSeconds, false);
@@ -330,6 +432,7 @@ SimulatorOutcome Simulator::Loop::Run()
     outcome_.actions.clear();
     if (!Start(s_.options_.command, "first start"))
         return outcome_;
+    WatchMoment(moments.Get());
 
     for (;;) {
         pollfd fds[] = {{program_.PidFd(), POLLIN, 0},
@@ -337,8 +440,10 @@ SimulatorOutcome Simulator::Loop::Run()
                         {tick_.Get(), POLLIN, 0},
                         {grace_.Get(), POLLIN, 0},
                         {deadline.Get(), POLLIN, 0},
-                        {stopped.Get(), POLLIN, 0}};
-        if (poll(fds, 6, -1) < 0) {
+                        {stopped.Get(), POLLIN, 0},
+                        {loss_.Get(), POLLIN, 0},
+                        {moments.Get(), POLLIN, 0}};
+        if (poll(fds, 8, -1) < 0) {
             if (errno == EINTR)
                 continue;
             return Stop(SimulatorOutcome::End::HostFailed, std::string("poll: ") + std::strerror(errno));
@@ -349,6 +454,10 @@ SimulatorOutcome Simulator::Loop::Run()
             }
             ReadRecord();
         }
+        if (fds[7].revents)
+            MomentEvents(moments.Get());
+        if (fds[6].revents && Expired(loss_.Get()))
+            LosePower();
         if (fds[2].revents && Expired(tick_.Get()))
             Drain();
         if (fds[3].revents && Expired(grace_.Get()) && program_.Running()) {
@@ -380,13 +489,17 @@ SimulatorOutcome Simulator::Loop::Run()
         KillLeftovers();
         outcome_.lastExitCode = status->HasExited() ? status->Code() : -1;
         Say("the program ended: " + status->Describe());
+        const bool chosenLoss = lossDue_;
+        lossDue_ = false;
+        if (chosenLoss && s_.options_.whileOff)
+            s_.options_.whileOff();
 
         if (rebootRecorded_) {
             ++outcome_.reboots;
             Say("the machine restarts");
         } else if (powerOffRecorded_ || powerLost_) {
             ++(powerOffRecorded_ ? outcome_.powerOffs : outcome_.powerLosses);
-            if (onBattery_ && !outcome_.downAt)
+            if (onBattery_ && !outcome_.downAt && !chosenLoss)
                 outcome_.downAt = Now();
             PlugIn();
             Say("the machine is switched on again");
@@ -427,6 +540,7 @@ SimulatorOptions ProgramRun(const HostFolder& host, const std::string& install,
     };
     // The entry the run's Run value becomes; read while this program's BENCHMARK_HOST is the host.
     options.autostartEntry = host.Path("home/.config/autostart/StartSorvane.desktop");
+    options.database = install + "/Config/Sorvane25.db";
     return options;
 }
 

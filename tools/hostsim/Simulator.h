@@ -2,6 +2,7 @@
 
 #include "DrainSchedule.h"
 #include "HostFolder.h"
+#include "PowerLoss.h"
 
 #include <functional>
 #include <optional>
@@ -27,6 +28,14 @@ struct SimulatorOptions {
     double suspendedSeconds = 60;     ///< a suspended machine that is not shut down dies after this
     double timeoutSeconds = 3600;     ///< the whole run's limit, after which the machine is stopped
     int maxStarts = 12;               ///< more starts than this mean the run does not progress
+
+    /// The program's database, whose write-ahead log a PowerLoss may count writes to.
+    std::string database;
+    /// A power loss at this moment of the run, once: every process of the program dies at once,
+    /// then the machine is switched on (plugged in) and the autostart entry starts it again.
+    std::optional<PowerLoss> powerLoss;
+    /// Called once while the machine is off after that power loss, before it is switched on.
+    std::function<void()> whileOff;
 };
 
 /// The options for a run of the install's program in the host folder: its first start with the
@@ -51,12 +60,14 @@ struct SimulatorOutcome {
     int starts = 0;
     int reboots = 0;
     int powerOffs = 0;
-    int powerLosses = 0;          ///< the battery died under the running program
+    int powerLosses = 0;          ///< the battery died under the running program, or the chosen power loss
     int lastExitCode = -1;        ///< the exit status of the program's last run (-1: a signal)
     std::optional<double> unpluggedAt;    ///< seconds from the simulator's start
     std::optional<double> thresholdAt;    ///< when the written charge reached thresholdCharge
     std::optional<double> criticalAt;     ///< when the suspend notice went out
     std::optional<double> downAt;         ///< when the battery run's machine went down
+    std::optional<double> powerLossAt;    ///< when the chosen power loss came (never, when the run ended first)
+    int events = 0;                       ///< the power loss's events in the whole run (its time: 0)
     std::vector<std::string> actions;     ///< the recorded requests, "action arg..." each
 };
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <sys/types.h>
 
-/// An X server of the test's own (Xvfb picking a free display number), so that a whole run's
-/// windows need not hold the test run's shared display for minutes, and no other test's
-/// screenshot can catch them.
+/// An X server of the caller's own (Xvfb picking a free display number), so that a whole run's
+/// windows need not hold a shared display for minutes, and no other test's screenshot can catch
+/// them; whole runs side by side (tests, kill points) each get one.
 class PrivateDisplay {
 public:
     PrivateDisplay();
