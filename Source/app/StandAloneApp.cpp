@@ -322,14 +322,21 @@ bool StandAloneApp::ResumeRun()
 {
     projectId_ = State::GetInt("project_id");
     const RunStatus status = State::GetStatus();
-    if (status == RunStatusBatteryDone && Project::IsBatteryTest(projectId_)) {
+    // Once the battery reached the run's threshold, the machine going down is the run's end,
+    // also when it went down again while the run put the machine back after the loop (each
+    // start marks the status "unknown"): the steps after the loop run again whole, so that a
+    // restore cut short by the power loss is not skipped.
+    const bool batterySpent = Project::IsBatteryTest(projectId_) &&
+                              (status == RunStatusBatteryDone ||
+                               (status == RunStatusUnknown && Project::IsBatteryDone(projectId_)));
+    if (batterySpent) {
         // The battery is spent: the run goes on after the loop. Outside the loop no retry may
         // jump back into it, so the loop's marks go too.
         State::SetInt("aggregation_id", Aggregation::GetIterationEndId());
         State::SetInt("is_iteration", 0);
         State::SetInt("last_checkpoint", -1);
     }
-    if (status == RunStatusUnknown)
+    if (status == RunStatusUnknown && !batterySpent)
         Project::SetError(projectId_, kUnexpectedReboot, ErrorTable().GetMessage(kUnexpectedReboot));
     State::SetStatus(RunStatusUnknown);
     if (Settings::GetBool("power_test", projectId_))

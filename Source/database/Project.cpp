@@ -135,6 +135,11 @@ int32_t Project::SetBatteryDone(int32_t id, bool done)
     return TableQuery::Write("UPDATE project SET battery_done = ?1 WHERE id = ?2", {done ? 1 : 0, id});
 }
 
+bool Project::IsBatteryDone(int32_t id)
+{
+    return TableQuery::Bool("SELECT battery_done FROM project WHERE id = ?1", {id});
+}
+
 int32_t Project::SetValid(int32_t id, bool valid)
 {
     return TableQuery::Write("UPDATE project SET valid = ?1 WHERE id = ?2", {valid ? 1 : 0, id});

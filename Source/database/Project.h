@@ -64,6 +64,8 @@ public:
     static int32_t SetBatteryTest(int32_t id, bool batteryTest);
     /// Marks the battery phase as ended or not.
     static int32_t SetBatteryDone(int32_t id, bool done);
+    /// True once the battery run's charge reached its threshold.
+    static bool IsBatteryDone(int32_t id);
     /// Records the validity verdict.
     static int32_t SetValid(int32_t id, bool valid);
     /// Records the reason of an invalid result; an empty text clears it (NULL).

@@ -193,19 +193,24 @@ TEST(StandAloneAppResume, AnInterruptedRunResumesWithItsStatusMends)
     struct Case {
         const char* status;
         bool battery;
+        bool batteryDone;       // the charge had reached the run's threshold
         bool movedToLoopEnd;    // the battery is spent: on after the loop, out of it
         bool unexpectedReboot;  // error 2018 recorded
     };
     const std::vector<Case> cases = {
-        {"batterydone", true, true, false},
-        {"batterydone", false, false, false},
-        {"unknown", false, false, true},
-        {"resume", false, false, false},
+        {"batterydone", true, true, true, false},
+        {"batterydone", false, false, false, false},
+        {"unknown", false, false, false, true},
+        {"resume", false, false, false, false},
+        // A power loss in the loop before the threshold, and one while the run put the machine
+        // back after its battery was spent (that start had marked the status "unknown").
+        {"unknown", true, false, false, true},
+        {"unknown", true, true, true, false},
     };
     const std::string database = testsupport::InstallDir() + "/Config/Sorvane25.db";
     const std::string original = testsupport::ReadFile(database);
     for (const Case& test : cases) {
-        SCOPED_TRACE(std::string(test.status) + (test.battery ? " battery" : ""));
+        SCOPED_TRACE(std::string(test.status) + (test.battery ? " battery" : "") + (test.batteryDone ? " done" : ""));
         std::remove((database + "-wal").c_str());
         std::remove((database + "-shm").c_str());
         testsupport::WriteFile(database, original);
@@ -215,6 +220,7 @@ TEST(StandAloneAppResume, AnInterruptedRunResumesWithItsStatusMends)
                                         wxString::FromUTF8(KeyFile::Get(KeyFile::DatabaseKey))),
                       0);
             project = Project::Insert("Interrupted", 1, "PR", false, test.battery);
+            Project::SetBatteryDone(project, test.batteryDone);
             Settings::CopyDefaultsToProject(project);
             State::SetInt("project_id", project);
             State::SetValue("status", test.status);
