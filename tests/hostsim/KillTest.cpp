@@ -45,7 +45,14 @@ TEST_P(KillTest, TheRunEndsWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, KillTest,
-                         ::testing::Values("time:30", "time:75"),
+                         // In the order of a run (a one-minute drain, about 135 s): the
+                         // verification window, the configuration's save, the announced reboot,
+                         // the unplug, a workload, writes to the database, the wait for the
+                         // battery after its threshold, the power-off, the restore, the report.
+                         ::testing::Values("wal:40", "time:30", "action:firewall:1", "action:firewall:1+0.01",
+                                           "action:reboot:1", "action:unplug-request:1", "action:input:60",
+                                           "wal-after:90", "time:112", "action:poweroff:1", "action:firewall:2",
+                                           "report:1", "report:1+0.15"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              std::string name;
                              for (const char* c = info.param; *c; ++c)

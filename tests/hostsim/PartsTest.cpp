@@ -51,6 +51,7 @@ TEST(PowerLoss, AMomentReadsBackFromTheTextItPrintsAndRefusesAnythingElse)
         {"time:0.25", Anchor::Time, "", 1, 0.25, "time:0.25"},
         {"wal:120", Anchor::Wal, "", 120, 0, "wal:120"},
         {"wal:3+0.050", Anchor::Wal, "", 3, 0.05, "wal:3+0.05"},
+        {"wal-after:90.5", Anchor::WalAfter, "", 1, 90.5, "wal-after:90.5"},
         {"action:firewall:2+0.1", Anchor::Action, "firewall", 2, 0.1, "action:firewall:2+0.1"},
         {"action:unplug-request:1", Anchor::Action, "unplug-request", 1, 0, "action:unplug-request:1"},
         {"report:1+1.5", Anchor::Report, "", 1, 1.5, "report:1+1.5"},

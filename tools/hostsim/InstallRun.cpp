@@ -12,6 +12,7 @@
 #include "results/ResultsSave.h"
 
 #include <chrono>
+#include <filesystem>
 
 namespace hostsim {
 
@@ -29,6 +30,20 @@ std::string Text(const Xml2Document& document, const char* name)
 }
 
 }  // namespace
+
+bool InstallRun::Copy(const std::string& from, const std::string& to, std::string& error)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::exists(from + "/Config/Sorvane25.db", ec) || !fs::exists(from + "/bin/sorvane25", ec)) {
+        error = from + " is no assembled install with the program (build it first)";
+        return false;
+    }
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+    if (ec)
+        error = "cannot copy the install to " + to + ": " + ec.message();
+    return !ec;
+}
 
 bool InstallRun::Open(std::string& error) const
 {

@@ -37,12 +37,15 @@ public:
 
     explicit InstallRun(std::string install) : install_(std::move(install)) {}
 
+    /// Copies an assembled install (with its database and program) to a new folder.
+    static bool Copy(const std::string& from, const std::string& to, std::string& error);
+
     /// The run's choices, as the global settings that the start of a run copies into its project.
     struct Choices {
         bool batteryRun = true;
         int batteryIntervalSeconds = 0;  ///< how often the run reads the battery; 0 keeps the install's
         int idleMultiplier = -1;         ///< the scripts' idle pauses times this; -1 keeps the install's
-        std::string batteryThreshold;    ///< the charge that ends a battery run's loop ("0.5"); empty keeps the install's
+        std::string batteryThreshold;    ///< the charge ending a battery run's loop ("0.5"); empty keeps the install's
     };
 
     bool ChooseSettings(const Choices& choices, std::string& error) const;

@@ -66,8 +66,8 @@ std::optional<PowerLoss> PowerLoss::Parse(const std::string& text)
         return std::nullopt;
     const std::string kind = text.substr(0, colon);
     const std::string rest = text.substr(colon + 1);
-    if (kind == "time") {
-        moment.anchor = Anchor::Time;
+    if (kind == "time" || kind == "wal-after") {
+        moment.anchor = kind == "time" ? Anchor::Time : Anchor::WalAfter;
         if (!Decimal(rest, moment.seconds) || moment.seconds > 86400)
             return std::nullopt;
         return moment;
@@ -108,6 +108,8 @@ std::string PowerLoss::Text() const
     switch (anchor) {
     case Anchor::Time:
         return "time:" + value;
+    case Anchor::WalAfter:
+        return "wal-after:" + value;
     case Anchor::Wal:
         return "wal:" + std::to_string(count) + (seconds > 0 ? "+" + value : "");
     case Anchor::Report:

@@ -14,15 +14,18 @@ namespace hostsim {
 ///
 /// Written as text, so that a failing moment can be given again on a command line:
 ///   time:SECONDS              seconds after the first start
-///   wal:COUNT[+DELAY]         the COUNT-th write to Config/Sorvane25.db-wal of the install
+///   wal:COUNT[+DELAY]         the COUNT-th write to Config/Sorvane25.db-wal of the install (how many
+///                             writes a run makes depends on the machine's load: the kernel merges
+///                             writes that follow each other unread)
+///   wal-after:SECONDS         the first write to that log from SECONDS after the first start on
 ///   action:WORD:COUNT[+DELAY] the COUNT-th recorded action WORD (the line's first field after the time)
 ///   report:COUNT[+DELAY]      the COUNT-th report save begun (its private temporary folder appears)
 struct PowerLoss {
-    enum class Anchor { Time, Wal, Action, Report };
+    enum class Anchor { Time, Wal, WalAfter, Action, Report };
     Anchor anchor = Anchor::Time;
     std::string action;   ///< for Anchor::Action
     int count = 1;        ///< the occurrence that counts, from 1
-    double seconds = 0;   ///< Anchor::Time: after the first start; otherwise the delay after the event
+    double seconds = 0;   ///< Time, WalAfter: after the first start; otherwise the delay after the event
 
     /// The moment from its text; nothing when the text is not one.
     static std::optional<PowerLoss> Parse(const std::string& text);

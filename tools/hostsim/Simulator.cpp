@@ -171,6 +171,7 @@ private:
     UniqueFd loss_;           ///< the chosen power loss's timer
     int momentWatch_ = -1;    ///< the inotify watch of the folder whose events count
     bool lossDue_ = false;    ///< the chosen power loss came; whileOff is still to be called
+    bool walArmed_ = false;   ///< a WalAfter loss's time passed: the next write to the log is it
     bool onBattery_ = false;
     bool suspended_ = false;
     bool rebootRecorded_ = false;
@@ -195,6 +196,7 @@ bool Simulator::Loop::WritePower(bool ac, int64_t remaining)
 bool Simulator::Loop::Start(const std::vector<std::string>& argv, const char* how)
 {
     ++outcome_.starts;
+    outcome_.startedAt.push_back(outcome_.actions.size());
     rebootRecorded_ = powerOffRecorded_ = powerLost_ = false;
     platform::ProcessOptions options;
     options.environment = s_.options_.environment;
@@ -312,9 +314,9 @@ void Simulator::Loop::WatchMoment(int fd)
     const std::optional<PowerLoss>& moment = s_.options_.powerLoss;
     if (!moment)
         return;
-    if (moment->anchor == PowerLoss::Anchor::Time)
+    if (moment->anchor == PowerLoss::Anchor::Time || moment->anchor == PowerLoss::Anchor::WalAfter)
         Arm(loss_.Get(), std::max(moment->seconds, 1e-3), false);
-    else if (moment->anchor == PowerLoss::Anchor::Wal)
+    if (moment->anchor == PowerLoss::Anchor::Wal || moment->anchor == PowerLoss::Anchor::WalAfter)
         momentWatch_ = inotify_add_watch(fd, std::filesystem::path(s_.options_.database).parent_path().c_str(),
                                          IN_MODIFY | IN_CREATE);
     else if (moment->anchor == PowerLoss::Anchor::Report)
@@ -335,7 +337,11 @@ void Simulator::Loop::MomentEvents(int fd)
             if (event->wd != momentWatch_ || event->len == 0)
                 continue;
             const std::string name = event->name;
-            if (name == wal)
+            if (name == wal && s_.options_.powerLoss->anchor == PowerLoss::Anchor::WalAfter) {
+                ++outcome_.events;
+                if (walArmed_)
+                    LosePower();
+            } else if (name == wal)
                 Occurred(PowerLoss::Anchor::Wal);
             else if (name.rfind("sorvane-results-", 0) == 0 && (event->mask & IN_CREATE))
                 Occurred(PowerLoss::Anchor::Report);
@@ -456,8 +462,13 @@ SimulatorOutcome Simulator::Loop::Run()
         }
         if (fds[7].revents)
             MomentEvents(moments.Get());
-        if (fds[6].revents && Expired(loss_.Get()))
-            LosePower();
+        if (fds[6].revents && Expired(loss_.Get())) {
+            // After its time, a write-anchored loss waits for the next write to the log.
+            if (s_.options_.powerLoss->anchor == PowerLoss::Anchor::WalAfter)
+                walArmed_ = true;
+            else
+                LosePower();
+        }
         if (fds[2].revents && Expired(tick_.Get()))
             Drain();
         if (fds[3].revents && Expired(grace_.Get()) && program_.Running()) {

@@ -69,6 +69,7 @@ struct SimulatorOutcome {
     std::optional<double> powerLossAt;    ///< when the chosen power loss came (never, when the run ended first)
     int events = 0;                       ///< the power loss's events in the whole run (its time: 0)
     std::vector<std::string> actions;     ///< the recorded requests, "action arg..." each
+    std::vector<size_t> startedAt;        ///< for each start, how many actions were recorded before it
 };
 
 /// Plays the machine around the program in a host folder: starts the program, answers its

@@ -139,19 +139,6 @@ bool MakeHostFolder(Options& options, std::string& error)
     return !ec;
 }
 
-bool CopyInstall(const std::string& from, const std::string& to, std::string& error)
-{
-    std::error_code ec;
-    if (!fs::exists(from + "/Config/Sorvane25.db", ec) || !fs::exists(from + "/bin/sorvane25", ec)) {
-        error = from + " is no assembled install with the program (build it first)";
-        return false;
-    }
-    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
-    if (ec)
-        error = "cannot copy the install to " + to + ": " + ec.message();
-    return !ec;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -173,7 +160,7 @@ int main(int argc, char** argv)
     hostsim::HostFolder host(options.host);
     const std::string install = host.Path("install");
     std::printf("Host folder: %s\n", options.host.c_str());
-    if (!host.Build(hostsim::Notebook(), error) || !CopyInstall(options.install, install, error)) {
+    if (!host.Build(hostsim::Notebook(), error) || !hostsim::InstallRun::Copy(options.install, install, error)) {
         std::fprintf(stderr, "sorvane-hostsim: %s\n", error.c_str());
         return 1;
     }

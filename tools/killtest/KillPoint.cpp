@@ -1,12 +1,12 @@
 #include "KillPoint.h"
 
-#include "ActionRecord.h"
 #include "DrainSchedule.h"
 #include "HostFolder.h"
 #include "InstallRun.h"
 #include "Simulator.h"
 
 #include "common/KeyFile.h"
+#include "database/Project.h"
 #include "database/SqlDatabase.h"
 #include "database/State.h"
 #include "database/TableQuery.h"
@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -50,6 +51,7 @@ struct Snapshot {
     bool opened = false;
     std::vector<Row> rows;
     std::string status;
+    bool batteryDone = false;  ///< the run's charge had reached its threshold
     std::string why;
 };
 
@@ -85,6 +87,7 @@ Snapshot ReadDatabase(const std::string& install)
         }
     }
     snapshot.status = State::GetStatusName(State::GetStatus()).utf8_string();
+    snapshot.batteryDone = Project::IsBatteryDone(State::GetInt("project_id"));
     SqlDatabase::Close();
     return snapshot;
 }
@@ -139,7 +142,7 @@ bool SeedStores(std::string& error)
 // drives them), the user's desktop (the report), the record of actions (checked apart), the
 // program's runtime and temporary folders, the logging library's run context and the stores'
 // lock files.
-std::map<std::string, std::string> Configuration(const std::string& host)
+std::map<std::string, std::string> Configuration(const std::string& host, std::vector<std::string>& litter)
 {
     static const char* const kSkipped[] = {"install", "logs", "tmp", "run", "home", "actions.log",
                                            "sys/class/power_supply", "store/logserver"};
@@ -158,6 +161,14 @@ std::map<std::string, std::string> Configuration(const std::string& host)
         }
         if (!it->is_regular_file(ec) || it->path().filename() == ".lock")
             continue;
+        // A store written whole beside itself and renamed leaves its temporary file when the
+        // power goes mid-write; the store itself is intact. Litter, not configuration.
+        const std::string name = it->path().filename().string();
+        if (name.size() > 7 && platform::AtomicFile::IsTemporaryName(name, name.substr(0, name.size() - 7)) &&
+            fs::exists(it->path().parent_path() / name.substr(0, name.size() - 7), ec)) {
+            litter.push_back(relative);
+            continue;
+        }
         std::ifstream in(it->path(), std::ios::binary);
         std::ostringstream content;
         content << in.rdbuf();
@@ -166,32 +177,31 @@ std::map<std::string, std::string> Configuration(const std::string& host)
     return files;
 }
 
-// The recorded switches that have an opposite (the firewall, input blocking), each with its
-// last position: a restored machine has none left blocked. A restore that opens what was never
-// blocked (a run that lost power before it blocked anything) leaves the machine as it was.
-std::vector<std::string> LeftBlocked(const std::string& host)
+// The recorded switches that a restored machine has none of left on: the firewall's block,
+// which stays until it is lifted, by whichever start of the program (a restore that lifts what
+// was never set, after a loss before the block, leaves the machine as it was), and the input
+// block, which ends with the process that set it, as the system's own does (so only the last
+// start's count).
+std::vector<std::string> LeftBlocked(const hostsim::SimulatorOutcome& outcome)
 {
     std::map<std::string, bool> blocked;
-    hostsim::ActionRecord record(host + "/actions.log");
-    for (const hostsim::ActionRecord::Line& line : record.ReadNew())
-        if (!line.arguments.empty() && (line.arguments.front() == "block" || line.arguments.front() == "unblock"))
-            blocked[line.action] = line.arguments.front() == "block";
+    const size_t lastStart = outcome.startedAt.empty() ? 0 : outcome.startedAt.back();
+    for (size_t i = 0; i < outcome.actions.size(); ++i) {
+        const std::string& words = outcome.actions[i];
+        const size_t blank = words.find(' ');
+        const std::string action = words.substr(0, blank);
+        const std::string what = blank == std::string::npos ? "" : words.substr(blank + 1);
+        if (what != "block" && what != "unblock")
+            continue;
+        if (action == "input" && i < lastStart)
+            continue;
+        blocked[action] = what == "block";
+    }
     std::vector<std::string> left;
     for (const auto& [action, on] : blocked)
         if (on)
             left.push_back(action);
     return left;
-}
-
-bool CopyInstall(const std::string& from, const std::string& to, std::string& error)
-{
-    std::error_code ec;
-    if (fs::exists(to + "/Config/Sorvane25.db", ec))
-        return true;
-    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
-    if (ec)
-        error = "cannot copy the install to " + to + ": " + ec.message();
-    return !ec;
 }
 
 }  // namespace
@@ -204,12 +214,15 @@ std::string KillPoint::Verdict::Summary() const
                       Passed() ? "PASS" : "FAIL", moment.Text().c_str(), lossAt, statusAtLoss.c_str(), committedAtLoss,
                       errorCode.empty() ? "-" : errorCode.c_str(), seconds);
     else
-        std::snprintf(head, sizeof head, "%s %-22s never came: the run ended first (%d such events), error %-4s (%.0f s)",
-                      Passed() ? "PASS" : "FAIL", moment.Text().c_str(), events, errorCode.empty() ? "-" : errorCode.c_str(),
-                      seconds);
+        std::snprintf(head, sizeof head,
+                      "%s %-22s never came: the run ended first (%d such events), error %-4s (%.0f s)",
+                      Passed() ? "PASS" : "FAIL", moment.Text().c_str(), events,
+                      errorCode.empty() ? "-" : errorCode.c_str(), seconds);
     std::string text = head;
     for (const std::string& failure : failures)
         text += "\n    " + failure;
+    for (const std::string& file : litter)
+        text += "\n    note: a store's temporary file is left: " + file;
     return text;
 }
 
@@ -227,7 +240,7 @@ KillPoint::Verdict KillPoint::Run(const hostsim::PowerLoss& moment, const Option
     if (!host.Build(hostsim::Notebook(), error))
         return fail(error);
     const std::string install = options.install.empty() ? host.Path("install") : options.install;
-    if (install != options.install && !CopyInstall(SORVANE_KILLTEST_INSTALL, install, error))
+    if (install != options.install && !hostsim::InstallRun::Copy(SORVANE_KILLTEST_INSTALL, install, error))
         return fail(error);
     setenv("BENCHMARK_HOST", options.host.c_str(), 1);
     setenv("BENCHMARK_DIR", install.c_str(), 1);
@@ -237,7 +250,8 @@ KillPoint::Verdict KillPoint::Run(const hostsim::PowerLoss& moment, const Option
     const hostsim::InstallRun run(install);
     if (!run.ChooseSettings({true, kBatteryInterval, 0, kThresholdText}, error) || !SeedStores(error))
         return fail(error.empty() ? "cannot make the machine's stores" : error);
-    const std::map<std::string, std::string> before = Configuration(options.host);
+    std::vector<std::string> none;  // a new machine has no litter
+    const std::map<std::string, std::string> before = Configuration(options.host, none);
 
     hostsim::SimulatorOptions simulation =
         hostsim::ProgramRun(host, install, {"-p", "Power loss", "-i", "1"});
@@ -269,13 +283,15 @@ KillPoint::Verdict KillPoint::Run(const hostsim::PowerLoss& moment, const Option
     if (verdict.reached && !atLoss.opened)
         fail("after the power loss: " + atLoss.why);
 
-    // The rules: a restart that finds the run in its loop, unannounced, ends it with "unexpected
-    // reboot"; once the battery reached the threshold, or with a restart announced, the run goes
-    // on to a good report. Before the run began and after it ended, nothing starts it again.
+    // The rules: a restart nobody announced before the battery reached the run's threshold ends
+    // the run with "unexpected reboot"; once it reached it, or with a restart announced, the
+    // run goes on to a good report. Before the run began and after it ended, nothing starts it
+    // again.
     const std::string& status = atLoss.status;
     const bool runOpen = verdict.reached && (status == "unknown" || status == "resume" || status == "batterydone");
     const bool restarted = !verdict.reached || runOpen || autostartAtLoss;
-    const std::string expected = verdict.reached && status == "unknown" && autostartAtLoss ? "2018" : "0";
+    const std::string expected =
+        verdict.reached && status == "unknown" && !atLoss.batteryDone && autostartAtLoss ? "2018" : "0";
     if (restarted) {
         if (outcome.end != hostsim::SimulatorOutcome::End::Finished)
             fail("the run did not finish: " + outcome.why);
@@ -308,7 +324,7 @@ KillPoint::Verdict KillPoint::Run(const hostsim::PowerLoss& moment, const Option
         fail("the run's state is \"" + atEnd.status + "\", not that of a finished run");
 
     // The machine is as it was before the run.
-    const std::map<std::string, std::string> after = Configuration(options.host);
+    const std::map<std::string, std::string> after = Configuration(options.host, verdict.litter);
     for (const auto& [path, content] : before) {
         const auto found = after.find(path);
         if (found == after.end())
@@ -325,7 +341,7 @@ KillPoint::Verdict KillPoint::Run(const hostsim::PowerLoss& moment, const Option
     for (const auto& [path, content] : after)
         if (!before.count(path))
             fail("the run left " + path + " behind");
-    for (const std::string& action : LeftBlocked(options.host))
+    for (const std::string& action : LeftBlocked(outcome))
         fail("left blocked: " + action);
     if (fs::exists(simulation.autostartEntry))
         fail("the autostart entry is left");
@@ -337,6 +353,12 @@ KillPoint::Verdict KillPoint::Run(const hostsim::PowerLoss& moment, const Option
             fail("the report: " + report.why);
         else if (report.errorCode != expected)
             fail("the report's error is " + report.errorCode + " " + report.errorMessage + ", not " + expected);
+        // The person finds one report of the run, not beside it a half-written one (a failed
+        // run's error dump has a folder of its own there).
+        std::error_code ec;
+        for (const fs::directory_entry& entry : fs::directory_iterator(host.Desktop() + "/Results", ec))
+            if (entry.path().extension() == ".pdf" && entry.path().string() != report.path)
+                fail("the desktop holds another report: " + entry.path().string());
     }
     verdict.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     return verdict;
@@ -344,8 +366,50 @@ KillPoint::Verdict KillPoint::Run(const hostsim::PowerLoss& moment, const Option
 
 std::vector<hostsim::PowerLoss> KillPoint::Spread(int count)
 {
+    // The short phases, by their events: the configuration's save (the firewall's block), the
+    // reboot, the unplug, the power-off at the end of the charge, the configuration's restore
+    // (the firewall's unblock) and the report, with delays that reach into each.
+    static const char* const kShort[] = {
+        "action:firewall:1",       "report:1",           "action:firewall:2",       "action:reboot:1",
+        "action:unplug-request:1", "action:poweroff:1",  "report:1+0.1",            "action:firewall:2+0.02",
+        "action:firewall:1+0.01",  "report:1+0.3",       "action:unplug-request:1+0.5", "action:firewall:2+0.1",
+        "report:1+0.05",           "action:poweroff:1+0.05", "report:1+0.2",        "action:firewall:2+0.2",
+        "report:1+0.5",            "action:firewall:2+0.05", "report:1+0.15",       "action:unplug-request:1+2",
+        "wal:1",                   "wal:40",
+    };
+    // The rest over the whole run of a one-minute drain (about 135 s, 220 input blocks and
+    // unblocks around the workloads' steps), in turn: times, the first write to the database's
+    // log after a time (how many writes the kernel reports depends on the load), input blocks.
+    const int fixed = std::min<int>(count, std::max(1, std::min<int>(std::size(kShort), count * 3 / 10)));
+    const int rest = count - fixed;
+    const int times = (rest + 2) / 3;
+    const int writes = (rest + 1) / 3;
+    const int inputs = rest / 3;
+    auto at = [](int i, int n, double low, double high) { return low + (high - low) * (i + 0.5) / n; };
     std::vector<hostsim::PowerLoss> moments;
-    (void)count;
+    for (int i = 0; i < fixed; ++i)
+        moments.push_back(*hostsim::PowerLoss::Parse(kShort[i]));
+    for (int i = 0; i < std::max({times, writes, inputs}); ++i) {
+        hostsim::PowerLoss moment;
+        if (i < times) {
+            moment.anchor = hostsim::PowerLoss::Anchor::Time;
+            moment.seconds = std::round(at(i, times, 2, 130) * 10) / 10;
+            moments.push_back(moment);
+        }
+        if (i < writes) {
+            moment = {};
+            moment.anchor = hostsim::PowerLoss::Anchor::WalAfter;
+            moment.seconds = std::round(at(i, writes, 3, 131) * 10) / 10;
+            moments.push_back(moment);
+        }
+        if (i < inputs) {
+            moment = {};
+            moment.anchor = hostsim::PowerLoss::Anchor::Action;
+            moment.action = "input";
+            moment.count = static_cast<int>(at(i, inputs, 1, 216));
+            moments.push_back(moment);
+        }
+    }
     return moments;
 }
 

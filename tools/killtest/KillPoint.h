@@ -32,9 +32,10 @@ public:
         std::string errorCode;      ///< of the report, empty when none
         double seconds = 0;         ///< the whole point's wall time
         std::vector<std::string> failures;
+        std::vector<std::string> litter;  ///< stores' temporary files a loss mid-write left
 
         bool Passed() const { return failures.empty(); }
-        /// One line: PASS or FAIL, the moment, where it hit, and the failures.
+        /// One line: PASS or FAIL, the moment, where it hit, and the failures (and litter).
         std::string Summary() const;
     };
 

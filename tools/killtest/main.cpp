@@ -38,6 +38,7 @@ const char kUsage[] =
     "  --jobs J          points run at once with --points (default: 4)\n"
     "  --host DIR        the folder for the host folders (default: a new one in $TMPDIR or /tmp)\n"
     "  --keep            keep the host folders of passing points too\n"
+    "  --list            with --points: print the moments, run nothing\n"
     "  --verbose         the simulator's progress (with --point)\n";
 
 struct Options {
@@ -47,14 +48,15 @@ struct Options {
     std::string host;
     bool keep = false;
     bool verbose = false;
+    bool list = false;
 };
 
 bool Parse(int argc, char** argv, Options& options)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--keep" || arg == "--verbose") {
-            (arg == "--keep" ? options.keep : options.verbose) = true;
+        if (arg == "--keep" || arg == "--verbose" || arg == "--list") {
+            (arg == "--keep" ? options.keep : arg == "--list" ? options.list : options.verbose) = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -163,7 +165,8 @@ int RunPoints(const Options& options, const std::string& self)
             if (options.keep)
                 argv.push_back("--keep");
             if (!child.process.Start(argv, how)) {
-                std::fprintf(stderr, "sorvane-killtest: cannot start a point: %s\n", child.process.Status().Describe().c_str());
+                std::fprintf(stderr, "sorvane-killtest: cannot start a point: %s\n",
+                             child.process.Status().Describe().c_str());
                 return 2;
             }
             running.push_back(std::move(child));
@@ -223,6 +226,11 @@ int main(int argc, char** argv)
     wxLog::SetActiveTarget(new wxLogStderr);
     if (!options.point.empty())
         return RunPoint(options);
+    if (options.list) {
+        for (const hostsim::PowerLoss& moment : killtest::KillPoint::Spread(options.points))
+            std::printf("%s\n", moment.Text().c_str());
+        return 0;
+    }
     std::error_code ec;
     return RunPoints(options, fs::read_symlink("/proc/self/exe", ec).string());
 }
