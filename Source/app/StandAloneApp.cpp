@@ -290,6 +290,16 @@ bool StandAloneApp::OnInit()
 
 bool StandAloneApp::StartNewRun()
 {
+    // No run is under way, so an auto-start value is the one a run wrote just before the
+    // machine went down, as it was starting: nothing is to resume, and the entry must not start
+    // the program at every log-in from now on.
+    {
+        const platform::RegistryStore registry;
+        if (registry.ValueExists(RunKey, RunValueName)) {
+            wxLogWarning("%s: removing the auto-start entry of a run that never began", "StandAloneApp::StartNewRun");
+            registry.DeleteValue(RunKey, RunValueName);
+        }
+    }
     Settings::SetInt("max_retry", 5, 0);
     Settings::SetInt("retry_wait", 120, 0);
     Settings::SetInt("iteration_count", 1, 0);
@@ -684,6 +694,12 @@ void StandAloneApp::OnStart(wxCommandEvent&)
     Project::SetBatteryStart(project, wxDateTime());
     Project::SetBatteryTest(project, batteryRun);
     State::SetInt("project_id", project);
+    // The auto-start value names the program itself, quoted as a command line. It is in place
+    // before the run marks itself under way: a machine that goes down from here on starts the
+    // program again, which then ends the run it finds, through the error clean-up when it
+    // had begun; one that went down before leaves no trace of a run.
+    const wxString command = "\"" + GetExecutableFullPath() + "\"";
+    WriteRegistryString(RunKey, RunValueName, command);
     State::SetStatus(RunStatusUnknown);
     Settings::CopyDefaultsToProject(project);
     Sysconfig::CopyTemplateToProject(project);
@@ -730,10 +746,6 @@ void StandAloneApp::OnStart(wxCommandEvent&)
     Settings::SetInt("total_scripts", TotalScripts(runs, scripts), project);
     State::SetInt("script_count", 0);
     State::SetInt("first_run", 1);
-
-    // The auto-start value names the program itself, quoted as a command line.
-    const wxString command = "\"" + GetExecutableFullPath() + "\"";
-    WriteRegistryString(RunKey, RunValueName, command);
 
     if (BeginRun())
         wxLogStatus("%s: Controller started successfully", "StandAloneApp::OnStart");

@@ -10,6 +10,7 @@
 #include "app/StandAloneApp.h"
 #include "app/StandAloneFrame.h"
 #include "common/KeyFile.h"
+#include "common/Registry.h"
 #include "controller/Controller.h"
 #include "database/Aggregation.h"
 #include "database/Project.h"
@@ -250,6 +251,20 @@ TEST(StandAloneAppResume, AnInterruptedRunResumesWithItsStatusMends)
         wxCommandEvent stop(wxEVT_MENU, 0);
         app->OnStop(stop);
     }
+}
+
+TEST(StandAloneAppResume, AnAutoStartEntryWithoutARunUnderWayIsRemoved)
+{
+    // The machine went down as a run was starting: its entry is written, its status not yet.
+    REQUIRE_SCREEN();
+    testsupport::Watchdog watchdog("a stale auto-start entry", 120);
+    ASSERT_TRUE(WriteRegistryString(StandAloneApp::RunKey, StandAloneApp::RunValueName, "\"/opt/sorvane25\""));
+    ASSERT_TRUE(wxFileName::FileExists(apptest::RunEntry()));
+    AppUnderTest app;
+    ASSERT_TRUE(app.Init());
+    EXPECT_EQ(State::GetStatus(), RunStatusNewRun);
+    EXPECT_FALSE(wxFileName::FileExists(apptest::RunEntry()));
+    EXPECT_TRUE(app->GetMainWindow()->IsShown());
 }
 
 TEST(StandAloneAppExit, ExitButtonResetsSettingsAndRunState)
