@@ -2,60 +2,88 @@
 // configuration's save, the workloads, writes to the database, the reboot, the wait for the
 // battery, the configuration's restore and the report. Each run must end with every committed
 // measurement kept, none twice, the machine restored and a report that validates and verifies.
-#include "KillPoint.h"
-#include "PrivateDisplay.h"
-
+//
+// A run lasts about two and a half minutes and mostly waits, so each test plays a group of
+// moments at once, each point in a process of its own (sorvane-killtest --point) with its own
+// host folder and X server.
+#include "platform/Process.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
-class KillTest : public ::testing::TestWithParam<const char*> {};
+struct Group {
+    const char* name;
+    std::vector<const char*> moments;
+};
+
+// The group's name in the test's listing, rather than its bytes.
+void PrintTo(const Group& group, std::ostream* out)
+{
+    *out << group.name;
+}
+
+class KillTest : public ::testing::TestWithParam<Group> {};
 
 }  // namespace
 
-TEST_P(KillTest, TheRunEndsWhole)
+TEST_P(KillTest, EveryRunEndsWhole)
 {
-    // The sanitizer pass runs without a display; a whole run under the sanitizers would take
-    // far too long there anyway.
+    // The sanitizer pass runs without a display; whole runs under the sanitizers would take far
+    // too long there anyway.
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "the program shows its windows on an X display";
     if (!std::filesystem::exists(testsupport::InstallDir() + "/bin/sorvane25"))
         GTEST_SKIP() << "the install holds no program";
-    const std::optional<hostsim::PowerLoss> moment = hostsim::PowerLoss::Parse(GetParam());
-    ASSERT_TRUE(moment) << GetParam();
-    const PrivateDisplay display;
-    ASSERT_FALSE(display.name().empty()) << display.why();
 
-    killtest::KillPoint::Options options;
-    options.host = testsupport::HostDir();
-    options.install = testsupport::InstallDir();
-    options.display = display.name();
-    options.verbose = true;
-    const killtest::KillPoint::Verdict verdict = killtest::KillPoint::Run(*moment, options);
-    std::printf("%s\n", verdict.Summary().c_str());
-    EXPECT_TRUE(verdict.reached) << "the moment never came; choose one inside the run";
-    EXPECT_TRUE(verdict.Passed()) << verdict.Summary() << "\nreplay: sorvane-killtest --point " << moment->Text()
-                                  << " --verbose";
+    const std::vector<const char*>& moments = GetParam().moments;
+    std::vector<platform::Process> points(moments.size());
+    for (size_t i = 0; i < moments.size(); ++i) {
+        platform::ProcessOptions options;
+        options.output = platform::ProcessStream::File;
+        options.outputFile = testsupport::HostDir() + "/point-" + std::to_string(i + 1) + ".txt";
+        options.error = platform::ProcessStream::ToOutput;
+        ASSERT_TRUE(points[i].Start({SORVANE_KILLTEST_TOOL, "--point", moments[i], "--verbose", "--keep", "--host",
+                                     testsupport::HostDir() + "/point-" + std::to_string(i + 1), "--install",
+                                     testsupport::InstallDir()},
+                                    options))
+            << points[i].Status().Describe();
+    }
+    for (size_t i = 0; i < moments.size(); ++i) {
+        const platform::ExitStatus status = points[i].Wait();
+        const std::string folder = testsupport::HostDir() + "/point-" + std::to_string(i + 1);
+        const std::string output = testsupport::ReadFile(folder + ".txt");
+        // The point's verdict, and below it what failed and how to replay it.
+        std::string summary;
+        std::istringstream lines(output);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("PASS ", 0) == 0 || line.rfind("FAIL ", 0) == 0 || (!summary.empty() && line.rfind("    ", 0) == 0))
+                summary += line + "\n";
+        std::printf("%s", summary.c_str());
+        EXPECT_TRUE(status.HasExited() && status.Code() == 0) << moments[i] << ": " << status.Describe() << "\n" << output;
+        EXPECT_EQ(output.find(" never came"), std::string::npos)
+            << moments[i] << ": the moment never came; choose one inside the run";
+    }
 }
 
+// In the order of a run (a one-minute drain, about 140 s): the verification window, the
+// configuration's save, the announced reboot, the unplug, a workload, writes to the database,
+// the wait for the battery after its threshold, the power-off, the restore and the report.
 INSTANTIATE_TEST_SUITE_P(Moments, KillTest,
-                         // In the order of a run (a one-minute drain, about 135 s): the
-                         // verification window, the configuration's save, the announced reboot,
-                         // the unplug, a workload, writes to the database, the wait for the
-                         // battery after its threshold, the power-off, the restore, the report.
-                         ::testing::Values("wal:40", "time:30", "action:firewall:1", "action:firewall:1+0.01",
-                                           "action:reboot:1", "action:unplug-request:1", "action:input:60",
-                                           "wal-after:90", "time:112", "action:poweroff:1", "action:firewall:2",
-                                           "report:1", "report:1+0.15"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             std::string name;
-                             for (const char* c = info.param; *c; ++c)
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             return name;
-                         });
+                         ::testing::Values(Group{"FirstStart",
+                                                 {"wal:40", "time:30", "action:firewall:1", "action:firewall:1+0.01",
+                                                  "action:reboot:1"}},
+                                           Group{"BatteryLoop",
+                                                 {"action:unplug-request:1", "action:input:60", "wal-after:90",
+                                                  "time:112", "wal-after:120"}},
+                                           Group{"PuttingBack",
+                                                 {"action:poweroff:1", "action:firewall:2", "action:firewall:2+0.05",
+                                                  "report:1", "report:1+0.15"}}),
+                         [](const ::testing::TestParamInfo<Group>& info) { return std::string(info.param.name); });
