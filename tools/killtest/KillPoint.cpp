@@ -240,7 +240,8 @@ KillPoint::Verdict KillPoint::Run(const hostsim::PowerLoss& moment, const Option
     if (!host.Build(hostsim::Notebook(), error))
         return fail(error);
     const std::string install = options.install.empty() ? host.Path("install") : options.install;
-    if (install != options.install && !hostsim::InstallRun::Copy(SORVANE_KILLTEST_INSTALL, install, error))
+    const std::string source = options.source.empty() ? SORVANE_KILLTEST_INSTALL : options.source;
+    if (options.install.empty() && !hostsim::InstallRun::Copy(source, install, error))
         return fail(error);
     setenv("BENCHMARK_HOST", options.host.c_str(), 1);
     setenv("BENCHMARK_DIR", install.c_str(), 1);

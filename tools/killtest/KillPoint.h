@@ -15,7 +15,8 @@ class KillPoint {
 public:
     struct Options {
         std::string host;       ///< a host folder, empty apart from what Run builds
-        std::string install;    ///< the install copy the run may change (inside or beside the host)
+        std::string install;    ///< the install copy the run may change; empty: a copy of source in the host
+        std::string source;     ///< the assembled install to copy; empty: the build's
         std::string display;    ///< the X display for the program's windows
         double drainSeconds = 60;
         double timeoutSeconds = 900;

@@ -37,6 +37,7 @@ const char kUsage[] =
     "  --points N        N moments spread over the whole run (the same N give the same moments)\n"
     "  --jobs J          points run at once with --points (default: 4)\n"
     "  --host DIR        the folder for the host folders (default: a new one in $TMPDIR or /tmp)\n"
+    "  --install DIR     the assembled install each point copies (default: the build's)\n"
     "  --keep            keep the host folders of passing points too\n"
     "  --list            with --points: print the moments, run nothing\n"
     "  --verbose         the simulator's progress (with --point)\n";
@@ -46,6 +47,7 @@ struct Options {
     int points = 0;
     int jobs = 4;
     std::string host;
+    std::string install;
     bool keep = false;
     bool verbose = false;
     bool list = false;
@@ -73,6 +75,8 @@ bool Parse(int argc, char** argv, Options& options)
             options.jobs = static_cast<int>(number);
         else if (arg == "--host")
             options.host = value;
+        else if (arg == "--install")
+            options.install = value;
         else
             return false;
     }
@@ -118,6 +122,7 @@ int RunPoint(const Options& options)
     }
     killtest::KillPoint::Options point;
     point.host = host;
+    point.source = options.install;
     point.display = display.name();
     point.verbose = options.verbose;
     const killtest::KillPoint::Verdict verdict = killtest::KillPoint::Run(*moment, point);
@@ -164,6 +169,8 @@ int RunPoints(const Options& options, const std::string& self)
                                              folder + "/point-" + std::to_string(next + 1)};
             if (options.keep)
                 argv.push_back("--keep");
+            if (!options.install.empty())
+                argv.insert(argv.end(), {"--install", options.install});
             if (!child.process.Start(argv, how)) {
                 std::fprintf(stderr, "sorvane-killtest: cannot start a point: %s\n",
                              child.process.Status().Describe().c_str());
