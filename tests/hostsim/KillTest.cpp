@@ -68,7 +68,7 @@ TEST_P(KillTest, EveryRunEndsWhole)
                 summary += line + "\n";
         std::printf("%s", summary.c_str());
         EXPECT_TRUE(status.HasExited() && status.Code() == 0) << moments[i] << ": " << status.Describe() << "\n" << output;
-        EXPECT_EQ(output.find(" never came"), std::string::npos)
+        EXPECT_TRUE(output.find(" never came") == std::string::npos)
             << moments[i] << ": the moment never came; choose one inside the run";
     }
 }
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Moments, KillTest,
                                                  {"wal:40", "time:30", "action:firewall:1", "action:firewall:1+0.01",
                                                   "action:reboot:1"}},
                                            Group{"BatteryLoop",
-                                                 {"action:unplug-request:1", "action:input:60", "wal-after:90",
+                                                 {"action:unplug-request:1", "action:input:20", "wal-after:90",
                                                   "time:112", "wal-after:120"}},
                                            Group{"PuttingBack",
                                                  {"action:poweroff:1", "action:firewall:2", "action:firewall:2+0.05",

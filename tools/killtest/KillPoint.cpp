@@ -378,9 +378,10 @@ std::vector<hostsim::PowerLoss> KillPoint::Spread(int count)
         "report:1+0.5",            "action:firewall:2+0.05", "report:1+0.15",       "action:unplug-request:1+2",
         "wal:1",                   "wal:40",
     };
-    // The rest over the whole run of a one-minute drain (about 135 s, 220 input blocks and
-    // unblocks around the workloads' steps), in turn: times, the first write to the database's
-    // log after a time (how many writes the kernel reports depends on the load), input blocks.
+    // The rest over the whole run of a one-minute drain (135 s and more), in turn: times, the
+    // first write to the database's log after a time (how many writes the kernel reports
+    // depends on the load), and input blocks and unblocks around the workloads' steps (a busy
+    // machine gets through fewer steps before the threshold: some 50 at least, 220 when idle).
     const int fixed = std::min<int>(count, std::max(1, std::min<int>(std::size(kShort), count * 3 / 10)));
     const int rest = count - fixed;
     const int times = (rest + 2) / 3;
@@ -407,7 +408,7 @@ std::vector<hostsim::PowerLoss> KillPoint::Spread(int count)
             moment = {};
             moment.anchor = hostsim::PowerLoss::Anchor::Action;
             moment.action = "input";
-            moment.count = static_cast<int>(at(i, inputs, 1, 216));
+            moment.count = static_cast<int>(at(i, inputs, 1, 50));
             moments.push_back(moment);
         }
     }
