@@ -73,16 +73,17 @@ TEST_P(KillTest, EveryRunEndsWhole)
     }
 }
 
-// In the order of a run (a one-minute drain, about 140 s): the verification window, the
-// configuration's save, the announced reboot, the unplug, a workload, writes to the database,
-// the wait for the battery after its threshold, the power-off, the restore and the report.
+// In the order of a run (a one-minute drain, 140 s and more on a busy machine): the verification
+// window, the configuration's save, the announced reboot, the unplug, a workload, writes to the
+// database, the wait for the battery after its threshold (40 s after the unplug, whatever the
+// load: the drain runs on the clock), the power-off, the restore and the report.
 INSTANTIATE_TEST_SUITE_P(Moments, KillTest,
                          ::testing::Values(Group{"FirstStart",
                                                  {"wal:40", "time:30", "action:firewall:1", "action:firewall:1+0.01",
                                                   "action:reboot:1"}},
                                            Group{"BatteryLoop",
                                                  {"action:unplug-request:1", "action:input:20", "wal-after:90",
-                                                  "time:112", "wal-after:120"}},
+                                                  "wal-after:120", "action:unplug-request:1+40"}},
                                            Group{"PuttingBack",
                                                  {"action:poweroff:1", "action:firewall:2", "action:firewall:2+0.05",
                                                   "report:1", "report:1+0.15"}}),
