@@ -6,7 +6,8 @@ side by side with an idle `sleep` process measured over the same interval (the f
 Figures: CPU time per second of wall time (the program's own threads, its children not
 counted), wake-ups per second (voluntary context switches of all its threads), resident memory
 (VmRSS at the end of the interval, VmHWM), the start-up time to the main window, and the time
-to write a twelve-page report (the report benchmark's mean, when it is built).
+to write the report (the report benchmark's means: the whole save of a finished project, and
+the layout of twelve pages).
 
 Run it through scripts/cost.sh, which provides a virtual display when there is none.
 """
@@ -315,16 +316,23 @@ def follow_simulated_run(build, seconds, idle):
 
 
 def report_seconds(build, min_time):
-    """The report benchmark's mean time to write one report; None when it is not built or fails."""
+    """The report benchmark's mean time per case in seconds, by case name ("layout": twelve
+    pages laid out and written; "save": Results::Save on a finished project, all that the end
+    of a run does); None when it is not built or fails."""
     program = os.path.join(build, "tests", "results", "benchmark", "report_benchmark")
     if not os.access(program, os.X_OK):
         return None
     result = subprocess.run([program, "--benchmark_format=json", f"--benchmark_min_time={min_time}"],
                             capture_output=True, text=True)
+    names = {"TwelvePageReportWithTwoCharts": "layout", "SaveFinishedProject": "save"}
     try:
-        runs = json.loads(result.stdout)["benchmarks"]
-        times = [run["real_time"] for run in runs if run.get("run_type", "iteration") == "iteration"]
-        return sum(times) / len(times) / 1000.0 if times else None
+        times = {}
+        for run in json.loads(result.stdout)["benchmarks"]:
+            name = names.get(run["name"].split("/")[0])
+            if name and run.get("run_type", "iteration") == "iteration" and not run.get("error_occurred"):
+                times.setdefault(name, []).append(run["real_time"] / 1000.0)
+        seconds = {name: sum(values) / len(values) for name, values in times.items()}
+        return seconds if len(seconds) == len(names) else None
     except (ValueError, KeyError):
         return None
 
@@ -432,8 +440,11 @@ def main():
                   "(cmake --build build --target report_benchmark)")
             failed = True
         else:
+            save = seconds["save"]
             print("| figure | value | unit | goal | |\n|---|---|---|---|---|")
-            print(f"| twelve-page report written | {seconds:.3f} | s | < 2 | {'met' if seconds < 2 else 'MISSED'} |")
+            print(f"| a finished project's report saved (Results::Save) | {save:.3f} | s | < 2 | "
+                  f"{'met' if save < 2 else 'MISSED'} |")
+            print(f"| twelve pages laid out and written | {seconds['layout']:.3f} | s | | |")
     return 1 if failed else 0
 
 
