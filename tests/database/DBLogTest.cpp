@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 using dbtest::Sql;
 
@@ -116,10 +119,51 @@ TEST_F(DBLogTest, AFailedInsertIsNotLoggedThroughTheSinkAgain)
     EXPECT_EQ(err.find("SQL error"), err.rfind("SQL error")) << err;
     EXPECT_NE(err.find("SQL error"), std::string::npos);
 
+    // The failed record leaves the connection's other writes synced as before.
+    EXPECT_EQ(Text("PRAGMA synchronous"), "2");
+
     Sql("CREATE TABLE log (project_id INTEGER, scenario_id INTEGER, iteration INTEGER, retry_count INTEGER, "
         "timestamp TEXT, level INTEGER, component TEXT, message TEXT)");
     wxLogMessage("kept");
     EXPECT_EQ(Text("SELECT message FROM log"), "kept");
+}
+
+// A record costs no disk flush of its own, yet a process killed right after logging it loses
+// nothing, and every other write of the connection is still synced on its commit.
+TEST(DBLogRecords, AreInTheFileAtOnceWhileOtherWritesStaySynced)
+{
+    const dbtest::TestDatabase db = dbtest::BuildDatabase(dbtest::SchemaOnly);
+    SqlDatabase::Close();
+    int pipefd[2];
+    ASSERT_EQ(pipe(pipefd), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipefd[0]);
+        char ok = 'n';
+        if (SqlDatabase::Open(wxString::FromUTF8(db.path), wxString::FromUTF8(db.key)) == 0) {
+            ActiveSink log;
+            wxLogMessage("last words");
+            if (Text("PRAGMA synchronous") == "2")
+                ok = 'y';
+        }
+        (void)!write(pipefd[1], &ok, 1);
+        for (;;)
+            pause();
+    }
+    close(pipefd[1]);
+    char ok = 0;
+    ASSERT_EQ(read(pipefd[0], &ok, 1), 1);
+    close(pipefd[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(ok, 'y');
+
+    ASSERT_EQ(SqlDatabase::Open(wxString::FromUTF8(db.path), wxString::FromUTF8(db.key)), 0);
+    EXPECT_EQ(Text("SELECT message FROM log"), "last words");
+    SqlDatabase::Close();
 }
 
 TEST_F(DBLogTest, InsertStoresTheTimeOfTheCall)
