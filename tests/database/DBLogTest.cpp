@@ -6,10 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 using dbtest::Sql;
 
@@ -134,32 +131,11 @@ TEST(DBLogRecords, AreInTheFileAtOnceWhileOtherWritesStaySynced)
 {
     const dbtest::TestDatabase db = dbtest::BuildDatabase(dbtest::SchemaOnly);
     SqlDatabase::Close();
-    int pipefd[2];
-    ASSERT_EQ(pipe(pipefd), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(pipefd[0]);
-        char ok = 'n';
-        if (SqlDatabase::Open(wxString::FromUTF8(db.path), wxString::FromUTF8(db.key)) == 0) {
-            ActiveSink log;
-            wxLogMessage("last words");
-            if (Text("PRAGMA synchronous") == "2")
-                ok = 'y';
-        }
-        (void)!write(pipefd[1], &ok, 1);
-        for (;;)
-            pause();
-    }
-    close(pipefd[1]);
-    char ok = 0;
-    ASSERT_EQ(read(pipefd[0], &ok, 1), 1);
-    close(pipefd[0]);
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(ok, 'y');
+    EXPECT_TRUE(dbtest::RunThenKill(db, [] {
+        ActiveSink log;
+        wxLogMessage("last words");
+        return Text("PRAGMA synchronous") == "2";
+    }));
 
     ASSERT_EQ(SqlDatabase::Open(wxString::FromUTF8(db.path), wxString::FromUTF8(db.key)), 0);
     EXPECT_EQ(Text("SELECT message FROM log"), "last words");
