@@ -279,11 +279,19 @@ def follow_simulated_run(build, seconds, idle):
                            start_new_session=True)
     floor_first = Sample(floor.pid)
     first, last = {}, {}
+    # The wake-ups of each half second between two readings of the same start: the mean over
+    # the run says what it costs in all, these say how it is spread (bursts at each step, or
+    # a steady trickle while it waits).
+    intervals = []
     try:
         while time.monotonic() - started < seconds and run.poll() is None:
             for pid in programs_of(host):
                 sample = Sample(pid)
                 if sample.alive and sample.rss_kb > 0:
+                    if pid in last:
+                        before = last[pid]
+                        woken = sum(count - before.threads.get(thread, 0) for thread, count in sample.threads.items())
+                        intervals.append(max(woken, 0) / (sample.time - before.time))
                     first.setdefault(pid, sample)
                     last[pid] = sample
             time.sleep(0.5)
@@ -304,10 +312,18 @@ def follow_simulated_run(build, seconds, idle):
     shutil.rmtree(scratch, ignore_errors=True)
     if not parts:
         return {"finished": finished, "starts": 0}
+    by_thread = {}
+    for part in parts:
+        for name, rate in part["threads"].items():
+            by_thread[name] = by_thread.get(name, 0) + rate * part["seconds"] / wall
+    intervals.sort()
     return {
         "finished": finished,
         "starts": len(first),
         "seconds": wall,
+        "median_wakeups_per_s": intervals[len(intervals) // 2] if intervals else 0.0,
+        "quiet_share": sum(1 for rate in intervals if rate == 0) / len(intervals) if intervals else 0.0,
+        "threads": by_thread,
         "cpu_percent": sum(part["cpu_percent"] * part["seconds"] for part in parts) / wall,
         "wakeups_per_s": sum(part["wakeups_per_s"] * part["seconds"] for part in parts) / wall,
         "hwm_mb": max(part["hwm_mb"] for part in parts),
@@ -430,7 +446,11 @@ def main():
             print("| figure | program | sleep (floor) | unit |\n|---|---|---|---|")
             print(f"| CPU time per wall time | {figures['cpu_percent']:.3f} | {floor['cpu_percent']:.3f} | % of one core |")
             print(f"| wake-ups | {figures['wakeups_per_s']:.2f} | {floor['wakeups_per_s']:.2f} | per s |")
+            print(f"| wake-ups, median half second | {figures['median_wakeups_per_s']:.2f} | | per s |")
+            print(f"| half seconds without a wake-up | {100 * figures['quiet_share']:.0f} | | % |")
             print(f"| resident peak (VmHWM) | {figures['hwm_mb']:.1f} | {floor['hwm_mb']:.1f} | MB |")
+            busiest = sorted(figures["threads"].items(), key=lambda item: -item[1])[:4]
+            print("wake-ups per s by thread: " + ", ".join(f"{name} {rate:.2f}" for name, rate in busiest))
 
     if options.report_time > 0:
         seconds = report_seconds(options.build, options.report_time)
