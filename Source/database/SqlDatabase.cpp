@@ -179,9 +179,12 @@ int SqlDatabase::RunUnsynced(const std::function<int()>& write)
     // The connection's mutex is recursive: the statements that write runs take it again.
     Lock lock(db);
     sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-    const int rc = write();
-    sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    return rc;
+    // Synced again however write ends.
+    struct Resync {
+        sqlite3* db;
+        ~Resync() { sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr); }
+    } resync{db};
+    return write();
 }
 
 int SqlDatabase::Prepare(const wxString& sql, sqlite3_stmt*& stmt)
