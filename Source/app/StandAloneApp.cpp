@@ -694,13 +694,6 @@ void StandAloneApp::OnStart(wxCommandEvent&)
     Project::SetBatteryStart(project, wxDateTime());
     Project::SetBatteryTest(project, batteryRun);
     State::SetInt("project_id", project);
-    // The auto-start value names the program itself, quoted as a command line. It is in place
-    // before the run marks itself under way: a machine that goes down from here on starts the
-    // program again, which then ends the run it finds, through the error clean-up when it
-    // had begun; one that went down before leaves no trace of a run.
-    const wxString command = "\"" + GetExecutableFullPath() + "\"";
-    WriteRegistryString(RunKey, RunValueName, command);
-    State::SetStatus(RunStatusUnknown);
     Settings::CopyDefaultsToProject(project);
     Sysconfig::CopyTemplateToProject(project);
     if (logTarget_ != nullptr)
@@ -746,6 +739,15 @@ void StandAloneApp::OnStart(wxCommandEvent&)
     Settings::SetInt("total_scripts", TotalScripts(runs, scripts), project);
     State::SetInt("script_count", 0);
     State::SetInt("first_run", 1);
+
+    // The run marks itself under way only once its project is whole, and its auto-start value
+    // (the program itself, quoted as a command line) is in place just before: a machine that
+    // goes down from here on starts the program again, which ends the run through the error
+    // clean-up; one that went down earlier leaves no run to resume (the half-made project is
+    // never the run's), rather than a run resumed without its name and settings.
+    const wxString command = "\"" + GetExecutableFullPath() + "\"";
+    WriteRegistryString(RunKey, RunValueName, command);
+    State::SetStatus(RunStatusUnknown);
 
     if (BeginRun())
         wxLogStatus("%s: Controller started successfully", "StandAloneApp::OnStart");
