@@ -76,6 +76,36 @@ TEST(Calibrate, PrintsEveryOperationsMedianAndSpread)
     EXPECT_TRUE(fs::is_empty(std::getenv("TMPDIR")));
 }
 
+TEST(Calibrate, MeasuresOneScenarioAndKeepsItsTimingsInOrder)
+{
+    // What scripts/repeat.sh compares: two runs of one scenario, each run's timings in order.
+    SetLoad("0.05");
+    const std::string times = testsupport::MakeTempDir("times") + "/times";
+    const auto run = Calibrate({"--runs", "2", "--scenario", "Creativity", "--times", times, testsupport::InstallDir()});
+    ASSERT_EQ(run.status.Code(), 0) << wltest::Describe(run);
+    const std::vector<int> expected = wltest::ScenarioOpids(workload::ScenarioId::Creativity);
+    std::istringstream rows(run.output);
+    std::string line;
+    std::getline(rows, line);
+    std::vector<int> opids;
+    for (int opid = 0; rows >> opid && std::getline(rows, line);)
+        opids.push_back(opid);
+    EXPECT_EQ(opids, expected) << run.output;
+
+    std::istringstream logged(testsupport::ReadFile(times));
+    std::vector<int> order;
+    std::string word;
+    long milliseconds = 0;
+    for (int opid = 0; logged >> word >> opid >> milliseconds;) {
+        EXPECT_EQ(word, "time");
+        EXPECT_GT(milliseconds, 0);
+        order.push_back(opid);
+    }
+    std::vector<int> twice = expected;
+    twice.insert(twice.end(), expected.begin(), expected.end());
+    EXPECT_EQ(order, twice) << "each run's operations, the first run's first";
+}
+
 TEST(Calibrate, RefusesABusyMachineAndWrongArguments)
 {
     const std::string install = testsupport::InstallDir();
@@ -92,6 +122,7 @@ TEST(Calibrate, RefusesABusyMachineAndWrongArguments)
         {"0.05", {"--runs", "0", install}, 2, "--runs takes a whole number from 1"},
         {"0.05", {"--runs", "2"}, 2, "usage: calibrate.sh"},
         {"0.05", {bare}, 2, "is no assembled install folder"},
+        {"0.05", {"--scenario", "Games", install}, 2, "--scenario takes Productivity, Creativity or Responsiveness"},
     };
     for (const Case& c : cases) {
         SetLoad(c.load);
