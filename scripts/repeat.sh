@@ -74,7 +74,8 @@ for ((p = 1; p <= pairs; p++)); do
         "${pin[@]}" /bin/sh "$here/tools/workloads/calibrate.sh" --runs 2 --busy-ok --scenario "$s" \
             --times "$work/times.$p.$s" "$install" > "$work/table.$p.$s" 2> "$work/errors" ||
             { cat "$work/errors" >&2; exit 1; }
-        grep WARNING "$work/errors" >> "$work/warnings" || :
+        # The load lines say how busy the machine was; other warnings (work not at full size) count.
+        grep WARNING "$work/errors" | grep -v 'the machine is not idle' >> "$work/warnings" || :
         echo "pair $p, $s: load average $before before, $(load) after"
     done
 done
@@ -112,7 +113,7 @@ awk -v pairs="$pairs" '
         close("sort -n")
     }' "$work/names" "$work/pairs"
 echo "spread = |first - second| / mean of the two runs; * = above 2 % in every pair"
-# calibrate.sh's warnings (a busy machine, work not at full size), once each, below the table.
+# calibrate.sh's other warnings, once each, below the table.
 if [ -s "$work/warnings" ]; then
     sort -u "$work/warnings" | sed 's/^calibrate.sh: /repeat.sh: /' >&2
 fi

@@ -108,7 +108,9 @@ fi
 work=$(mktemp -d)  # private (0700): the decrypted workload files live there
 trap 'rm -rf "$work"' EXIT
 trap 'exit 130' INT TERM
-cp -a "$install" "$work/install"
+# Its contents: an install that is a symbolic link must not be decrypted in place.
+mkdir "$work/install"
+cp -a "$install/." "$work/install"
 rm -rf "$work/install/Work"
 mkdir "$work/host"
 
