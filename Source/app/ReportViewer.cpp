@@ -1,9 +1,7 @@
 #include "app/ReportViewer.h"
 
-#include "common/SystemUtils.h"
 #include "database/Language.h"
 #include "database/Project.h"
-#include "platform/UserFolders.h"
 #include "results/ResultsSave.h"
 
 #include <wx/filename.h>
@@ -22,17 +20,6 @@ ReportViewer::ReportViewer(DocumentOpener opener, Notice notice)
 {
 }
 
-wxString ReportViewer::ReportPath(int32_t projectId)
-{
-    // A project whose name an earlier project had got another file name: the one the save chose.
-    const wxString saved = Results::GetReportFile(projectId);
-    if (!saved.empty())
-        return saved;
-    const wxString desktop = wxString::FromUTF8(platform::UserFolders::InvokingUserDesktop().desktop);
-    return desktop + wxFILE_SEP_PATH + "Results" + wxFILE_SEP_PATH
-           + RemoveForbiddenChars(Project::GetName(projectId)) + ".pdf";
-}
-
 bool ReportViewer::ViewNewest()
 {
     const int32_t projectId = Project::GetMaxId();
@@ -41,14 +28,17 @@ bool ReportViewer::ViewNewest()
             notice_("No project available", "Error");
         return false;
     }
-    wxString report = ReportPath(projectId);
-    if (!wxFileName::FileExists(report)) {
+    // Only the file this project's own save chose is its report: a file of the same name may be
+    // an earlier project's. A project with none yet gets it written first.
+    wxString report = Results::GetReportFile(projectId);
+    if (report.empty() || !wxFileName::FileExists(report)) {
         Results::Save(projectId, Language::GetLanguage());
-        const wxString saved = Results::GetReportFile(projectId);
-        if (!saved.empty())
-            report = saved;
-        if (!wxFileName::FileExists(report))
-            wxLogWarning("%s: the report %s could not be written", "ReportViewer::ViewNewest", report);
+        report = Results::GetReportFile(projectId);
+        if (report.empty() || !wxFileName::FileExists(report)) {
+            wxLogWarning("%s: the report of project %d could not be written", "ReportViewer::ViewNewest",
+                         static_cast<int>(projectId));
+            return false;
+        }
     }
     return opener_.Open(report);
 }

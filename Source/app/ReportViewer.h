@@ -25,10 +25,6 @@ public:
     /// True when the viewer was started.
     bool ViewNewest();
 
-    /// Where the project's report is: the file its last save stored, else Results/<name>.pdf
-    /// on the user's desktop (the name without the characters a file name must not hold).
-    static wxString ReportPath(int32_t projectId);
-
 private:
     DocumentOpener opener_;
     Notice notice_;

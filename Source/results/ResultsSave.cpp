@@ -50,9 +50,18 @@ void GiveTo(const platform::UserFolders::DesktopOwner& owner, const wxString& pa
 
 }  // namespace
 
+wxString ReportBaseName(const wxString& projectName)
+{
+    // A leading dot would hide the report from the person looking for it on their desktop, and
+    // a name with nothing left still needs a visible file name.
+    wxString base = RemoveForbiddenChars(projectName);
+    base.erase(0, base.find_first_not_of('.'));
+    return base.empty() ? wxString("report") : LimitBase(base);
+}
+
 wxFileName ChooseReportFile(const wxString& folder, const wxString& projectName)
 {
-    const wxString base = LimitBase(RemoveForbiddenChars(projectName));
+    const wxString base = ReportBaseName(projectName);
     wxString path = folder + wxFILE_SEP_PATH + base + ".pdf";
     for (int counter = 1; Exists(path); ++counter)
         path = folder + wxFILE_SEP_PATH + wxString::Format("%s_%02d", base, counter) + ".pdf";

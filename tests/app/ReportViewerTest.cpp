@@ -73,18 +73,17 @@ TEST_F(ReportViewerTest, MissingReportIsWrittenFirstThenOpened)
 
 TEST_F(ReportViewerTest, ReportOfTheNewestProjectIsTheFileItsSaveChose)
 {
-    // Project 2 repeats project 1's name; its save had to take the next name.
-    dbtest::Sql("INSERT INTO project (id, name) VALUES (1, 'Run'), (2, 'Run')");
-    const std::string older = testsupport::WriteFile(ResultsFolder() + "/Run.pdf", "older");
-    const std::string newer = testsupport::WriteFile(ResultsFolder() + "/Run_01.pdf", "newer");
-    EXPECT_EQ(older, ReportViewer::ReportPath(2).utf8_string());
-    dbtest::Sql("INSERT INTO settings (project_id, name, value, defvalue) VALUES (2, 'report_file', '" + newer + "', '')");
-    EXPECT_EQ(newer, ReportViewer::ReportPath(2).utf8_string());
-
+    // An earlier project of the same name left its report under the plain name: the newest
+    // project's own is written beside it and opened, never the earlier one.
+    resultstest::StoreProject();
+    const std::string older = testsupport::WriteFile(ResultsFolder() + "/R&D 1.pdf", "older project's report");
     Recorder recorder;
     ASSERT_TRUE(recorder.Viewer().ViewNewest());
+    const std::string own = ResultsFolder() + "/R&D 1_01.pdf";
     ASSERT_EQ(1u, recorder.started.size());
-    EXPECT_EQ(newer, recorder.started[0].back());
+    EXPECT_EQ(own, recorder.started[0].back());
+    EXPECT_TRUE(fs::is_regular_file(own));
+    EXPECT_EQ("older project's report", testsupport::ReadFile(older));
 }
 
 TEST(DocumentOpener, CommandsAndRefusals)

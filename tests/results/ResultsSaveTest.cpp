@@ -57,8 +57,11 @@ TEST(ReportName, FirstFreeNameWinsAndAnyEntryCountsAsTaken)
         {"Run", {"Run.pdf", "Run_02.pdf"}, false, "Run_01.pdf"},
         {"Run", {"Run.pdf"}, true, "Run_01.pdf"},
         {"a/b:c", {}, false, "abc.pdf"},
-        {"*?\\/:\"<>|", {}, false, ".pdf"},
-        {"*?", {".pdf"}, false, "_01.pdf"},
+        // Nothing visible left, or a leading dot that would hide the report.
+        {"*?\\/:\"<>|", {}, false, "report.pdf"},
+        {"*?", {"report.pdf"}, false, "report_01.pdf"},
+        {"../.x", {}, false, "x.pdf"},
+        {"..", {}, false, "report.pdf"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
