@@ -7,7 +7,9 @@
 # pinned to one processor (the least busy one over a two-second sample, or --cpu N; --cpu none
 # leaves it to the scheduler), and the load average is printed before and after each pair.
 #
-#   scripts/repeat.sh [--build DIR] [--scenario NAME|all] [--pairs K] [--cpu N|auto|none]
+#   scripts/repeat.sh [--build DIR] [--scenario NAME|all] [--pairs K] [--cpu N|auto|none] [--keep DIR]
+#
+# --keep DIR keeps each run's timings there (times.<pair>.<scenario>, "time <opid> <ms>" lines).
 #
 # Build first: cmake --build build --target install_folder
 set -euo pipefail
@@ -15,7 +17,7 @@ export LC_ALL=C
 here="$(cd "$(dirname "$0")/.." && pwd)"
 
 usage() {
-    echo "usage: repeat.sh [--build DIR] [--scenario Productivity|Creativity|Responsiveness|all] [--pairs K] [--cpu N|auto|none]" >&2
+    echo "usage: repeat.sh [--build DIR] [--scenario Productivity|Creativity|Responsiveness|all] [--pairs K] [--cpu N|auto|none] [--keep DIR]" >&2
     exit 2
 }
 
@@ -23,12 +25,14 @@ build=build
 scenario=all
 pairs=3
 cpu=auto
+keep=
 while [ $# -gt 0 ]; do
     case $1 in
     --build) [ $# -ge 2 ] || usage; build=$2; shift 2 ;;
     --scenario) [ $# -ge 2 ] || usage; scenario=$2; shift 2 ;;
     --pairs) [ $# -ge 2 ] || usage; pairs=$2; shift 2 ;;
     --cpu) [ $# -ge 2 ] || usage; cpu=$2; shift 2 ;;
+    --keep) [ $# -ge 2 ] || usage; keep=$2; shift 2 ;;
     *) usage ;;
     esac
 done
@@ -113,6 +117,10 @@ awk -v pairs="$pairs" '
         close("sort -n")
     }' "$work/names" "$work/pairs"
 echo "spread = |first - second| / mean of the two runs; * = above 2 % in every pair"
+if [ -n "$keep" ]; then
+    mkdir -p "$keep"
+    cp "$work"/times.* "$keep"/
+fi
 # calibrate.sh's other warnings, once each, below the table.
 if [ -s "$work/warnings" ]; then
     sort -u "$work/warnings" | sed 's/^calibrate.sh: /repeat.sh: /' >&2
