@@ -5,9 +5,9 @@
 #include "controller/StaticTextSize.h"
 
 #include <wx/button.h>
+#include <wx/generic/stattextg.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
-#include <wx/stattext.h>
 
 namespace {
 
@@ -34,7 +34,12 @@ CountdownDialog::CountdownDialog(wxWindow* parent, const wxString& title, const 
 {
     SetIcon(DialogImages::AppIcon());
 
-    m_text = new wxStaticText(this, wxID_ANY, "blank blank", wxDefaultPosition, wxDefaultSize, 0, "staticText");
+    // Drawn by us rather than by a toolkit label: a new text in a toolkit label lays the whole
+    // window out again, and that asks the display for the window's monitor, place and work
+    // area, five round trips each second for as long as the countdown lasts. This one only
+    // paints its text anew; the window is fitted again when the text's size changes.
+    m_text = new wxGenericStaticText(this, wxID_ANY, "blank blank", wxDefaultPosition, wxDefaultSize,
+                                     wxST_NO_AUTORESIZE, "staticText");
     m_text->Wrap(m_wrapWidth);
     m_text->SetFont(look.font);
     auto* icon = new wxStaticBitmap(this, wxID_ANY, look.icon, wxDefaultPosition, wxDefaultSize, 0, "staticBitmap");
@@ -74,10 +79,14 @@ void CountdownDialog::UpdateMessage()
     m_text->SetLabel(CountdownText(m_message, m_action, m_remaining));
     m_text->Wrap(m_wrapWidth);
     // A tick that leaves the text's size as it was keeps the window's: fitting the window
-    // again asks the display for its work area and geometry, dozens of wake-ups each second
-    // for as long as the countdown lasts.
+    // again asks the display for its work area and geometry.
     if (StaticTextSize::Fit(m_text) != before)
         Fit();
+}
+
+wxStaticTextBase* CountdownDialog::MessageText() const
+{
+    return m_text;
 }
 
 int CountdownDialog::ShowModal()

@@ -6,7 +6,8 @@
 #include <memory>
 
 class wxButton;
-class wxStaticText;
+class wxGenericStaticText;
+class wxStaticTextBase;
 
 /// A modal dialog with an icon, a message followed by a countdown line ("<action> in N
 /// seconds") and two buttons (6000 answers 5100, 6001 answers 5101). When nobody answers, the
@@ -41,7 +42,7 @@ public:
 
     int GetRemaining() const { return m_remaining; }
     bool IsCounting() const { return m_timer != nullptr; }
-    wxStaticText* MessageText() const { return m_text; }
+    wxStaticTextBase* MessageText() const;
 
 protected:
     CountdownDialog(wxWindow* parent, const wxString& title, const wxString& message, int seconds, int step,
@@ -64,7 +65,7 @@ private:
     int m_wrapWidth = 500;
     int m_codeAtZero;
     int m_focusId;
-    wxStaticText* m_text = nullptr;
+    wxGenericStaticText* m_text = nullptr;
     std::unique_ptr<wxTimer> m_timer;
 
     wxDECLARE_EVENT_TABLE();

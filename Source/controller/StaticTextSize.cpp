@@ -3,7 +3,7 @@
 #include <wx/dcclient.h>
 #include <wx/stattext.h>
 
-wxSize StaticTextSize::Fit(wxStaticText* label)
+wxSize StaticTextSize::Fit(wxStaticTextBase* label)
 {
     wxClientDC dc(label);
     dc.SetFont(label->GetFont());

@@ -2,7 +2,7 @@
 
 #include <wx/gdicmn.h>
 
-class wxStaticText;
+class wxStaticTextBase;
 
 /// GTK measures a label with the font it had when it was first styled, so a label whose font
 /// or text changed may report a best size too small for what it shows. This sets the label's
@@ -10,5 +10,5 @@ class wxStaticText;
 class StaticTextSize {
 public:
     /// Sets and answers the label's minimum size.
-    static wxSize Fit(wxStaticText* label);
+    static wxSize Fit(wxStaticTextBase* label);
 };

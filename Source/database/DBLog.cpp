@@ -1,6 +1,7 @@
 #include "database/DBLog.h"
 
 #include "database/Scriptlog.h"
+#include "database/SqlDatabase.h"
 
 #include <wx/datetime.h>
 
@@ -44,6 +45,11 @@ void DBLog::DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecord
     }
     // A record made without the toolkit's logging functions may carry no time of its own.
     const wxDateTime time = info.timestampMS ? wxDateTime(wxLongLong(info.timestampMS)) : wxDateTime::Now();
-    Scriptlog::Insert(msg, static_cast<int32_t>(level), time, context.component, context.projectId,
-                      context.scenarioId, context.iteration, context.retryCount);
+    // A run logs hundreds of records at each step; a disk flush for each was most of what the
+    // program woke for while a run went. A record is in the file when the insert returns, and
+    // on the disk with the next measurement or state the run stores, each of which is synced.
+    SqlDatabase::RunUnsynced([&] {
+        return Scriptlog::Insert(msg, static_cast<int32_t>(level), time, context.component, context.projectId,
+                                 context.scenarioId, context.iteration, context.retryCount);
+    });
 }

@@ -171,6 +171,22 @@ int SqlDatabase::Exec(const wxString& sql, SqlRowCallback callback, void* contex
     return rc;
 }
 
+int SqlDatabase::RunUnsynced(const std::function<int()>& write)
+{
+    sqlite3* db = Handle();
+    if (!db)
+        return write();
+    // The connection's mutex is recursive: the statements that write runs take it again.
+    Lock lock(db);
+    sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    // Synced again however write ends.
+    struct Resync {
+        sqlite3* db;
+        ~Resync() { sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr); }
+    } resync{db};
+    return write();
+}
+
 int SqlDatabase::Prepare(const wxString& sql, sqlite3_stmt*& stmt)
 {
     sqlite3* db = Handle();

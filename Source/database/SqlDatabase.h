@@ -4,6 +4,7 @@
 
 #include <wx/string.h>
 
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -16,7 +17,7 @@ struct sqlite3_stmt;
 /// The file is keyed with a raw 256-bit key (64 hexadecimal digits, from the install's key
 /// file); a file that the key does not open is an error. Writes are durable when the statement
 /// returns: the connection uses a write-ahead journal that is synced on every commit, because a
-/// battery run ends with the machine losing power.
+/// battery run ends with the machine losing power (RunUnsynced excepted).
 ///
 /// Table classes never paste values into SQL: they run fixed statements through SqlStatement
 /// (SqlStatement.h), which binds every value. Exec remains for fixed SQL text (schema, seed,
@@ -60,6 +61,13 @@ public:
 
     /// The library's text for the connection's last error; empty when none is open.
     static wxString GetErrorMessage();
+
+    /// Runs write, whose statements commit without a sync of their own, and answers its result.
+    /// Their rows are in the file when a statement returns (a killed process loses none); they
+    /// reach the disk with the next synced commit, so only a power cut before that can lose
+    /// them. For rows worth less than a disk flush each: the log's records. Other threads'
+    /// statements wait meanwhile, so theirs stay synced.
+    static int RunUnsynced(const std::function<int()>& write);
 
 private:
     friend class SqlStatement;

@@ -116,10 +116,30 @@ TEST_F(DBLogTest, AFailedInsertIsNotLoggedThroughTheSinkAgain)
     EXPECT_EQ(err.find("SQL error"), err.rfind("SQL error")) << err;
     EXPECT_NE(err.find("SQL error"), std::string::npos);
 
+    // The failed record leaves the connection's other writes synced as before.
+    EXPECT_EQ(Text("PRAGMA synchronous"), "2");
+
     Sql("CREATE TABLE log (project_id INTEGER, scenario_id INTEGER, iteration INTEGER, retry_count INTEGER, "
         "timestamp TEXT, level INTEGER, component TEXT, message TEXT)");
     wxLogMessage("kept");
     EXPECT_EQ(Text("SELECT message FROM log"), "kept");
+}
+
+// A record costs no disk flush of its own, yet a process killed right after logging it loses
+// nothing, and every other write of the connection is still synced on its commit.
+TEST(DBLogRecords, AreInTheFileAtOnceWhileOtherWritesStaySynced)
+{
+    const dbtest::TestDatabase db = dbtest::BuildDatabase(dbtest::SchemaOnly);
+    SqlDatabase::Close();
+    EXPECT_TRUE(dbtest::RunThenKill(db, [] {
+        ActiveSink log;
+        wxLogMessage("last words");
+        return Text("PRAGMA synchronous") == "2";
+    }));
+
+    ASSERT_EQ(SqlDatabase::Open(wxString::FromUTF8(db.path), wxString::FromUTF8(db.key)), 0);
+    EXPECT_EQ(Text("SELECT message FROM log"), "last words");
+    SqlDatabase::Close();
 }
 
 TEST_F(DBLogTest, InsertStoresTheTimeOfTheCall)

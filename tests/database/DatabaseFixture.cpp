@@ -4,6 +4,9 @@
 #include "support/TestSupport.h"
 
 #include <openssl/rand.h>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace dbtest {
 
@@ -57,6 +60,34 @@ void Sql(const std::string& sql)
 {
     EXPECT_EQ(SqlDatabase::Exec(wxString::FromUTF8(sql), nullptr, nullptr), 0)
         << sql << ": " << SqlDatabase::GetErrorMessage().utf8_string();
+}
+
+bool RunThenKill(const TestDatabase& db, const std::function<bool()>& work)
+{
+    int pipefd[2];
+    if (pipe(pipefd) != 0)
+        return false;
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        close(pipefd[0]);
+        const char ok =
+            SqlDatabase::Open(wxString::FromUTF8(db.path), wxString::FromUTF8(db.key)) == 0 && work() ? 'y' : 'n';
+        // Report, then wait to be killed with the connection still open.
+        (void)!write(pipefd[1], &ok, 1);
+        for (;;)
+            pause();
+    }
+    close(pipefd[1]);
+    char ok = 0;
+    const bool reported = read(pipefd[0], &ok, 1) == 1;
+    close(pipefd[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    return reported && ok == 'y';
 }
 
 }  // namespace dbtest

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace dbtest {
@@ -43,6 +44,11 @@ TestDatabase BuildDatabase(Content content = WithSeed, const std::string& extraS
 
 /// Runs fixed SQL on the open database and expects it to succeed.
 void Sql(const std::string& sql);
+
+/// Runs work in a child process with the database at db opened there (none is open in this
+/// process on entry), then kills the child with SIGKILL while its connection is still open.
+/// True when the child opened the database and work answered true.
+bool RunThenKill(const TestDatabase& db, const std::function<bool()>& work);
 
 /// A fixture whose tests start with an open, seeded database.
 class SeededDatabase : public ::testing::Test {

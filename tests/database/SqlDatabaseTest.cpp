@@ -301,30 +301,9 @@ TEST(SqlDatabase, CommittedRowSurvivesTheProcessBeingKilled)
     const dbtest::TestDatabase db = BuildDatabase(dbtest::SchemaOnly);
     SqlDatabase::Close();
 
-    int pipefd[2];
-    ASSERT_EQ(pipe(pipefd), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(pipefd[0]);
-        char ok = 'n';
-        if (SqlDatabase::Open(W(db.path), W(db.key)) == 0 &&
-            SqlStatement::Exec("INSERT INTO log (project_id, message) VALUES (?1, ?2)", {9, "last words"}) == 0)
-            ok = 'y';
-        // Report, then wait to be killed with the connection still open.
-        (void)!write(pipefd[1], &ok, 1);
-        for (;;)
-            pause();
-    }
-    close(pipefd[1]);
-    char ok = 0;
-    ASSERT_EQ(read(pipefd[0], &ok, 1), 1);
-    close(pipefd[0]);
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    ASSERT_EQ(ok, 'y');
+    ASSERT_TRUE(dbtest::RunThenKill(db, [] {
+        return SqlStatement::Exec("INSERT INTO log (project_id, message) VALUES (?1, ?2)", {9, "last words"}) == 0;
+    }));
 
     ASSERT_EQ(SqlDatabase::Open(W(db.path), W(db.key)), 0);
     wxString message;

@@ -6,7 +6,8 @@ side by side with an idle `sleep` process measured over the same interval (the f
 Figures: CPU time per second of wall time (the program's own threads, its children not
 counted), wake-ups per second (voluntary context switches of all its threads), resident memory
 (VmRSS at the end of the interval, VmHWM), the start-up time to the main window, and the time
-to write a twelve-page report (the report benchmark's mean, when it is built).
+to write the report (the report benchmark's means: the whole save of a finished project, and
+the layout of twelve pages).
 
 Run it through scripts/cost.sh, which provides a virtual display when there is none.
 """
@@ -278,11 +279,19 @@ def follow_simulated_run(build, seconds, idle):
                            start_new_session=True)
     floor_first = Sample(floor.pid)
     first, last = {}, {}
+    # The wake-ups of each half second between two readings of the same start: the mean over
+    # the run says what it costs in all, these say how it is spread (bursts at each step, or
+    # a steady trickle while it waits).
+    intervals = []
     try:
         while time.monotonic() - started < seconds and run.poll() is None:
             for pid in programs_of(host):
                 sample = Sample(pid)
                 if sample.alive and sample.rss_kb > 0:
+                    if pid in last:
+                        before = last[pid]
+                        woken = sum(count - before.threads.get(thread, 0) for thread, count in sample.threads.items())
+                        intervals.append(max(woken, 0) / (sample.time - before.time))
                     first.setdefault(pid, sample)
                     last[pid] = sample
             time.sleep(0.5)
@@ -303,10 +312,18 @@ def follow_simulated_run(build, seconds, idle):
     shutil.rmtree(scratch, ignore_errors=True)
     if not parts:
         return {"finished": finished, "starts": 0}
+    by_thread = {}
+    for part in parts:
+        for name, rate in part["threads"].items():
+            by_thread[name] = by_thread.get(name, 0) + rate * part["seconds"] / wall
+    intervals.sort()
     return {
         "finished": finished,
         "starts": len(first),
         "seconds": wall,
+        "median_wakeups_per_s": intervals[len(intervals) // 2] if intervals else 0.0,
+        "quiet_share": sum(1 for rate in intervals if rate == 0) / len(intervals) if intervals else 0.0,
+        "threads": by_thread,
         "cpu_percent": sum(part["cpu_percent"] * part["seconds"] for part in parts) / wall,
         "wakeups_per_s": sum(part["wakeups_per_s"] * part["seconds"] for part in parts) / wall,
         "hwm_mb": max(part["hwm_mb"] for part in parts),
@@ -315,16 +332,23 @@ def follow_simulated_run(build, seconds, idle):
 
 
 def report_seconds(build, min_time):
-    """The report benchmark's mean time to write one report; None when it is not built or fails."""
+    """The report benchmark's mean time per case in seconds, by case name ("layout": twelve
+    pages laid out and written; "save": Results::Save on a finished project, all that the end
+    of a run does); None when it is not built or fails."""
     program = os.path.join(build, "tests", "results", "benchmark", "report_benchmark")
     if not os.access(program, os.X_OK):
         return None
     result = subprocess.run([program, "--benchmark_format=json", f"--benchmark_min_time={min_time}"],
                             capture_output=True, text=True)
+    names = {"TwelvePageReportWithTwoCharts": "layout", "SaveFinishedProject": "save"}
     try:
-        runs = json.loads(result.stdout)["benchmarks"]
-        times = [run["real_time"] for run in runs if run.get("run_type", "iteration") == "iteration"]
-        return sum(times) / len(times) / 1000.0 if times else None
+        times = {}
+        for run in json.loads(result.stdout)["benchmarks"]:
+            name = names.get(run["name"].split("/")[0])
+            if name and run.get("run_type", "iteration") == "iteration" and not run.get("error_occurred"):
+                times.setdefault(name, []).append(run["real_time"] / 1000.0)
+        seconds = {name: sum(values) / len(values) for name, values in times.items()}
+        return seconds if len(seconds) == len(names) else None
     except (ValueError, KeyError):
         return None
 
@@ -422,7 +446,11 @@ def main():
             print("| figure | program | sleep (floor) | unit |\n|---|---|---|---|")
             print(f"| CPU time per wall time | {figures['cpu_percent']:.3f} | {floor['cpu_percent']:.3f} | % of one core |")
             print(f"| wake-ups | {figures['wakeups_per_s']:.2f} | {floor['wakeups_per_s']:.2f} | per s |")
+            print(f"| wake-ups, median half second | {figures['median_wakeups_per_s']:.2f} | | per s |")
+            print(f"| half seconds without a wake-up | {100 * figures['quiet_share']:.0f} | | % |")
             print(f"| resident peak (VmHWM) | {figures['hwm_mb']:.1f} | {floor['hwm_mb']:.1f} | MB |")
+            busiest = sorted(figures["threads"].items(), key=lambda item: -item[1])[:4]
+            print("wake-ups per s by thread: " + ", ".join(f"{name} {rate:.2f}" for name, rate in busiest))
 
     if options.report_time > 0:
         seconds = report_seconds(options.build, options.report_time)
@@ -432,8 +460,11 @@ def main():
                   "(cmake --build build --target report_benchmark)")
             failed = True
         else:
+            save = seconds["save"]
             print("| figure | value | unit | goal | |\n|---|---|---|---|---|")
-            print(f"| twelve-page report written | {seconds:.3f} | s | < 2 | {'met' if seconds < 2 else 'MISSED'} |")
+            print(f"| a finished project's report saved (Results::Save) | {save:.3f} | s | < 2 | "
+                  f"{'met' if save < 2 else 'MISSED'} |")
+            print(f"| twelve pages laid out and written | {seconds['layout']:.3f} | s | | |")
     return 1 if failed else 0
 
 

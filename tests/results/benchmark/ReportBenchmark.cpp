@@ -1,19 +1,25 @@
-// How long a report takes to write: twelve framed pages with two battery charts, encrypted,
-// with the results attachment, saved. The report is written once at the end of a run; it
-// should take well under two seconds.
+// How long a report takes to write. The layout alone: twelve framed pages with two battery
+// charts, encrypted, with the results attachment, saved. And the whole of what the end of a
+// run does: Results::Save on a finished project (the results document built from the
+// database and signed, the report's pages and charts, the attachment, the encryption, the
+// file on the desktop). The report is written once at the end of a run; it should take well
+// under two seconds.
 
 #include "DatabaseFixture.h"
 #include "ReportSample.h"
+#include "ResultsProject.h"
 
 #include "database/Measure.h"
 #include "results/PdfDoc.h"
 #include "results/ReportCharts.h"
+#include "results/ResultsSave.h"
 #include "support/TestSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/filefn.h>
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,8 +32,20 @@ namespace {
 // The benchmark's private folder (host, install copy, reports), made in main().
 std::string g_scratch;
 
+// Each case opens a database of its own, built before its timing starts.
+void OpenNewDatabase()
+{
+    SqlDatabase::Close();
+    dbtest::BuildDatabase();
+}
+
 void TwelvePageReportWithTwoCharts(benchmark::State& state)
 {
+    OpenNewDatabase();
+    // Six hours of samples in five iterations.
+    const wxDateTime start(1, wxDateTime::Mar, 2026, 9, 0, 0);
+    for (int i = 0; i < 360; ++i)
+        Measure::InsertBattery(1, 1 + i % 3, 1 + i / 72, start + wxTimeSpan::Minutes(i), 1.0 - i / 400.0);
     const std::string xml = testsupport::WriteFile(g_scratch + "/results.xml",
                                                    std::string(20000, 'x').insert(0, "<results>") + "</results>\n");
     int n = 0;
@@ -50,6 +68,33 @@ void TwelvePageReportWithTwoCharts(benchmark::State& state)
 }
 BENCHMARK(TwelvePageReportWithTwoCharts)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+// The finished project of the results tests (two scenarios, three iterations, every kind of
+// score, a system description), with a battery sample each minute of its ten hours as a
+// battery run records them. Each save writes the report under the project's plain name, which
+// the one before freed.
+void SaveFinishedProject(benchmark::State& state)
+{
+    OpenNewDatabase();
+    resultstest::StoreProject();
+    const wxDateTime start(1, wxDateTime::Mar, 2026, 9, 0, 0);
+    for (int minute = 1; minute < 600; ++minute) {
+        if (minute == 180 || minute == 360)
+            continue;  // the project's own samples
+        Measure::InsertBattery(1, 1 + (minute / 60) % 2, 1 + minute / 200, start + wxTimeSpan::Minutes(minute),
+                               1.0 - minute / 632.0);
+    }
+    for (auto _ : state) {
+        if (!Results::Save(1, "english")) {
+            state.SkipWithError("the report was not saved");
+            break;
+        }
+        state.PauseTiming();
+        wxRemoveFile(Results::GetReportFile(1));
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(SaveFinishedProject)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -70,12 +115,10 @@ int main(int argc, char** argv)
     {
         wxInitializer wx;
         wxInitAllImageHandlers();
-        dbtest::BuildDatabase();
-        // Six hours of samples in five iterations.
-        const wxDateTime start(1, wxDateTime::Mar, 2026, 9, 0, 0);
-        for (int i = 0; i < 360; ++i)
-            Measure::InsertBattery(1, 1 + i % 3, 1 + i / 72, start + wxTimeSpan::Minutes(i), 1.0 - i / 400.0);
+        // The save's status lines would drown the table; its warnings and errors still show.
+        wxLog::SetLogLevel(wxLOG_Warning);
         benchmark::RunSpecifiedBenchmarks();
+        SqlDatabase::Close();
     }
     benchmark::Shutdown();
     std::error_code ec;
