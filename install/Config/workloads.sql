@@ -22,7 +22,10 @@ INSERT INTO scenario_script (id, scenario_id, script_type, executable, name, pau
 -- geometric mean over every operation. The abbreviation is the operation's name in the
 -- programs (tools/workloads/shared/Opids.h). The calibration values are the median durations
 -- in ms of five runs on the calibration machine, idle but for the workloads, at full size
--- (tools/workloads/calibrate.sh): that machine scores 1000 in every scenario.
+-- (tools/workloads/calibrate.sh): that machine scores 1000 in every scenario. Where an
+-- operation was given more work to time it steadily (scripts/repeat.sh), its value is the old one
+-- times the ratio of the new work's time to the old work's, both measured alternately on one
+-- machine: 'Sort and save' sorts and saves four orders instead of one, 3.9 times the time.
 INSERT INTO scenario (id, scenario_id, subscenario_id, name, abbr, calibration, coefficient, energy_cal,
                       opcount, timeout, enabled, use_overall) VALUES
   (101, 1, 1, 'Document layout', 'prod.doc.layout', 233, 1.0, NULL, 1, NULL, 1, 1),
@@ -30,7 +33,7 @@ INSERT INTO scenario (id, scenario_id, subscenario_id, name, abbr, calibration, 
   (103, 1, 3, 'PDF export', 'prod.doc.export', 230, 1.0, NULL, 1, NULL, 1, 1),
   (111, 1, 4, 'Workbook open', 'prod.sheet.open', 682, 1.0, NULL, 1, NULL, 1, 1),
   (112, 1, 5, 'Workbook recalculation', 'prod.sheet.recalc', 1151, 1.0, NULL, 1, NULL, 1, 1),
-  (113, 1, 6, 'Sort and save', 'prod.sheet.sort', 59, 1.0, NULL, 1, NULL, 1, 1),
+  (113, 1, 6, 'Sort and save', 'prod.sheet.sort', 230, 1.0, NULL, 1, NULL, 1, 1),
   (121, 1, 7, 'Mailbox open', 'prod.mail.open', 249, 1.0, NULL, 1, NULL, 1, 1),
   (122, 1, 8, 'Mail search', 'prod.mail.search', 155, 1.0, NULL, 1, NULL, 1, 1),
   (123, 1, 9, 'Mail archive', 'prod.mail.archive', 1595, 1.0, NULL, 1, NULL, 1, 1),

@@ -1,5 +1,5 @@
-// The calibration script on the assembled install, tiny (the test's host folder lets the scale
-// switch count), and the decrypt step it shares with a run.
+// The calibration script and the repeatability benchmark over it on the assembled install, tiny
+// (the test's host folder lets the scale switch count), and the decrypt step it shares with a run.
 #include "WorkloadRun.h"
 
 #include "support/TestSupport.h"
@@ -76,6 +76,70 @@ TEST(Calibrate, PrintsEveryOperationsMedianAndSpread)
     EXPECT_TRUE(fs::is_empty(std::getenv("TMPDIR")));
 }
 
+TEST(Calibrate, MeasuresOneScenarioAndKeepsItsTimingsInOrder)
+{
+    // What scripts/repeat.sh compares: two runs of one scenario, each run's timings in order.
+    SetLoad("0.05");
+    const std::string times = testsupport::MakeTempDir("times") + "/times";
+    const auto run = Calibrate({"--runs", "2", "--scenario", "Creativity", "--times", times, testsupport::InstallDir()});
+    ASSERT_EQ(run.status.Code(), 0) << wltest::Describe(run);
+    const std::vector<int> expected = wltest::ScenarioOpids(workload::ScenarioId::Creativity);
+    std::istringstream rows(run.output);
+    std::string line;
+    std::getline(rows, line);
+    std::vector<int> opids;
+    for (int opid = 0; rows >> opid && std::getline(rows, line);)
+        opids.push_back(opid);
+    EXPECT_EQ(opids, expected) << run.output;
+
+    std::istringstream logged(testsupport::ReadFile(times));
+    std::vector<int> order;
+    std::string word;
+    long milliseconds = 0;
+    for (int opid = 0; logged >> word >> opid >> milliseconds;) {
+        EXPECT_EQ(word, "time");
+        EXPECT_GT(milliseconds, 0);
+        order.push_back(opid);
+    }
+    std::vector<int> twice = expected;
+    twice.insert(twice.end(), expected.begin(), expected.end());
+    EXPECT_EQ(order, twice) << "each run's operations, the first run's first";
+}
+
+TEST(Repeat, PrintsEachOperationsSpreadPerPairOfRuns)
+{
+    // scripts/repeat.sh finds the install in <build>/install.
+    SetLoad("0.05");
+    const std::string build = testsupport::MakeTempDir("build");
+    fs::create_directory_symlink(testsupport::InstallDir(), build + "/install");
+    const auto run = wltest::RunScript({"/bin/bash", SORVANE_REPEAT_SCRIPT, "--build", build, "--scenario", "Creativity",
+                                        "--pairs", "2", "--cpu", "none"},
+                                       {{"SV_WORKLOAD_SCALE", "0.02"}});
+    ASSERT_EQ(run.status.Code(), 0) << wltest::Describe(run);
+    EXPECT_NE(run.output.find("pair 2, Creativity: load average "), std::string::npos) << run.output;
+    EXPECT_NE(run.errors.find("WARNING: SV_WORKLOAD_SCALE=0.02: the work is not at full size"), std::string::npos)
+        << run.errors;
+
+    // One row per operation: opid, name, the spread of each pair, the least, its pair's two
+    // timings and the calibration value.
+    std::istringstream rows(run.output.substr(run.output.find("\nopid ") + 1));
+    std::string line;
+    std::getline(rows, line);
+    std::vector<int> opids;
+    for (int opid = 0; rows >> opid && std::getline(rows, line);) {
+        std::istringstream fields(line);
+        std::string name, first, second, least;
+        long a = 0, b = 0, now = 0;
+        ASSERT_TRUE(fields >> name >> first >> second >> least >> a >> b >> now) << line;
+        for (const std::string& spread : {first, second})
+            EXPECT_EQ(spread.back(), '%') << line;
+        EXPECT_NE(least.find('%'), std::string::npos) << line;
+        EXPECT_TRUE(a > 0 && b > 0 && now > 0) << line;
+        opids.push_back(opid);
+    }
+    EXPECT_EQ(opids, wltest::ScenarioOpids(workload::ScenarioId::Creativity)) << run.output;
+}
+
 TEST(Calibrate, RefusesABusyMachineAndWrongArguments)
 {
     const std::string install = testsupport::InstallDir();
@@ -92,6 +156,7 @@ TEST(Calibrate, RefusesABusyMachineAndWrongArguments)
         {"0.05", {"--runs", "0", install}, 2, "--runs takes a whole number from 1"},
         {"0.05", {"--runs", "2"}, 2, "usage: calibrate.sh"},
         {"0.05", {bare}, 2, "is no assembled install folder"},
+        {"0.05", {"--scenario", "Games", install}, 2, "--scenario takes Productivity, Creativity or Responsiveness"},
     };
     for (const Case& c : cases) {
         SetLoad(c.load);

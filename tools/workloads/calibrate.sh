@@ -1,5 +1,5 @@
 #!/bin/sh
-# calibrate.sh [--runs N] [--busy-ok] INSTALL
+# calibrate.sh [--runs N] [--scenario NAME] [--times FILE] [--busy-ok] INSTALL
 #
 # Measures the calibration values of the workload operations on this machine: the median
 # duration in milliseconds of each timed operation, the value that makes this machine score 1000
@@ -9,7 +9,9 @@
 # scenarios' sealed workload files are decrypted there as a run's decrypt step does
 # (bin/sorvane-unseal), each scenario's initialize section runs once and its script and verify
 # sections N times (default 5), with the timings written to a log instead of the database. It
-# prints each operation's median, its range and its spread (range / median).
+# prints each operation's median, its range and its spread (range / median). --scenario measures
+# one scenario only (Productivity, Creativity or Responsiveness); --times FILE keeps the timings
+# in the order measured, "time <opid> <ms>" a line (scripts/repeat.sh compares the runs).
 #
 # The machine must be idle, or the values say nothing: when the load average or the processors'
 # use says otherwise it refuses to start (exit 3); --busy-ok measures anyway and says so.
@@ -23,16 +25,22 @@ set -eu
 awk() { LC_ALL=C command awk "$@"; }
 
 usage() {
-    echo "usage: calibrate.sh [--runs N] [--busy-ok] INSTALL" >&2
+    echo "usage: calibrate.sh [--runs N] [--scenario NAME] [--times FILE] [--busy-ok] INSTALL" >&2
     exit 2
 }
 
 runs=5
 busy_ok=0
+scenarios="Productivity Creativity Responsiveness"
+times=
 while [ $# -gt 0 ]; do
     case $1 in
     --runs) [ $# -ge 2 ] || usage; runs=$2; shift 2 ;;
     --runs=*) runs=${1#--runs=}; shift ;;
+    --scenario) [ $# -ge 2 ] || usage; scenarios=$2; shift 2 ;;
+    --scenario=*) scenarios=${1#--scenario=}; shift ;;
+    --times) [ $# -ge 2 ] || usage; times=$2; shift 2 ;;
+    --times=*) times=${1#--times=}; shift ;;
     --busy-ok) busy_ok=1; shift ;;
     --) shift; break ;;
     -*) usage ;;
@@ -42,6 +50,13 @@ done
 [ $# -eq 1 ] || usage
 case $runs in
 '' | *[!0-9]* | 0*) echo "calibrate.sh: --runs takes a whole number from 1" >&2; usage ;;
+esac
+case $scenarios in
+Productivity) numbers=1 ;;
+Creativity) numbers=2 ;;
+Responsiveness) numbers=3 ;;
+"Productivity Creativity Responsiveness") numbers="1 2 3" ;;
+*) echo "calibrate.sh: --scenario takes Productivity, Creativity or Responsiveness" >&2; usage ;;
 esac
 install=$1
 if [ ! -d "$install/Scripts" ] || [ ! -x "$install/bin/sorvane-unseal" ]; then
@@ -93,7 +108,9 @@ fi
 work=$(mktemp -d)  # private (0700): the decrypted workload files live there
 trap 'rm -rf "$work"' EXIT
 trap 'exit 130' INT TERM
-cp -a "$install" "$work/install"
+# Its contents: an install that is a symbolic link must not be decrypted in place.
+mkdir "$work/install"
+cp -a "$install/." "$work/install"
 rm -rf "$work/install/Work"
 mkdir "$work/host"
 
@@ -107,7 +124,8 @@ if [ -n "${SV_WORKLOAD_SCALE:-}" ]; then
     echo "calibrate.sh: WARNING: $warning." >&2
 fi
 
-"$BENCHMARK_DIR/bin/sorvane-unseal" "$BENCHMARK_DIR" 1 2 3
+# shellcheck disable=SC2086  # the scenarios' numbers, one word each
+"$BENCHMARK_DIR/bin/sorvane-unseal" "$BENCHMARK_DIR" $numbers
 
 section() {
     if ! /bin/sh "$BENCHMARK_DIR/Scripts/$1/$2.sh"; then
@@ -115,7 +133,7 @@ section() {
         exit 1
     fi
 }
-for scenario in Productivity Creativity Responsiveness; do
+for scenario in $scenarios; do
     echo "calibrate.sh: $scenario, $runs run(s)" >&2
     section "$scenario" initialize
     i=0
@@ -126,15 +144,18 @@ for scenario in Productivity Creativity Responsiveness; do
     done
 done
 
-# Each operation that workloads.sql lists, with its name and present calibration value, and
-# the "time <opid> <ms>" lines of the log: its median, range and spread; every operation must
-# have been timed once per run.
+# Each operation of the scenarios measured that workloads.sql lists, with its name and present
+# calibration value, and the "time <opid> <ms>" lines of the log: its median, range and spread;
+# every operation must have been timed once per run.
 touch "$SV_MEASURE_LOG"
-awk -v runs="$runs" -v q="'" '
+if [ -n "$times" ]; then
+    grep '^time ' "$SV_MEASURE_LOG" > "$times" || :
+fi
+awk -v runs="$runs" -v q="'" -v numbers=" $numbers " '
     FNR == NR {
         if ($0 ~ /^  \([0-9]+, [0-9]+, [0-9]+, /) {
             split(substr($0, 4), f, ", ")
-            if (f[5] ~ q) {
+            if (f[5] ~ q && index(numbers, " " f[2] " ")) {
                 gsub(q, "", f[5])
                 name[f[1]] = f[5]; now[f[1]] = f[6]
             }

@@ -511,6 +511,8 @@ void Run(Workload& w)
         Files::Write(w.Path(kSpelling), report);
     });
 
+    // A new file, as Files::Write makes: the last run's document is not truncated in the timing.
+    Files::Remove(w.Path(kPdf));
     w.Think(1500);
     w.Timed(op::DocExport, [&] { Export(doc, w.Path(kPdf)); });
 }

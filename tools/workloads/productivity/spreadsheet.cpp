@@ -1,7 +1,8 @@
 // sv-spreadsheet: the spreadsheet of the Productivity scenario. It opens a sales workbook (made
 // up by "prepare": a table of monthly units with formula columns, a price list, a total row),
 // parses every formula, recalculates the workbook in dependency order after a series of what-if
-// edits (and their undo), and sorts the report by region and revenue and saves it as CSV.
+// edits (and their undo), and sorts the report in four orders (by region and revenue, product,
+// units and spread), saving each as CSV.
 //
 //   sv-spreadsheet prepare|run|verify
 #include "shared/Files.h"
@@ -526,17 +527,35 @@ void WhatIf(Sheet& sheet, int rounds)
     Recalculate(sheet);
 }
 
-// The data rows by region, then by revenue from the highest, then by product.
-std::vector<int> SortRows(const Sheet& sheet)
+// The orders in which the user looks at the report, each saved: by region, then by revenue from
+// the highest (the report kept and checked), by product, by units and by spread from the highest.
+// One order alone is sorted and saved in some thirty milliseconds, too short a time to tell one
+// run from the next within 2 %; the four together take long enough.
+enum class SortKey { Region, Product, Units, Spread };
+const std::pair<SortKey, const char*> kViews[] = {{SortKey::Region, kSorted},
+                                                   {SortKey::Product, "sales-by-product.csv"},
+                                                   {SortKey::Units, "sales-by-units.csv"},
+                                                   {SortKey::Spread, "sales-by-spread.csv"}};
+
+// The data rows in the key's order; equal rows by revenue from the highest, then by product.
+std::vector<int> SortRows(const Sheet& sheet, SortKey key)
 {
     std::vector<int> rows;
     for (int r = 1; r + 1 < sheet.rows; ++r)
         rows.push_back(r);
     std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
-        const Cell& ra = sheet.At(a, kRegion);
-        const Cell& rb = sheet.At(b, kRegion);
-        if (ra.text != rb.text)
-            return ra.text < rb.text;
+        if (key == SortKey::Region || key == SortKey::Product) {
+            const int col = key == SortKey::Region ? kRegion : kProduct;
+            const Cell& ta = sheet.At(a, col);
+            const Cell& tb = sheet.At(b, col);
+            if (ta.text != tb.text)
+                return ta.text < tb.text;
+        } else {
+            const int col = key == SortKey::Units ? kUnits : kSpread;
+            const double na = sheet.At(a, col).number, nb = sheet.At(b, col).number;
+            if (na != nb)
+                return na > nb;
+        }
         const double va = sheet.At(a, kRevenue).number, vb = sheet.At(b, kRevenue).number;
         if (va != vb)
             return va > vb;
@@ -567,7 +586,10 @@ void Run(Workload& w)
     w.Think(2000);
     w.Timed(op::SheetRecalc, [&] { WhatIf(sheet, 12); });
     w.Think(1500);
-    w.Timed(op::SheetSort, [&] { Files::Write(w.Path(kSorted), Save(sheet, SortRows(sheet))); });
+    w.Timed(op::SheetSort, [&] {
+        for (const auto& [key, file] : kViews)
+            Files::Write(w.Path(file), Save(sheet, SortRows(sheet, key)));
+    });
 }
 
 // ---- verify --------------------------------------------------------------------------------
@@ -614,6 +636,11 @@ void Verify(Workload& w)
                 expected += std::round(price * units * 100) / 100;
     }
 
+    for (const auto& [key, file] : kViews) {
+        const std::string view = Files::Read(w.Path(file));
+        if (std::count(view.begin(), view.end(), '\n') != static_cast<long>(dataRows + 1))
+            throw WorkloadError(std::string(file) + " does not hold every row of the workbook");
+    }
     const std::string saved = Files::Read(w.Path(kSorted));
     std::vector<std::string> lines = Split(saved, '\n');
     if (!lines.empty() && lines.back().empty())

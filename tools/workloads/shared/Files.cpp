@@ -2,11 +2,15 @@
 
 #include "shared/WorkloadError.h"
 
+#include "platform/UniqueFd.h"
+
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -31,11 +35,30 @@ std::string Files::Read(const std::string& path)
 
 void Files::Write(const std::string& path, std::string_view data)
 {
+    // Always a new file: the file system writes out a file that was truncated while it held
+    // data as soon as it is closed, so a second run, replacing what the first one wrote, would
+    // pay for disk writes inside its timing that the first one never met.
+    Remove(path);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(data.data(), static_cast<std::streamsize>(data.size()));
     out.close();
     if (!out)
         throw WorkloadError("cannot write " + path);
+}
+
+void Files::Remove(const std::string& path)
+{
+    if (unlink(path.c_str()) != 0 && errno != ENOENT)
+        throw WorkloadError("cannot remove " + path + ": " + std::strerror(errno));
+}
+
+void Files::Flush(const std::string& folder)
+{
+    const platform::UniqueFd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd)
+        throw WorkloadError("cannot open the folder " + folder + ": " + std::strerror(errno));
+    if (syncfs(fd.Get()) != 0)
+        throw WorkloadError("cannot write out " + folder + ": " + std::strerror(errno));
 }
 
 void Files::MakeDir(const std::string& path)

@@ -94,6 +94,11 @@ int Workload::Main(int argc, char** argv, const char* folder, const Work& prepar
         workload.scale_ = ReadScale();
         workload.dir_ = DataRoot() + "/" + folder;
         section->work(workload);
+        // What prepare and run wrote goes to disk now, between the timings: left to the
+        // kernel's writeback, it would be written some thirty seconds later, in the middle
+        // of the next run's operations.
+        if (section != &sections[2])
+            Files::Flush(workload.dir_);
     } catch (const WorkloadError& e) {
         return Fail(program, e.Number() ? e.Number() : section->failure, e.what());
     } catch (const std::bad_alloc&) {
