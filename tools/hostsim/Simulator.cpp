@@ -262,7 +262,12 @@ void Simulator::Loop::Drain()
 {
     if (!onBattery_ || suspended_)
         return;
-    remaining_ = s_.drain_.RemainingMWh(remainingAtUnplug_, Now() - unpluggedAt_);
+    // The power manager acts at the critical charge; a tick of ours that comes late on a busy
+    // machine must not carry the battery past it, or a short drain empties before the suspend.
+    const int64_t drained = s_.drain_.RemainingMWh(remainingAtUnplug_, Now() - unpluggedAt_);
+    const auto critical =
+        static_cast<int64_t>(std::floor(s_.options_.criticalCharge * static_cast<double>(s_.drain_.FullMWh())));
+    remaining_ = critical > 0 && remaining_ > critical && drained < critical ? critical : drained;
     if (!WritePower(false, remaining_))
         return;
     const double charge = static_cast<double>(remaining_) / static_cast<double>(s_.drain_.FullMWh());
