@@ -293,13 +293,8 @@ bool StandAloneApp::StartNewRun()
     // No run is under way, so an auto-start value is the one a run wrote just before the
     // machine went down, as it was starting: nothing is to resume, and the entry must not start
     // the program at every log-in from now on.
-    {
-        const platform::RegistryStore registry;
-        if (registry.ValueExists(RunKey, RunValueName)) {
-            wxLogWarning("%s: removing the auto-start entry of a run that never began", "StandAloneApp::StartNewRun");
-            registry.DeleteValue(RunKey, RunValueName);
-        }
-    }
+    if (RemoveRunValue())
+        wxLogWarning("%s: removed the auto-start entry of a run that never began", "StandAloneApp::StartNewRun");
     Settings::SetInt("max_retry", 5, 0);
     Settings::SetInt("retry_wait", 120, 0);
     Settings::SetInt("iteration_count", 1, 0);
@@ -413,11 +408,18 @@ void StandAloneApp::ReportError(const wxString& origin, const wxString& message)
     wxMessageBox(message, wxString::Format("%s Error", ProductName()), wxOK | wxICON_ERROR);
 }
 
-void StandAloneApp::RemoveRunKey()
+bool StandAloneApp::RemoveRunValue()
 {
     const platform::RegistryStore registry;
-    if (registry.KeyExists(RunKey))
-        registry.DeleteValue(RunKey, RunValueName);
+    if (!registry.ValueExists(RunKey, RunValueName))
+        return false;
+    registry.DeleteValue(RunKey, RunValueName);
+    return true;
+}
+
+void StandAloneApp::RemoveRunKey()
+{
+    RemoveRunValue();
     State::ResetForNewRun();
     Settings::ResetToDefaults();
     Sysconfig::ResetStatusFromPriority();

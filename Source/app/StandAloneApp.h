@@ -148,6 +148,8 @@ private:
     /// Takes down what the start-up made (the run's objects, the database, the log target);
     /// called again it does nothing.
     void Release();
+    /// Removes the auto-start value that restarts the program; true when there was one.
+    static bool RemoveRunValue();
     bool CheckDatabase(const wxString& path);
     bool StartNewRun();
     bool ResumeRun();

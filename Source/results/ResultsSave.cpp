@@ -48,16 +48,17 @@ void GiveTo(const platform::UserFolders::DesktopOwner& owner, const wxString& pa
         wxLogVerbose("%s: cannot hand %s to its user [%d]", "Results::Save", path, errno);
 }
 
-}  // namespace
-
+// The base of a report's file name: the project's name without the characters a file name must
+// not hold, cut to size. A leading dot would hide the report from the person looking for it on
+// their desktop, and a name with nothing left still needs a visible file name.
 wxString ReportBaseName(const wxString& projectName)
 {
-    // A leading dot would hide the report from the person looking for it on their desktop, and
-    // a name with nothing left still needs a visible file name.
     wxString base = RemoveForbiddenChars(projectName);
     base.erase(0, base.find_first_not_of('.'));
     return base.empty() ? wxString("report") : LimitBase(base);
 }
+
+}  // namespace
 
 wxFileName ChooseReportFile(const wxString& folder, const wxString& projectName)
 {

@@ -25,14 +25,10 @@ bool SaveXML(int projectId, const wxFileName& file);
 /// The full path of the project's latest report as Save stored it; empty when none was saved.
 wxString GetReportFile(int projectId);
 
-/// The base of a report's file name for the project name: the name without the characters a
-/// file name must not hold and without leading dots (a hidden file), cut to 200 bytes; "report"
-/// when nothing is left.
-wxString ReportBaseName(const wxString& projectName);
-
-/// The report file Save would choose in the folder for the project name: ReportBaseName, then
-/// ".pdf", or "_NN.pdf" with the first counter whose name is free. Any existing entry of a name
-/// (file, folder or link) counts as taken.
+/// The report file Save would choose in the folder for the project name: the name without the
+/// characters a file name must not hold and without leading dots (a hidden file), cut to 200
+/// bytes, "report" when nothing is left; then ".pdf", or "_NN.pdf" with the first counter whose
+/// name is free. Any existing entry of a name (file, folder or link) counts as taken.
 wxFileName ChooseReportFile(const wxString& folder, const wxString& projectName);
 
 }  // namespace Results

@@ -1,6 +1,8 @@
 #include "PowerLoss.h"
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -8,33 +10,14 @@ namespace hostsim {
 
 namespace {
 
-// A plain decimal number in the C locale: digits with at most one point, nothing else.
+// A plain decimal number in the C locale whatever the caller's: digits with at most one point,
+// no sign, exponent or blank.
 bool Decimal(const std::string& text, double& value)
 {
-    if (text.empty() || text.size() > 12)
+    if (text.empty() || text.size() > 12 || text == "." || text.find_first_not_of("0123456789.") != std::string::npos ||
+        std::count(text.begin(), text.end(), '.') > 1)
         return false;
-    int points = 0;
-    for (const char c : text) {
-        if (c == '.')
-            ++points;
-        else if (!std::isdigit(static_cast<unsigned char>(c)))
-            return false;
-    }
-    if (points > 1 || text == ".")
-        return false;
-    double whole = 0;
-    double scale = 0;
-    for (const char c : text) {
-        if (c == '.') {
-            scale = 1;
-            continue;
-        }
-        if (scale > 0)
-            scale /= 10;
-        whole = scale > 0 ? whole + (c - '0') * scale : whole * 10 + (c - '0');
-    }
-    value = whole;
-    return true;
+    return std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed).ec == std::errc();
 }
 
 bool Count(const std::string& text, int& value)

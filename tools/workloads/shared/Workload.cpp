@@ -97,7 +97,7 @@ int Workload::Main(int argc, char** argv, const char* folder, const Work& prepar
         // What prepare and run wrote goes to disk now, between the timings: left to the
         // kernel's writeback, it would be written some thirty seconds later, in the middle
         // of the next run's operations.
-        if (section != &sections[2])
+        if (std::strcmp(section->name, "verify") != 0)
             Files::Flush(workload.dir_);
     } catch (const WorkloadError& e) {
         return Fail(program, e.Number() ? e.Number() : section->failure, e.what());
