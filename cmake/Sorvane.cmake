@@ -1,3 +1,16 @@
+# Headers that nearly every file includes, precompiled once per target: the toolkit's and the
+# standard library's headers take most of the compile time of a file of ours. Only with clang:
+# GCC's precompiled headers of these (100-200 MB) took longer to load than the headers to parse.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  option(SORVANE_PCH "Precompile the toolkit's, GoogleTest's and the standard library's headers" ON)
+else()
+  option(SORVANE_PCH "Precompile the toolkit's, GoogleTest's and the standard library's headers" OFF)
+endif()
+set(SORVANE_PCH_HEADERS
+  <algorithm> <chrono> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem> <functional> <map>
+  <memory> <optional> <sstream> <string> <vector>
+  <wx/wx.h> <wx/filefn.h> <wx/filename.h> <wx/image.h>)
+
 # sorvane_library(<name> DEPS <targets...>)
 # One static library per Source folder, made of every .cpp in it. Headers are included as
 # "<folder>/<Class>.h" from Source/.
@@ -7,23 +20,40 @@ function(sorvane_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/Source)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  if(SORVANE_PCH)
+    target_precompile_headers(${name} PRIVATE ${SORVANE_PCH_HEADERS})
+  endif()
 endfunction()
 
-# sorvane_tests(<name> DEPS <targets...>)
+# sorvane_tests(<name> DEPS <targets...> [DISPLAY] [SLEEPS])
 # One GoogleTest executable per test folder; every test case becomes its own CTest test, so
 # each one runs in a fresh process with its own host and install folders. The folder's name is
-# the tests' label (ctest -L common). DISPLAY: the tests show windows on the one X display of a
-# test run and probe its pixels, so no two of them run at once.
+# the tests' label (ctest -L common).
+# DISPLAY: the tests show windows and read their pixels back from the screen, so each one runs
+# on an X server of its own (tests/support/own-display.sh) and none sees another's windows.
+# SLEEPS: the tests spend their time waiting for whole simulated runs, not computing. Every
+# other test takes one of the "cpus" that a run's resource file offers (scripts/test.sh gives
+# as many as the machine has), so that with more jobs than processors the sleeping tests run
+# beside the computing ones without crowding them; they also start first, being the longest.
 function(sorvane_tests name)
-  cmake_parse_arguments(ARG "DISPLAY" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY;SLEEPS" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE sorvane_testsupport ${ARG_DEPS})
   add_dependencies(${name} install_folder)
+  add_dependencies(all_tests ${name})
+  if(SORVANE_PCH)
+    target_precompile_headers(${name} PRIVATE ${SORVANE_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
   get_filename_component(label ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   set(properties LABELS ${label})
+  if(ARG_SLEEPS)
+    list(APPEND properties COST 1000)
+  else()
+    list(APPEND properties RESOURCE_GROUPS cpus:1)
+  endif()
   if(ARG_DISPLAY)
-    list(APPEND properties RESOURCE_LOCK x-display)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/support/own-display.sh)
   endif()
   gtest_discover_tests(${name}
     PROPERTIES ${properties}

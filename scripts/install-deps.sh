@@ -16,6 +16,8 @@ packages="
   libx11-dev libxext-dev libxtst-dev libxrandr-dev
   libjpeg-dev libpng-dev zlib1g-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev llvm
+  ccache
   xvfb xauth trayer
   fonts-noto-core fonts-noto-cjk fonts-dejavu-core
   nftables

@@ -10,9 +10,9 @@
 namespace {
 
 /// The library's configuration entry: access string, database path (UTF-8), project,
-/// scenario, iteration, retry; a one-byte answer, non-zero when the library accepts. Taken as
-/// a byte rather than a bool, so that any non-zero answer counts.
-using ConfigEntry = unsigned char (*)(const char*, const char*, int32_t, int32_t, int32_t, int32_t);
+/// scenario, iteration, retry; true when the library accepts. Called with exactly the type
+/// the library defines it with: a call through another function type is undefined.
+using ConfigEntry = bool (*)(const char*, const char*, int32_t, int32_t, int32_t, int32_t);
 
 }  // namespace
 
@@ -53,5 +53,5 @@ bool Logger::Config(const wxString& dbPath, int32_t project, int32_t scenario, i
     const std::string path = ExpandEnvVars(dbPath).utf8_string();
     // The access string is a secret of the install: it goes to the library and nowhere else.
     const std::string access = KeyFile::Get(KeyFile::LogServerAccess);
-    return entry(access.c_str(), path.c_str(), project, scenario, iteration, retry) != 0;
+    return entry(access.c_str(), path.c_str(), project, scenario, iteration, retry);
 }

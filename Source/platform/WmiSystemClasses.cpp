@@ -89,8 +89,9 @@ std::vector<WmiObject> PhysicalMemory(const WmiClass& cls)
         if (f["PRESENT"] == "0" || f["SIZE"].empty())
             continue;
         WmiObject row = cls.NewRow();
-        auto number = [&f](const char* key) -> WmiValue {
-            const std::string& v = f[key];
+        // A structured binding cannot be captured by name before C++20.
+        auto number = [&fields = f](const char* key) -> WmiValue {
+            const std::string& v = fields[key];
             return v.empty() ? WmiValue()
                              : WmiValue::UInt32(
                                    static_cast<uint32_t>(std::strtoul(v.c_str(), nullptr, 10)));

@@ -36,10 +36,6 @@ class KillTest : public ::testing::TestWithParam<Group> {};
 
 TEST_P(KillTest, EveryRunEndsWhole)
 {
-    // The sanitizer pass runs without a display; whole runs under the sanitizers would take far
-    // too long there anyway.
-    if (!std::getenv("DISPLAY"))
-        GTEST_SKIP() << "the program shows its windows on an X display";
     if (!std::filesystem::exists(testsupport::InstallDir() + "/bin/sorvane25"))
         GTEST_SKIP() << "the install holds no program";
 

@@ -26,10 +26,6 @@ class WholeRunTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // The sanitizer pass runs without a display; a whole run under the sanitizers would take
-        // far too long there anyway.
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "the program shows its windows on an X display";
         display.emplace();
         ASSERT_FALSE(display->name().empty()) << display->why();
         if (!std::filesystem::exists(testsupport::InstallDir() + "/bin/sorvane25"))
