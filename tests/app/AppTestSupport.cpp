@@ -1,5 +1,6 @@
 #include "AppTestSupport.h"
 
+#include "app/RunSession.h"
 #include "app/StandAloneApp.h"
 #include "database/SqlDatabase.h"
 #include "platform/AutostartEntries.h"
@@ -63,7 +64,7 @@ int CountLogLines(const std::string& fragment)
 
 std::string RunEntry()
 {
-    return platform::AutostartEntries::EntryPath(StandAloneApp::RunValueName);
+    return platform::AutostartEntries::EntryPath(RunSession::RunValueName);
 }
 
 }  // namespace apptest

@@ -10,6 +10,8 @@
 #include "ResultsProject.h"
 #include "WindowShot.h"
 
+#include "app/AppWindows.h"
+#include "app/RunSession.h"
 #include "app/SettingsFrame.h"
 #include "app/StandAloneApp.h"
 #include "app/StandAloneFrame.h"
@@ -96,7 +98,7 @@ Outcome EnterInApplication(const Case& test)
         return outcome;
     }
     if (test.way == Way::Settings) {
-        app->GetSettingsWindow()->GetProjectField()->SetValue(wxString::FromUTF8(test.input.at(0)));
+        app->Windows().GetSettingsWindow()->GetProjectField()->SetValue(wxString::FromUTF8(test.input.at(0)));
         std::vector<apptest::ShownMessage> shown;
         wxCommandEvent run(wxEVT_BUTTON, StandAloneFrame::ID_RUN);
         if (test.refusal != nullptr) {
@@ -107,11 +109,11 @@ Outcome EnterInApplication(const Case& test)
         }
     } else {
         // A project on the command line starts the run from the event loop.
-        testsupport::RunUntil([&] { return app->IsStartTimerRunning(); }, 20000);
+        testsupport::RunUntil([&] { return app->Session().IsStartTimerRunning(); }, 20000);
     }
-    outcome.started = app->IsStartTimerRunning();
+    outcome.started = app->Session().IsStartTimerRunning();
     if (outcome.started) {
-        const int32_t project = app->GetProjectId();
+        const int32_t project = app->Session().GetProjectId();
         outcome.name = Project::GetName(project).utf8_string();
         outcome.commandLine = Settings::GetValue("command_line", project).utf8_string();
         wxCommandEvent stop(wxEVT_MENU, 0);

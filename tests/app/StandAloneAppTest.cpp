@@ -4,11 +4,14 @@
 #include "AppTestSupport.h"
 #include "WindowShot.h"
 
+#include "app/AppWindows.h"
 #include "app/CustomDialog.h"
 #include "app/HUD.h"
 #include "app/SettingsFrame.h"
 #include "app/StandAloneApp.h"
 #include "app/StandAloneFrame.h"
+#include "app/RunSession.h"
+#include "app/StartupChecks.h"
 #include "common/KeyFile.h"
 #include "common/Registry.h"
 #include "controller/Controller.h"
@@ -62,32 +65,32 @@ TEST(StandAloneAppRules, TooltipsRetriesNamesAndCounts)
         {0x1000000a, "Invalid"}, {0, "Invalid"},
     };
     for (const auto& [state, text] : tooltips)
-        EXPECT_EQ(StandAloneApp::StateTooltip(state), text) << std::hex << state;
+        EXPECT_EQ(AppWindows::StateTooltip(state), text) << std::hex << state;
 
-    EXPECT_EQ(StandAloneApp::ScenarioWithRetries("Creativity", 0), "Creativity");
-    EXPECT_EQ(StandAloneApp::ScenarioWithRetries("Creativity", -1), "Creativity");
-    EXPECT_EQ(StandAloneApp::ScenarioWithRetries("Creativity", 1), "Creativity (1 retry)");
-    EXPECT_EQ(StandAloneApp::ScenarioWithRetries("Creativity", 3), "Creativity (3 retries)");
+    EXPECT_EQ(AppWindows::ScenarioWithRetries("Creativity", 0), "Creativity");
+    EXPECT_EQ(AppWindows::ScenarioWithRetries("Creativity", -1), "Creativity");
+    EXPECT_EQ(AppWindows::ScenarioWithRetries("Creativity", 1), "Creativity (1 retry)");
+    EXPECT_EQ(AppWindows::ScenarioWithRetries("Creativity", 3), "Creativity (3 retries)");
 
     wxArrayString taken;
     taken.Add("Project001");
     taken.Add("project002");  // another name: the comparison keeps case
-    EXPECT_EQ(StandAloneApp::FreeProjectName(taken), "Project002");
+    EXPECT_EQ(RunSession::FreeProjectName(taken), "Project002");
     taken.Add("Project002");
-    EXPECT_EQ(StandAloneApp::FreeProjectName(taken), "Project003");
+    EXPECT_EQ(RunSession::FreeProjectName(taken), "Project003");
     wxArrayString all;
     for (int i = 1; i <= 999; ++i)
         all.Add(wxString::Format("Project%03d", i));
-    EXPECT_EQ(StandAloneApp::FreeProjectName(all), "Project999");
+    EXPECT_EQ(RunSession::FreeProjectName(all), "Project999");
 
     // A battery run's endless iterations times the scripts would pass the 32-bit range.
-    EXPECT_EQ(StandAloneApp::TotalScripts(2147483647, 12), 2147483647);
-    EXPECT_EQ(StandAloneApp::TotalScripts(3, 4), 12);
-    EXPECT_EQ(StandAloneApp::TotalScripts(3, 0), 1);
-    EXPECT_EQ(StandAloneApp::ProgressPercent(5, 0), 0);
-    EXPECT_EQ(StandAloneApp::ProgressPercent(5, -1), 0);
-    EXPECT_EQ(StandAloneApp::ProgressPercent(1, 3), 33);
-    EXPECT_EQ(StandAloneApp::ProgressPercent(2147483647, 2147483647), 100);
+    EXPECT_EQ(RunSession::TotalScripts(2147483647, 12), 2147483647);
+    EXPECT_EQ(RunSession::TotalScripts(3, 4), 12);
+    EXPECT_EQ(RunSession::TotalScripts(3, 0), 1);
+    EXPECT_EQ(RunSession::ProgressPercent(5, 0), 0);
+    EXPECT_EQ(RunSession::ProgressPercent(5, -1), 0);
+    EXPECT_EQ(RunSession::ProgressPercent(1, 3), 33);
+    EXPECT_EQ(RunSession::ProgressPercent(2147483647, 2147483647), 100);
 }
 
 TEST(StandAloneAppDataFolder, EmptiedOnlyWithItsPrefetchFolderAndNeverThroughALink)
@@ -98,14 +101,14 @@ TEST(StandAloneAppDataFolder, EmptiedOnlyWithItsPrefetchFolderAndNeverThroughALi
     testsupport::WriteFile(appData + "/Halvren/old/state.txt", "x");
 
     // Without Prefetch nothing goes.
-    StandAloneApp::ResetDataFolder(wxString::FromUTF8(appData));
+    StartupChecks::ResetDataFolder(wxString::FromUTF8(appData));
     EXPECT_TRUE(wxFileName::FileExists(appData + "/Halvren/old/state.txt"));
     EXPECT_TRUE(wxFileName::DirExists(appData + "/Halvren/Prefetch"));
 
     // With it everything goes, a link to a folder as a link.
     ASSERT_EQ(symlink(outside.c_str(), (appData + "/Halvren/link").c_str()), 0);
     testsupport::WriteFile(appData + "/Halvren/Prefetch/.hidden", "x");
-    StandAloneApp::ResetDataFolder(wxString::FromUTF8(appData));
+    StartupChecks::ResetDataFolder(wxString::FromUTF8(appData));
     EXPECT_FALSE(wxFileName::Exists(appData + "/Halvren/old"));
     EXPECT_FALSE(wxFileName::Exists(appData + "/Halvren/link", wxFILE_EXISTS_SYMLINK | wxFILE_EXISTS_NO_FOLLOW));
     EXPECT_FALSE(wxFileName::Exists(appData + "/Halvren/Prefetch/.hidden"));
@@ -119,7 +122,7 @@ TEST(StandAloneAppRun, RunButtonToCompletionWindowThroughTheRealControllerAndHar
     testsupport::Watchdog watchdog("a short run through the application", 300);
     AppUnderTest app;
     ASSERT_TRUE(app.Init());
-    StandAloneFrame* firstWindow = app->GetMainWindow();
+    StandAloneFrame* firstWindow = app->Windows().GetMainWindow();
     ASSERT_NE(firstWindow, nullptr);
     EXPECT_TRUE(firstWindow->IsShown());
     EXPECT_EQ(Settings::GetInt("max_retry", 0), 5);
@@ -132,35 +135,35 @@ TEST(StandAloneAppRun, RunButtonToCompletionWindowThroughTheRealControllerAndHar
     const std::string marker = testsupport::ScratchDir() + "/results-script-ran";
     testsupport::WriteFile(testsupport::InstallDir() + "/Automation/ProcessResults.sh",
                            "touch '" + marker + "'\nexit 3\n");
-    app->GetSettingsWindow()->GetProjectField()->SetValue("My Run 1");
+    app->Windows().GetSettingsWindow()->GetProjectField()->SetValue("My Run 1");
     wxCommandEvent run(wxEVT_BUTTON, StandAloneFrame::ID_RUN);
     app->OnStart(run);
 
     // The run is under way: project, run state and auto-start entry, the overlay instead of
     // the main window, and the controller's start a few seconds on.
-    const int32_t project = app->GetProjectId();
+    const int32_t project = app->Session().GetProjectId();
     ASSERT_GT(project, 0);
     EXPECT_EQ(Project::GetName(project), "MyRun1");  // blanks are taken out
     EXPECT_EQ(State::GetStatus(), RunStatusUnknown);
     EXPECT_EQ(State::GetInt("project_id"), project);
     EXPECT_TRUE(wxFileName::FileExists(apptest::RunEntry()));
     EXPECT_FALSE(firstWindow->IsShown());
-    EXPECT_TRUE(app->GetStatusOverlay()->IsShown());
-    EXPECT_TRUE(app->IsStartTimerRunning());
+    EXPECT_TRUE(app->Windows().GetStatusOverlay()->IsShown());
+    EXPECT_TRUE(app->Session().IsStartTimerRunning());
 
-    ASSERT_TRUE(testsupport::RunUntil([&] { return app->GetCompletionDialog() != nullptr; }, 240000));
+    ASSERT_TRUE(testsupport::RunUntil([&] { return app->Windows().GetCompletionDialog() != nullptr; }, 240000));
     apptest::Settle();
-    if (auto* dialog = app->GetCompletionDialog())
+    if (auto* dialog = app->Windows().GetCompletionDialog())
         apptest::Shoot(dialog, "app-completion-window");
 
     // The end: a new main window with the results, the run state and the auto-start entry
     // gone, the global settings back to their defaults.
-    EXPECT_NE(app->GetMainWindow(), nullptr);
-    EXPECT_TRUE(app->GetMainWindow()->IsShown());
+    EXPECT_NE(app->Windows().GetMainWindow(), nullptr);
+    EXPECT_TRUE(app->Windows().GetMainWindow()->IsShown());
     EXPECT_EQ(State::GetStatus(), RunStatusNewRun);
     EXPECT_FALSE(wxFileName::FileExists(apptest::RunEntry()));
     EXPECT_EQ(Settings::GetValue("no_reboot", 0), "0");
-    EXPECT_FALSE(app->IsStartTimerRunning());
+    EXPECT_FALSE(app->Session().IsStartTimerRunning());
     EXPECT_TRUE(wxFileName::FileExists(marker));
     EXPECT_EQ(apptest::CountLogLines("ProcessResults.bat exited with 3 exit code"), 1);
 }
@@ -174,17 +177,17 @@ TEST(StandAloneAppRun, StopBeforeTheControllerStartsCallsTheRunOff)
     ShortList();
     wxCommandEvent run(wxEVT_BUTTON, StandAloneFrame::ID_RUN);
     app->OnStart(run);
-    ASSERT_TRUE(app->IsStartTimerRunning());
+    ASSERT_TRUE(app->Session().IsStartTimerRunning());
 
     wxCommandEvent stop(wxEVT_MENU, 0);
     app->OnStop(stop);
-    EXPECT_FALSE(app->IsStartTimerRunning());
+    EXPECT_FALSE(app->Session().IsStartTimerRunning());
     EXPECT_EQ(State::GetStatus(), RunStatusNewRun);
     EXPECT_FALSE(wxFileName::FileExists(apptest::RunEntry()));
-    EXPECT_TRUE(app->GetMainWindow()->IsShown());
+    EXPECT_TRUE(app->Windows().GetMainWindow()->IsShown());
     // Nothing starts later: the controller stays ready, never connected.
-    testsupport::RunUntil([] { return false; }, StandAloneApp::StartDelayMs + 500);
-    EXPECT_EQ(app->GetController()->GetStateId(), 0x10000001);
+    testsupport::RunUntil([] { return false; }, RunSession::StartDelayMs + 500);
+    EXPECT_EQ(app->Session().GetController()->GetStateId(), 0x10000001);
 }
 
 TEST(StandAloneAppResume, AnInterruptedRunResumesWithItsStatusMends)
@@ -232,10 +235,10 @@ TEST(StandAloneAppResume, AnInterruptedRunResumesWithItsStatusMends)
         }
         AppUnderTest app;
         ASSERT_TRUE(app.Init());
-        EXPECT_EQ(app->GetProjectId(), project);
+        EXPECT_EQ(app->Session().GetProjectId(), project);
         EXPECT_EQ(State::GetStatus(), RunStatusUnknown);
-        EXPECT_FALSE(app->GetMainWindow()->IsShown());
-        EXPECT_TRUE(app->IsStartTimerRunning());
+        EXPECT_FALSE(app->Windows().GetMainWindow()->IsShown());
+        EXPECT_TRUE(app->Session().IsStartTimerRunning());
         if (test.movedToLoopEnd) {
             EXPECT_EQ(State::GetInt("aggregation_id"), Aggregation::GetIterationEndId());
             EXPECT_EQ(State::GetInt("is_iteration"), 0);
@@ -258,13 +261,13 @@ TEST(StandAloneAppResume, AnAutoStartEntryWithoutARunUnderWayIsRemoved)
     // The machine went down as a run was starting: its entry is written, its status not yet.
     REQUIRE_SCREEN();
     testsupport::Watchdog watchdog("a stale auto-start entry", 120);
-    ASSERT_TRUE(WriteRegistryString(StandAloneApp::RunKey, StandAloneApp::RunValueName, "\"/opt/sorvane25\""));
+    ASSERT_TRUE(WriteRegistryString(RunSession::RunKey, RunSession::RunValueName, "\"/opt/sorvane25\""));
     ASSERT_TRUE(wxFileName::FileExists(apptest::RunEntry()));
     AppUnderTest app;
     ASSERT_TRUE(app.Init());
     EXPECT_EQ(State::GetStatus(), RunStatusNewRun);
     EXPECT_FALSE(wxFileName::FileExists(apptest::RunEntry()));
-    EXPECT_TRUE(app->GetMainWindow()->IsShown());
+    EXPECT_TRUE(app->Windows().GetMainWindow()->IsShown());
 }
 
 TEST(StandAloneAppExit, ExitButtonResetsSettingsAndRunState)
@@ -281,5 +284,5 @@ TEST(StandAloneAppExit, ExitButtonResetsSettingsAndRunState)
     EXPECT_EQ(Settings::GetValue("iteration_count", 0), "1");
     EXPECT_EQ(State::GetStatus(), RunStatusNewRun);
     EXPECT_EQ(State::GetInt("project_id"), -1);
-    EXPECT_EQ(app->GetMainWindow(), nullptr);
+    EXPECT_EQ(app->Windows().GetMainWindow(), nullptr);
 }

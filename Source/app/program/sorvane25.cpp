@@ -1,5 +1,6 @@
 // The program: the toolkit's entry creates the application object and runs it.
 #include "app/StandAloneApp.h"
+#include "app/StartupChecks.h"
 
 #include <wx/init.h>
 
@@ -20,7 +21,7 @@ int main(int argc, char** argv)
     const bool switchGl = std::getenv("GDK_GL") == nullptr;
     if (switchGl)
         setenv("GDK_GL", "disable", 1);
-    StandAloneApp::SetDefaultAppData();
+    StartupChecks::SetDefaultAppData();
     // The arguments are read as UTF-8 whatever the locale: left to the toolkit, an argument the
     // locale cannot convert is dropped with a warning and the next one takes its place (a name
     // after "-p" would become the following option), and the C locale takes every byte for a

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include <cstdint>
+#include <memory>
+
+class Controller;
+class DBLog;
+class Harness;
+class wxEvtHandler;
+class wxTimer;
+
+/// One run of the benchmark without its windows: the controller (kept for the life of the
+/// program), the harness and the channel between them (made anew for each run), and what a run
+/// writes as it starts, resumes and ends (the project, the run state and settings, the
+/// auto-start value, the results script, the error log). The controller's events and the start
+/// timer go to the owner, which shows the windows around the run; nothing here opens a window,
+/// so a run is driven and checked without a display.
+///
+/// Every write of the run state, the settings, the project or the auto-start value is checked:
+/// a run goes on past a failed one, as it always has, and FailedWrite() names the first.
+class RunSession {
+public:
+    /// The timer that starts the controller once the status overlay is up (the owner's).
+    static constexpr int StartTimerId = 6001;
+    static constexpr int StartDelayMs = 3000;
+    /// The name of the auto-start value of a run.
+    static constexpr const char* RunValueName = "StartSorvane";
+    /// The key that holds it.
+    static constexpr const char* RunKey = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+    /// The iteration count of a battery run that iterates until the battery is spent.
+    static constexpr int32_t EndlessIterations = 2147483647;
+
+    /// Where a run stands, as the status overlay shows it.
+    struct Position {
+        int32_t iteration = 0;
+        int32_t iterations = 0;
+        int32_t retries = 0;
+        bool Endless() const { return iterations == EndlessIterations; }
+    };
+
+    /// What the status overlay shows as a run starts or resumes.
+    struct StartView {
+        wxString project;
+        int32_t progress = 0;  // percent
+        wxString workloadState;
+        Position position;
+    };
+
+    /// How a run ended.
+    struct Outcome {
+        int32_t errorNumber = 0;
+        wxString errorMessage;
+        bool exitApplication = false;  // a run the command line named: the program ends with it
+    };
+
+    /// The controller's events and the start timer go to owner; the log target, when given,
+    /// learns each new run's project.
+    explicit RunSession(wxEvtHandler* owner, DBLog* logTarget = nullptr);
+    ~RunSession();
+    RunSession(const RunSession&) = delete;
+    RunSession& operator=(const RunSession&) = delete;
+
+    /// With no run under way: drops an auto-start value left by a run that never began and
+    /// writes the retry defaults of the global settings.
+    void PrepareNewRun();
+    /// Keeps the command line in the global settings; one that names a project makes the run
+    /// end the program.
+    void RecordCommandLine(const wxString& text, bool namesProject);
+
+    /// Makes the project of a new run (named name, blanks taken out, or the first free
+    /// "Project%03d"), copies the settings to it, writes the run state and the auto-start value
+    /// that starts program again, and marks the run under way. The project's id; 0 when its
+    /// row could not be made, and then nothing else was written.
+    int32_t Start(const wxString& name, const wxString& program);
+    /// Takes up the interrupted run of the run state: mends what the interruption left (the
+    /// end of the battery, an unexpected reboot), marks it under way and looks the power meter
+    /// up again.
+    void Resume();
+    /// Builds the harness and the channel, resets the workload state and arms the start timer;
+    /// false when the channel or the controller's states cannot be built.
+    bool BeginRun();
+    /// A new harness, its endpoint paired with the controller's, and the controller's states.
+    bool CreateBenchmark();
+    /// What the start timer does: starts the controller; false when it cannot start.
+    bool StartController();
+    /// Stops the run on the operator's command. True when it was called off before the
+    /// controller started: then it is over here (cancelled, auto-start value and run state
+    /// reset), as the controller will report no end.
+    bool Stop();
+    /// The end the controller reported: runs the install's results script (the event loop
+    /// turns meanwhile), dumps the error log of a failed project and tells how it ended.
+    Outcome End();
+    /// Ends the harness of the run (the program is closing).
+    void EndHarness();
+
+    /// Removes the auto-start value and resets the run state, the global settings and the
+    /// template system-configuration states; false when one of the resets failed.
+    static bool RemoveRunKey();
+
+    /// Looks the power meter's adapter up and writes its port into the project's settings.
+    void AutoDetectCOM();
+    /// 0 when the adapter sits on that port, else 1.
+    int VerifyComPort(int port);
+    /// Writes the error log of a project.
+    void DumpErrorLogs(int32_t projectId);
+
+    /// The status overlay's values at the start of a run.
+    StartView InitialStatus() const;
+    /// The iteration and retries of the run under way.
+    Position CurrentPosition() const;
+
+    Controller* GetController() const { return controller_.get(); }
+    Harness* GetHarness() const { return harness_.get(); }
+    int32_t GetProjectId() const { return projectId_; }
+    bool IsStartTimerRunning() const;
+    /// The first write that failed in the last start, resumption or end; empty when all held.
+    const wxString& FailedWrite() const { return failedWrite_; }
+
+    /// The first "Project%03d" (1 to 999) that no name of existing takes; 999 when all are.
+    static wxString FreeProjectName(const wxArrayString& existing);
+    /// The number of scripts of a run: iterations × scripts per iteration, in 64 bits, clamped
+    /// to the 32-bit range; 1 when that is not above 0.
+    static int32_t TotalScripts(int64_t iterations, int64_t scriptsPerIteration);
+    /// The progress of a run in percent; 0 when the total is not above 0.
+    static int32_t ProgressPercent(int32_t scriptCount, int32_t totalScripts);
+
+private:
+    /// Removes the auto-start value; true when there was one.
+    static bool RemoveRunValue();
+    /// Keeps what as the failed write unless result is 0 (or an earlier one failed); true when
+    /// the write held.
+    bool Wrote(int result, const char* what);
+
+    wxEvtHandler* owner_;
+    DBLog* logTarget_;
+    std::unique_ptr<Controller> controller_;
+    std::unique_ptr<Harness> harness_;
+    std::unique_ptr<wxTimer> startTimer_;
+    int32_t projectId_ = 0;
+    wxString failedWrite_;
+};

@@ -1,0 +1,411 @@
+// A run without its windows, in a test program that has no window toolkit application: the
+// start writes the whole project before the run is marked under way, a resumed run is mended
+// for the way it was interrupted and goes on through the real controller and harness, and the
+// end runs the results script while events go on and leaves the error log of a failed run.
+#include "DatabaseFixture.h"
+
+#include "app/RunSession.h"
+#include "common/Registry.h"
+#include "controller/Controller.h"
+#include "controller/ControllerDoneEvent.h"
+#include "controller/ControllerTypes.h"
+#include "controller/StateChangedEvent.h"
+#include "database/Aggregation.h"
+#include "database/Project.h"
+#include "database/Settings.h"
+#include "database/State.h"
+#include "harness/Harness.h"
+#include "harness/Message.h"
+#include "harness/UpdateRegistry.h"
+#include "platform/AutostartEntries.h"
+#include "platform/HostPaths.h"
+#include "results/ResultsSave.h"
+#include "support/EventLoop.h"
+#include "support/TestSupport.h"
+#include "support/Watchdog.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/filename.h>
+#include <wx/timer.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using dbtest::Sql;
+
+std::string RunEntry()
+{
+    return platform::AutostartEntries::EntryPath(RunSession::RunValueName);
+}
+
+wxString RunValue()
+{
+    return ReadRegistryString(RunSession::RunKey, RunSession::RunValueName);
+}
+
+// Stands where the application stands: it starts the controller when the session's start
+// timer fires and hears the controller's end.
+class Owner : public wxEvtHandler {
+public:
+    Owner()
+    {
+        Bind(wxEVT_TIMER, [this](wxTimerEvent&) { started = session->StartController(); }, RunSession::StartTimerId);
+        Bind(SV_EVT_CONTROLLER_DONE, [this](ControllerDoneEvent&) { ++ends; });
+        Bind(SV_EVT_STATE_CHANGED, [this](StateChangedEvent& event) { states.push_back(event.GetState()); });
+    }
+    RunSession* session = nullptr;
+    bool started = false;
+    int ends = 0;
+    std::vector<int32_t> states;
+};
+
+class RunSessionTest : public dbtest::SeededDatabase {
+protected:
+    void SetUp() override
+    {
+        // The test program has no window toolkit application, so nothing here can open one.
+        ASSERT_FALSE(wxAppConsole::GetInstance()->IsGUI());
+        dbtest::SeededDatabase::SetUp();
+        // Three scripts an iteration: two of Productivity, one of Creativity.
+        Sql("DELETE FROM scenario_script");
+        Sql("INSERT INTO scenario_script (scenario_id, script_type) VALUES (1, 'script'), (1, 'script'), "
+            "(2, 'script'), (3, 'script')");
+        Sql("UPDATE scenario SET enabled = 0 WHERE abbr = 'RE'");
+        session = std::make_unique<RunSession>(&owner);
+        owner.session = session.get();
+    }
+    void TearDown() override
+    {
+        session.reset();
+        testsupport::Drain();
+        dbtest::SeededDatabase::TearDown();
+    }
+
+    // The shortest list a run can walk: one iteration without scenarios, and the error sections.
+    static void ShortList()
+    {
+        Sql("DELETE FROM aggregation");
+        Sql("INSERT INTO aggregation (id, scenario_id, type) VALUES (1, 0, 'iteration_begin'), "
+            "(2, 0, 'iteration_end'), (3, 0, 'error_begin'), (4, 0, 'retry'), (5, 0, 'fatal_begin')");
+    }
+
+    // The run's start through its end, as the timer leaves it to the controller.
+    bool RunsToItsEnd(int timeoutMs)
+    {
+        return testsupport::RunUntil([this] { return owner.ends > 0; }, timeoutMs);
+    }
+
+    Owner owner;
+    std::unique_ptr<RunSession> session;
+};
+
+}  // namespace
+
+TEST_F(RunSessionTest, ANewRunIsWrittenWholeBeforeItIsMarkedUnderWay)
+{
+    struct Case {
+        const char* name;
+        bool battery;
+        bool userIterations;  // a battery run that keeps the iterations set
+        bool conditioning;
+        bool powerTest;       // asked for an energy test, with no meter attached
+        const char* storedName;
+        int32_t iterations;   // the project's
+        int32_t maxRetry;
+        int32_t firstIteration;
+        int32_t totalScripts;
+    };
+    const std::vector<Case> cases = {
+        {"My Run 1", false, false, false, false, "MyRun1", 3, 5, 1, 9},
+        // The conditioning iteration counts one more, and the run begins with it.
+        {"Cond", false, false, true, false, "Cond", 3, 5, 0, 12},
+        // Without a name the first free one; a battery run iterates until the battery is
+        // spent, without retries, and its count of scripts stays inside 32 bits.
+        {" ", true, false, true, false, "Project001", RunSession::EndlessIterations, 0, 0, 2147483647},
+        {"Kept", true, true, false, false, "Kept", 3, 0, 1, 9},
+        // No meter found: the run is no energy test.
+        {"Energy", false, false, false, true, "Energy", 3, 5, 1, 9},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        ASSERT_TRUE(RunSession::RemoveRunKey());
+        ASSERT_FALSE(wxFileName::FileExists(RunEntry()));
+        Settings::SetInt("iteration_count", 3, 0);
+        Settings::SetBool("battery_run", test.battery, 0);
+        Settings::SetBool("battery_user_enabled_iterations", test.userIterations, 0);
+        Settings::SetBool("conditioning_run", test.conditioning, 0);
+        Settings::SetBool("power_test", test.powerTest, 0);
+        Settings::SetInt("power_meter_com_port", 4, 0);
+
+        // A program started afresh: its first run takes the global settings.
+        session = std::make_unique<RunSession>(&owner);
+        owner.session = session.get();
+        const int32_t project = session->Start(test.name, "/opt/sorvane 25/bin/sorvane25");
+        ASSERT_GT(project, 0);
+        EXPECT_EQ(session->GetProjectId(), project);
+        EXPECT_EQ(session->FailedWrite(), "");
+        EXPECT_EQ(Project::GetName(project), test.storedName);
+        EXPECT_EQ(Project::IsBatteryTest(project), test.battery);
+        EXPECT_EQ(Project::GetIterations(project), test.iterations);
+        EXPECT_EQ(Settings::GetInt("iteration_count", project), test.iterations);
+        EXPECT_EQ(Settings::GetInt("max_retry", project), test.maxRetry);
+        EXPECT_EQ(Settings::GetInt("total_scripts", project), test.totalScripts);
+        EXPECT_EQ(Project::GetScenarioList(project), wxSplit("PR,CR", ','));
+        EXPECT_FALSE(Project::IsEnergyTest(project));
+        if (test.powerTest) {
+            EXPECT_FALSE(Settings::GetBool("power_test", project));
+            EXPECT_EQ(Settings::GetInt("power_meter_type", project), 1);
+        }
+        EXPECT_EQ(State::GetInt("project_id"), project);
+        EXPECT_EQ(State::GetInt("current_iteration"), test.firstIteration);
+        EXPECT_EQ(State::GetInt("script_count"), 0);
+        EXPECT_EQ(State::GetInt("first_run"), 1);
+        EXPECT_EQ(State::GetStatus(), RunStatusUnknown);
+        // The auto-start value starts the program itself, quoted as one word.
+        EXPECT_EQ(RunValue(), "\"/opt/sorvane 25/bin/sorvane25\"");
+        EXPECT_TRUE(wxFileName::FileExists(RunEntry()));
+    }
+
+    // Then the benchmark is built: the harness paired with the controller, which waits in its
+    // ready state for the start timer; the workload state of the last run is reset.
+    ASSERT_TRUE(UpdateRegistry().SetWorkloadStateReg(UpdateRegistry::Active));
+    ASSERT_TRUE(session->BeginRun());
+    ASSERT_NE(session->GetHarness(), nullptr);
+    EXPECT_TRUE(session->GetHarness()->GetChannel()->IsConnected());
+    EXPECT_EQ(session->GetController()->GetStateId(), STATE_READY);
+    EXPECT_TRUE(session->IsStartTimerRunning());
+    const RunSession::StartView view = session->InitialStatus();
+    EXPECT_EQ(view.project, "Energy");
+    EXPECT_EQ(view.progress, 0);
+    EXPECT_EQ(view.workloadState, "Benchmark Setup");
+    EXPECT_EQ(view.position.iteration, 1);
+    EXPECT_EQ(view.position.iterations, 3);
+
+    // The next run of the same program takes the settings of the run before it.
+    Settings::SetBool("battery_run", true, 0);
+    const int32_t next = session->Start("Next", "/opt/sorvane25/bin/sorvane25");
+    ASSERT_GT(next, 0);
+    EXPECT_FALSE(Project::IsBatteryTest(next));
+    EXPECT_EQ(Project::GetIterations(next), 3);
+}
+
+TEST_F(RunSessionTest, ARunStartedHereEndsThroughTheRealControllerAndHarnessWithItsReport)
+{
+    testsupport::Watchdog watchdog("a short run without windows", 240);
+    ShortList();
+    Settings::SetBool("no_reboot", true, 0);
+    Settings::SetBool("conditioning_run", false, 0);
+    const int32_t project = session->Start("Short", "/opt/sorvane25/bin/sorvane25");
+    ASSERT_GT(project, 0);
+    ASSERT_TRUE(session->BeginRun());
+
+    // The start timer starts the controller; the run walks its list to the end.
+    ASSERT_TRUE(RunsToItsEnd(180000));
+    EXPECT_TRUE(owner.started);
+    EXPECT_FALSE(session->IsStartTimerRunning());
+    EXPECT_EQ(owner.states.front(), STATE_READY);
+    EXPECT_EQ(owner.states.back(), STATE_DONE);
+    EXPECT_EQ(State::GetStatus(), RunStatusCompleted);
+    const wxString report = Results::GetReportFile(project);
+    ASSERT_FALSE(report.empty());
+    EXPECT_TRUE(wxFileName::FileExists(report));
+
+    // Nothing measured, so the run has no score: it ends failed, with its error log.
+    const RunSession::Outcome outcome = session->End();
+    EXPECT_EQ(outcome.errorNumber, 2020);
+    EXPECT_EQ(outcome.errorMessage, "Failed to generate score");
+    EXPECT_FALSE(outcome.exitApplication);
+    EXPECT_TRUE(wxFileName::FileExists(platform::HostPaths::Source("home") +
+                                       "/Desktop/Results/Sorvane25/Logs/Short/errors.csv"));
+    EXPECT_TRUE(RunSession::RemoveRunKey());
+    EXPECT_EQ(State::GetStatus(), RunStatusNewRun);
+    EXPECT_FALSE(wxFileName::FileExists(RunEntry()));
+}
+
+TEST_F(RunSessionTest, EachInterruptionIsMendedAndTheRunGoesOnFromItsStep)
+{
+    testsupport::Watchdog watchdog("resumed runs without windows", 300);
+    ShortList();
+    struct Case {
+        const char* what;
+        const char* status;
+        bool battery;
+        bool batteryDone;       // the charge had reached the run's threshold
+        bool movedToLoopEnd;    // the battery is spent: on after the loop, out of it
+        int32_t errorNumber;    // recorded on the project by the resumption
+    };
+    const std::vector<Case> cases = {
+        {"a reboot step", "resume", false, false, false, 0},
+        {"a power loss", "unknown", false, false, false, 2018},
+        {"the battery spent", "batterydone", true, true, true, 0},
+        {"a battery run's power loss in the loop", "unknown", true, false, false, 2018},
+        {"a power loss while putting the machine back", "unknown", true, true, true, 0},
+        {"a program ended in the loop of a run that is no battery run", "batterydone", false, false, false, 0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        const int32_t project = Project::Insert("Interrupted", 1, "PR", false, test.battery);
+        Project::SetBatteryDone(project, test.batteryDone);
+        Settings::CopyDefaultsToProject(project);
+        Settings::SetBool("no_reboot", true, project);
+        State::SetInt("project_id", project);
+        State::SetValue("status", test.status);
+        State::SetInt("aggregation_id", 2);
+        State::SetInt("is_iteration", 1);
+        State::SetInt("last_checkpoint", 2);
+        WriteRegistryString(RunSession::RunKey, RunSession::RunValueName, "\"/opt/sorvane25/bin/sorvane25\"");
+
+        RunSession resumed(&owner);
+        owner.session = &resumed;
+        owner.ends = 0;
+        resumed.Resume();
+        EXPECT_EQ(resumed.FailedWrite(), "");
+        EXPECT_EQ(resumed.GetProjectId(), project);
+        EXPECT_EQ(State::GetStatus(), RunStatusUnknown);
+        if (test.movedToLoopEnd) {
+            EXPECT_EQ(State::GetInt("aggregation_id"), Aggregation::GetIterationEndId());
+            EXPECT_EQ(State::GetInt("is_iteration"), 0);
+            EXPECT_EQ(State::GetInt("last_checkpoint"), -1);
+        } else {
+            EXPECT_EQ(State::GetInt("aggregation_id"), 2);
+            EXPECT_EQ(State::GetInt("last_checkpoint"), 2);
+        }
+        EXPECT_EQ(Project::GetErrorNumber(project), test.errorNumber);
+        if (test.errorNumber == 2018) {
+            EXPECT_EQ(Project::GetErrorMessage(project), "Error - unexpected reboot");
+        }
+        // The auto-start value of the interrupted run stays for the rest of it.
+        EXPECT_TRUE(wxFileName::FileExists(RunEntry()));
+        ASSERT_TRUE(resumed.BeginRun());
+        EXPECT_TRUE(resumed.IsStartTimerRunning());
+
+        // A run that is no battery run goes on from its saved step to its end at once (a
+        // battery run would wait for its battery first).
+        if (!test.battery) {
+            ASSERT_TRUE(resumed.StartController());
+            EXPECT_FALSE(resumed.IsStartTimerRunning());
+            ASSERT_TRUE(RunsToItsEnd(60000));
+            EXPECT_EQ(State::GetStatus(), RunStatusCompleted);
+            const RunSession::Outcome outcome = resumed.End();
+            EXPECT_EQ(outcome.errorNumber, test.errorNumber != 0 ? test.errorNumber : 2020);
+        }
+        owner.session = session.get();
+    }
+}
+
+TEST_F(RunSessionTest, TheEndRunsTheResultsScriptWhileEventsGoOnAndDumpsAFailedRunsErrors)
+{
+    testsupport::Watchdog watchdog("the end of a run", 120);
+    // The script waits for a line from a pipe that only an event handler of this program
+    // writes: it ends only if events are handled while the program waits for it.
+    const std::string pipe = testsupport::ScratchDir() + "/results-pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string marker = testsupport::ScratchDir() + "/results-script-ran";
+    testsupport::WriteFile(testsupport::InstallDir() + "/Automation/ProcessResults.sh",
+                           "read line < '" + pipe + "'\necho \"$line\" > '" + marker + "'\nexit 3\n");
+
+    struct Case {
+        const char* name;
+        int32_t errorNumber;
+        bool commandLine;  // a run the command line named
+    };
+    const std::vector<Case> cases = {
+        {"Clean", 0, false},
+        {"Broken", 4002, false},
+        {"Named", 2012, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::remove(marker.c_str());
+        const int32_t project = Project::Insert(test.name, 1, "PR", false, false);
+        Settings::CopyDefaultsToProject(project);
+        Settings::SetBool("exit_application", test.commandLine, project);
+        if (test.errorNumber != 0)
+            Project::SetError(project, test.errorNumber, "it broke");
+        State::SetInt("project_id", project);
+        RunSession ended(&owner);
+        // The session learns its project as a resumed run does.
+        State::SetValue("status", "resume");
+        ended.Resume();
+
+        testsupport::LogCapture log;
+        wxAppConsole::GetInstance()->CallAfter([&pipe] {
+            const int fd = open(pipe.c_str(), O_WRONLY);
+            if (fd >= 0) {
+                EXPECT_EQ(write(fd, "events\n", 7), 7);
+                close(fd);
+            }
+        });
+        const RunSession::Outcome outcome = ended.End();
+        EXPECT_EQ(testsupport::ReadFile(marker), "events\n");
+        EXPECT_TRUE(log.Contains(wxLOG_Error, "ProcessResults.bat exited with 3 exit code"));
+        EXPECT_EQ(outcome.errorNumber, test.errorNumber);
+        EXPECT_EQ(outcome.errorMessage, test.errorNumber != 0 ? "it broke" : "");
+        EXPECT_EQ(outcome.exitApplication, test.commandLine);
+        const std::string errors = platform::HostPaths::Source("home") + "/Desktop/Results/Sorvane25/Logs/" +
+                                   test.name + "/errors.csv";
+        EXPECT_EQ(wxFileName::FileExists(errors), test.errorNumber > 0);
+    }
+}
+
+TEST_F(RunSessionTest, AStopBeforeTheControllerStartsCallsTheRunOff)
+{
+    ShortList();
+    ASSERT_GT(session->Start("Stopped", "/opt/sorvane25/bin/sorvane25"), 0);
+    ASSERT_TRUE(session->BeginRun());
+    ASSERT_TRUE(wxFileName::FileExists(RunEntry()));
+
+    EXPECT_TRUE(session->Stop());
+    EXPECT_FALSE(session->IsStartTimerRunning());
+    EXPECT_EQ(State::GetStatus(), RunStatusNewRun);
+    EXPECT_FALSE(wxFileName::FileExists(RunEntry()));
+    EXPECT_EQ(session->GetController()->GetStateId(), STATE_READY);
+    // Once the start is called off there is nothing left to call off.
+    EXPECT_FALSE(session->Stop());
+}
+
+TEST_F(RunSessionTest, WithNoRunUnderWayTheDefaultsAreWrittenAndAStaleAutoStartEntryGoes)
+{
+    for (const bool noReboot : {false, true}) {
+        SCOPED_TRACE(noReboot ? "no reboot" : "reboots allowed");
+        // The machine went down as a run was starting: its entry is written, its status not yet.
+        ASSERT_TRUE(WriteRegistryString(RunSession::RunKey, RunSession::RunValueName, "\"/opt/sorvane25\""));
+        Settings::SetBool("no_reboot", noReboot, 0);
+        Settings::SetInt("iteration_count", 7, 0);
+        testsupport::LogCapture log;
+        session->PrepareNewRun();
+        EXPECT_TRUE(log.Contains(wxLOG_Warning, "removed the auto-start entry of a run that never began"));
+        EXPECT_FALSE(wxFileName::FileExists(RunEntry()));
+        EXPECT_EQ(Settings::GetInt("max_retry", 0), noReboot ? 0 : 5);
+        EXPECT_EQ(Settings::GetInt("retry_wait", 0), noReboot ? 0 : 120);
+        EXPECT_EQ(Settings::GetInt("iteration_count", 0), 1);
+    }
+    for (const bool namesProject : {false, true}) {
+        Settings::SetBool("exit_application", false, 0);
+        session->RecordCommandLine("-i 3", namesProject);
+        EXPECT_EQ(Settings::GetValue("command_line", 0), "-i 3");
+        EXPECT_EQ(Settings::GetBool("exit_application", 0), namesProject);
+    }
+}
+
+TEST_F(RunSessionTest, AWriteThatFailsIsNamed)
+{
+    // The database refuses one key of the run state.
+    Sql("CREATE TRIGGER refuse_first_run BEFORE UPDATE ON state WHEN NEW.key = 'first_run' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    ASSERT_GT(session->Start("Refused", "/opt/sorvane25/bin/sorvane25"), 0);
+    EXPECT_EQ(session->FailedWrite(), "first_run");
+    // A start after it begins with a clean slate.
+    Sql("DROP TRIGGER refuse_first_run");
+    ASSERT_GT(session->Start("Accepted", "/opt/sorvane25/bin/sorvane25"), 0);
+    EXPECT_EQ(session->FailedWrite(), "");
+}
