@@ -1,7 +1,7 @@
 #include "common/Digest.h"
 
 #include "common/KeyFile.h"
-#include "platform/UniqueFd.h"
+#include "platform/AtomicFile.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -15,6 +15,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -100,20 +101,6 @@ std::string KeyCheckHex(const unsigned char key[32], const unsigned char iv[16])
     return hex;
 }
 
-bool WriteAll(int fd, const unsigned char* bytes, size_t count)
-{
-    while (count > 0) {
-        const ssize_t n = ::write(fd, bytes, count);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes += n;
-        count -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 std::string ErrnoText(const std::string& what)
 {
     return what + " (" + std::strerror(errno) + ")";
@@ -178,12 +165,10 @@ bool CryptFile(const wxString& input, const wxString& output, const char* passwo
         error = inPath + " is no file";
         return false;
     }
-    std::string temp = outPath + ".XXXXXX" + kPartSuffix;
-    platform::UniqueFd out(::mkostemps(temp.data(), static_cast<int>(std::strlen(kPartSuffix)), O_CLOEXEC));
-    if (!out) {
-        error = ErrnoText("cannot create a file beside " + outPath);
+    std::string temp;
+    platform::UniqueFd out = platform::AtomicFile::CreateBeside(outPath, kPartSuffix, temp, error);
+    if (!out)
         return false;
-    }
 
     unsigned char chunk[16384];
     unsigned char result[sizeof chunk + EVP_MAX_BLOCK_LENGTH];
@@ -201,7 +186,7 @@ bool CryptFile(const wxString& input, const wxString& output, const char* passwo
         }
         if ((md && EVP_DigestUpdate(md.get(), chunk, static_cast<size_t>(got)) != 1) ||
             EVP_CipherUpdate(ctx.get(), result, &produced, chunk, static_cast<int>(got)) != 1 ||
-            !WriteAll(out.Get(), result, static_cast<size_t>(produced))) {
+            !platform::AtomicFile::WriteAll(out.Get(), result, static_cast<size_t>(produced))) {
             error = ErrnoText("cannot write " + temp);
             ok = false;
             break;
@@ -222,7 +207,7 @@ bool CryptFile(const wxString& input, const wxString& output, const char* passwo
         error = inPath + (encrypt ? " cannot be encrypted" : " is no whole ciphertext of this key");
         ok = false;
     }
-    if (ok && !WriteAll(out.Get(), result, static_cast<size_t>(produced))) {
+    if (ok && !platform::AtomicFile::WriteAll(out.Get(), result, static_cast<size_t>(produced))) {
         error = ErrnoText("cannot write " + temp);
         ok = false;
     }
@@ -231,17 +216,19 @@ bool CryptFile(const wxString& input, const wxString& output, const char* passwo
 
     if (ok) {
         // Root gives the file back to the input's owner; anyone else owns what it makes.
-        if (::geteuid() == 0 && ::fchown(out.Get(), source.st_uid, source.st_gid) != 0)
-            ok = false;
-        ok = ok && ::fchmod(out.Get(), source.st_mode & 0777) == 0 && ::fsync(out.Get()) == 0;
-        ok = out.Close() == 0 && ok;
-        ok = ok && ::rename(temp.c_str(), outPath.c_str()) == 0;
-        if (!ok)
+        if ((::geteuid() == 0 && ::fchown(out.Get(), source.st_uid, source.st_gid) != 0) ||
+            ::fchmod(out.Get(), source.st_mode & 0777) != 0) {
             error = ErrnoText("cannot replace " + outPath);
+            ok = false;
+        }
     }
-    if (!ok)
+    if (!ok) {
+        out.Close();
         ::unlink(temp.c_str());
-    return ok;
+        return false;
+    }
+    return platform::AtomicFile::Commit(std::move(out), temp, outPath, platform::AtomicFile::Existing::Replace,
+                                        error);
 }
 
 // A file pass-phrase of the key file: 25 hexadecimal digits.

@@ -1,11 +1,14 @@
 #include "controller/BatteryEstimator.h"
 
+#include "database/DatabaseKeys.h"
 #include "database/Measure.h"
 #include "database/Project.h"
 #include "database/State.h"
 
 #include <wx/datetime.h>
 #include <wx/log.h>
+
+using StateKey = DatabaseKeys::StateKey;
 
 void BatteryEstimator::Refresh(int32_t projectId)
 {
@@ -21,7 +24,7 @@ double BatteryEstimator::Estimate(double fraction, int32_t projectId)
             return -1.0;
         }
     }
-    const wxDateTime start = Project::GetBatteryStart(State::GetInt("project_id"));
+    const wxDateTime start = Project::GetBatteryStart(State::GetInt(StateKey::ProjectId));
     if (!start.IsValid() || !(fraction < 1.0))
         return -1.0;
     const int64_t elapsedMs = wxDateTime::Now().Subtract(start).GetMilliseconds().GetValue();

@@ -5,12 +5,14 @@
 #include "controller/IController.h"
 #include "controller/StepFailure.h"
 #include "database/Benchmark.h"
+#include "database/DatabaseKeys.h"
 #include "database/Language.h"
 #include "database/Project.h"
 #include "database/Settings.h"
 #include "database/State.h"
 #include "database/Sysinfo.h"
 #include "harness/Action.h"
+#include "harness/ErrorTable.h"
 #include "harness/MessageData.h"
 #include "platform/MachineActions.h"
 #include "platform/PowerSchemeStore.h"
@@ -18,6 +20,10 @@
 #include "sysdesc/SysDesController.h"
 
 #include <wx/log.h>
+
+using Product = DatabaseKeys::Product;
+using Setting = DatabaseKeys::Setting;
+using StateKey = DatabaseKeys::StateKey;
 
 namespace {
 
@@ -54,7 +60,7 @@ int32_t BatteryState::Enter()
         return TRANSITION_RUNNING;
     const int32_t answer = SendBatteryStatusMessage(false);
     if (answer == TRANSITION_ERROR)
-        StepFailure::Record(2006);
+        StepFailure::Record(ErrorTable::SendFailed);
     return answer;
 }
 
@@ -73,14 +79,14 @@ int32_t BatteryState::ProcessMessage()
 {
     if (State::GetStatus() == RunStatusCanceled) {
         wxLogStatus("%s: the user has cancelled the run", "BatteryState::ProcessMessage");
-        StepFailure::RecordNumber(2012);
+        StepFailure::RecordNumber(ErrorTable::CancelledByUser);
         return TRANSITION_ERROR;
     }
     const MessageData* response = m_controller->GetResponseMessage();
     if (response && response->MatchesRequest(MSG_GET_POWER_STATE))
         return ProcessBatteryMessage(*response);
     // An answer to something never asked: the run cannot go on, and says why.
-    StepFailure::RecordNumber(2005);
+    StepFailure::RecordNumber(ErrorTable::UnexpectedResponse);
     return TRANSITION_ERROR;
 }
 
@@ -98,7 +104,7 @@ int32_t BatteryState::ProcessBatteryMessage(const MessageData& response)
     if (!battery) {
         if (batteryRun) {
             wxLogError("Cannot run battery tests without a battery");
-            StepFailure::Record(2013);
+            StepFailure::Record(ErrorTable::BatteryRunWithoutBattery);
             CloseWindows(true);
             return TRANSITION_ERROR;
         }
@@ -118,8 +124,8 @@ int32_t BatteryState::ProcessBatteryMessage(const MessageData& response)
     }
 
     if (plugged) {
-        if (State::GetInt("current_iteration") > 1) {
-            StepFailure::Record(2016);
+        if (State::GetInt(StateKey::CurrentIteration) > 1) {
+            StepFailure::Record(ErrorTable::AcPowerDuringBatteryPhase);
             return TRANSITION_ERROR;
         }
         SendBatteryStatusMessage(true);
@@ -132,8 +138,8 @@ int32_t BatteryState::ProcessBatteryMessage(const MessageData& response)
         // A simulated machine's power supply is played by a program that must hear the request;
         // on the real machine the window below asks the person.
         Action::Machine().AnnounceUnplugRequest();
-        const wxString title = wxString::Format("%s %s %s", Benchmark::GetValue("company"),
-                                                Benchmark::GetValue("benchmark_name"), Benchmark::GetValue("version"));
+        const wxString title = wxString::Format("%s %s %s", Benchmark::GetValue(Product::Company),
+                                                Benchmark::GetValue(Product::BenchmarkName), Benchmark::GetValue(Product::Version));
         const wxString text = Language::Translate("Please unplug the power supply to start the test", "english",
                                                   Language::GetLanguage(), true);
         m_waitWindow = m_controller->Windows().CreateWaitWindow(m_controller, title, text);
@@ -160,8 +166,8 @@ int32_t BatteryState::SaverCheck()
     const int32_t projectId = ProjectId();
     // The warning waits for the user; shown at every "battery" step it would stall an
     // unattended run each iteration while the battery drains. It is shown once.
-    if (!m_saverChecked && Settings::GetBool("battery_saver_status", projectId) &&
-        Settings::GetInt("battery_saver_threshold", projectId) < 100) {
+    if (!m_saverChecked && Settings::GetBool(Setting::BatterySaverStatus, projectId) &&
+        Settings::GetInt(Setting::BatterySaverThreshold, projectId) < 100) {
         m_saverChecked = true;
         m_saverWindow = m_controller->Windows().CreateMessageWindow(m_controller, "Sorvane 25", wxString());
         m_currentIsWait = false;
@@ -171,7 +177,7 @@ int32_t BatteryState::SaverCheck()
         m_saverWindow->SetSubheadingColour(wxColour(4, 174, 46));
         m_saverWindow->SetMessage(wxString::Format(
             "The battery saver threshold percentage is set to %d%%.  If you continue, the results will be invalid.",
-            Settings::GetInt("battery_saver_threshold", projectId)));
+            Settings::GetInt(Setting::BatterySaverThreshold, projectId)));
         m_saverWindow->SetHeading("Sorvane 25");
         m_saverWindow->ShowContinueButton(true);
         if (!m_saverWindow->IsShown())
@@ -220,7 +226,7 @@ int32_t BatteryState::DialogExit()
 void BatteryState::StartBatteryTimer()
 {
     const int32_t projectId = ProjectId();
-    m_controller->StartTimer(Settings::GetInt("battery_interval", projectId));
+    m_controller->StartTimer(Settings::GetInt(Setting::BatteryInterval, projectId));
     if (!Project::GetBatteryStart(projectId).IsValid())
         Project::SetBatteryStart(projectId, wxDateTime::Now());
 }
@@ -274,8 +280,8 @@ void BatteryState::RecordPowerState(bool saverOn, bool plugged)
     if (store.Open() && store.GetActiveScheme(scheme))
         store.ReadValue(scheme, platform::PowerSchemeStore::EnergySaverSubgroup,
                         platform::PowerSchemeStore::EnergySaverThreshold, platform::PowerSource::DC, threshold);
-    Settings::SetBool("battery_saver_status", saverOn, projectId);
-    Settings::SetInt("battery_saver_threshold", static_cast<int32_t>(threshold), projectId);
+    Settings::SetBool(Setting::BatterySaverStatus, saverOn, projectId);
+    Settings::SetInt(Setting::BatterySaverThreshold, static_cast<int32_t>(threshold), projectId);
 
     const PowerMode mode = ReadPowerMode(wxString::FromUTF8(scheme).Lower(), saverOn, plugged);
     std::unique_ptr<Xml2Document> stored = Sysinfo::GetXml(projectId);

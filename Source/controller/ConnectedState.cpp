@@ -3,6 +3,7 @@
 #include "controller/IController.h"
 #include "controller/StepFailure.h"
 #include "database/Project.h"
+#include "harness/ErrorTable.h"
 #include "harness/StatusEvent.h"
 
 #include <wx/log.h>
@@ -17,7 +18,7 @@ int32_t ConnectedState::Enter()
     wxLogStatus("%s: Entering state", "ConnectedState::Enter");
     if (!Send(MessageData(MSG_HANDSHAKE))) {
         wxLogError("%s: Failed to send a settings to the harness", "ConnectedState::Enter");
-        StepFailure::Record(2006);
+        StepFailure::Record(ErrorTable::SendFailed);
         return TRANSITION_ERROR;
     }
     return TRANSITION_STAY;
@@ -35,7 +36,7 @@ int32_t ConnectedState::ProcessMessage()
         response->GetString("errormessage", message);
         wxLogError("%s: %s", "ConnectedState::ProcessMessage", message);
         wxLogError("%s: Run failed with status %d", "ConnectedState::ProcessMessage", status);
-        StepFailure::Record(2004);
+        StepFailure::Record(ErrorTable::InvalidResponse);
         return TRANSITION_ERROR;
     }
     if (response->MatchesRequest(MSG_HANDSHAKE)) {
@@ -45,7 +46,7 @@ int32_t ConnectedState::ProcessMessage()
         request.SetBool("waitforunplug", false);
         if (!Send(request)) {
             wxLogError("%s: Failed to send a get power state to harness", "ConnectedState::ProcessMessage");
-            StepFailure::Record(2006);
+            StepFailure::Record(ErrorTable::SendFailed);
             return TRANSITION_ERROR;
         }
         return TRANSITION_STAY;
@@ -67,6 +68,6 @@ int32_t ConnectedState::ProcessMessage()
         return TRANSITION_VERIFY_CONFIG;
     }
     wxLogStatus("%s: unexpected response message data", "ConnectedState::ProcessMessage");
-    StepFailure::Record(2004);
+    StepFailure::Record(ErrorTable::InvalidResponse);
     return TRANSITION_ERROR;
 }

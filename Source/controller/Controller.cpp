@@ -13,17 +13,22 @@
 #include "controller/StateChangedEvent.h"
 #include "controller/StepFailure.h"
 #include "controller/VerifyConfigState.h"
+#include "database/DatabaseKeys.h"
 #include "database/Measure.h"
 #include "database/Project.h"
 #include "database/Settings.h"
 #include "database/State.h"
 #include "database/TableQuery.h"
+#include "harness/ErrorTable.h"
 #include "harness/StatusEvent.h"
 #include "results/ResultsSave.h"
 
 #include <wx/log.h>
 
 #include <ctime>
+
+using Setting = DatabaseKeys::Setting;
+using StateKey = DatabaseKeys::StateKey;
 
 namespace {
 
@@ -145,7 +150,7 @@ bool Controller::Abort()
     DeleteTimer();
     if (!m_channel->Send(MessageData(MSG_HALT), true)) {
         wxLogError("%s: failed to send a halt message data over to the harness", "Controller::Abort");
-        StepFailure::Record(2006);
+        StepFailure::Record(ErrorTable::SendFailed);
         Transition(TRANSITION_ERROR);
     }
     return true;
@@ -266,7 +271,7 @@ void Controller::OnResponseData(wxSocketEvent& event)
     } else {
         wxLogStatus("%s: unexpectedly lost connection to the harness", "Controller::OnResponseData");
         m_channel->Disconnect();
-        StepFailure::Record(2003);
+        StepFailure::Record(ErrorTable::LostHarnessConnection);
         Transition(TRANSITION_ERROR);
     }
 }
@@ -285,7 +290,7 @@ void Controller::ProcessResponseMessage(const MessageData& record)
         BatteryAnswer(record);
     } else {
         wxLogStatus("%s: invalid response message (%d)", "Controller::ProcessResponseMessage", record.GetType());
-        StepFailure::Record(2004);
+        StepFailure::Record(ErrorTable::InvalidResponse);
         Transition(TRANSITION_ERROR);
     }
 }
@@ -355,7 +360,7 @@ void Controller::BatteryAnswer(const MessageData& record)
     record.GetDouble("percent", charge);
     record.GetBool("plugged", plugged);
     record.GetBool("battery", battery);
-    const int32_t projectId = State::GetInt("project_id");
+    const int32_t projectId = State::GetInt(StateKey::ProjectId);
 
     if (status != 0) {
         wxLogStatus("%s: battery status error recieved (%d)", "Controller::OnResponseData", status);
@@ -364,13 +369,13 @@ void Controller::BatteryAnswer(const MessageData& record)
     }
 
     if (Project::IsBatteryTest(projectId) && battery) {
-        const int32_t scenarioId = State::GetInt("scenario_id");
-        const int32_t iteration = State::GetInt("current_iteration");
+        const int32_t scenarioId = State::GetInt(StateKey::ScenarioId);
+        const int32_t iteration = State::GetInt(StateKey::CurrentIteration);
         const wxDateTime previous = Measure::GetLastBatteryTime(projectId);
         const wxDateTime now = wxDateTime::Now();
         const int64_t nowBoot = BootTimeMs();
         Measure::InsertBattery(projectId, scenarioId, iteration, now, charge);
-        const double threshold = Settings::GetDouble("battery_threshold", projectId);
+        const double threshold = Settings::GetDouble(Setting::BatteryThreshold, projectId);
 
         // Within one process the gap is measured on the boot-time clock, which counts a suspend
         // and ignores changes of the local time; after a restart only the stored times remain.
@@ -383,7 +388,7 @@ void Controller::BatteryAnswer(const MessageData& record)
         bool kept = true;
         if (gapMinutes && *gapMinutes >= 30.0) {
             if (charge > threshold) {
-                StepFailure::Record(1036);
+                StepFailure::Record(ErrorTable::BatteryLogGap);
                 SetBatteryPercent(charge);
                 Transition(TRANSITION_ERROR);
                 return;
@@ -409,7 +414,7 @@ void Controller::BatteryAnswer(const MessageData& record)
 void Controller::OnBatteryTimerDone(wxTimerEvent&)
 {
     MessageData request(MSG_BATTERY_STATUS);
-    request.SetBool("batteryrun", Project::IsBatteryTest(State::GetInt("project_id")));
+    request.SetBool("batteryrun", Project::IsBatteryTest(State::GetInt(StateKey::ProjectId)));
     if (!m_channel || !m_channel->Send(request, true))
         wxLogError("%s: failed to send a request for battery status", "Controller::OnBatteryTimerDone");
     RestartBatteryTimer();
@@ -440,7 +445,7 @@ void Controller::DeleteTimer()
 void Controller::OnShutdownTimer(wxTimerEvent&)
 {
     wxLogWarning("Possible system shutdown never occured; reverting back to error");
-    StepFailure::Record(3002);
+    StepFailure::Record(ErrorTable::ShutdownNeverCame);
     Transition(TRANSITION_ERROR);
 }
 

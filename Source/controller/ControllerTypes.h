@@ -1,5 +1,7 @@
 #pragma once
 
+#include "harness/MessageType.h"
+
 #include <cstdint>
 
 /// The ids of the controller's states, carried by StateChangedEvent. Done and cancel share one
@@ -29,9 +31,9 @@ enum TransitionKey : int32_t {
     TRANSITION_ERROR = 0x2000000B,
 };
 
-/// Event ids of the controller's event table and the results its windows give.
+/// Event ids of the controller's event table and the results its windows give; its channel
+/// endpoint's id is CONTROLLER_ENDPOINT_ID of the channel's own vocabulary.
 enum ControllerEventId : int32_t {
-    CONTROLLER_ENDPOINT_ID = 1001,   // the controller's endpoint of the channel
     STATE_TIMER_ID = 2001,           // the states' own timers
     BATTERY_TIMER_ID = 3001,         // the battery poll
     SHUTDOWN_TIMER_ID = 4001,        // the wait for the shutdown at the end of a battery run

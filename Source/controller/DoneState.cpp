@@ -26,18 +26,18 @@ int32_t DoneState::Enter()
     if (error != 0 && Project::GetIterations(projectId) == 2147483647)
         Project::SetIterations(projectId, 0);
 
-    const wxString scoreText = ErrorTable().GetMessage(2020);
+    const wxString scoreText = ErrorTable().GetMessage(ErrorTable::ScoreFailed);
     const bool battery = Project::IsBatteryTest(projectId);
     if (Scores::ComputeOverallPerformance(projectId, battery) <= 0.0 && error == 0) {
-        Project::SetError(projectId, 2020, scoreText);
-        error = 2020;
+        Project::SetError(projectId, ErrorTable::ScoreFailed, scoreText);
+        error = ErrorTable::ScoreFailed;
     }
     if (Project::IsEnergyTest(projectId) && Scores::ComputeOverallEnergy(projectId) <= 0.0 && error == 0) {
-        Project::SetError(projectId, 2020, scoreText);
-        error = 2020;
+        Project::SetError(projectId, ErrorTable::ScoreFailed, scoreText);
+        error = ErrorTable::ScoreFailed;
     }
     if (battery && Scores::ComputeBatteryLife(projectId) <= 0.0 && error == 0)
-        Project::SetError(projectId, 2020, scoreText);
+        Project::SetError(projectId, ErrorTable::ScoreFailed, scoreText);
 
     Project::Validate(projectId);
 

@@ -6,6 +6,7 @@
 #include "controller/StepFailure.h"
 #include "database/Aggregation.h"
 #include "database/Benchmark.h"
+#include "database/DatabaseKeys.h"
 #include "database/Errors.h"
 #include "database/Project.h"
 #include "database/Scenario.h"
@@ -15,11 +16,15 @@
 
 #include <wx/log.h>
 
+using Product = DatabaseKeys::Product;
+using Setting = DatabaseKeys::Setting;
+using StateKey = DatabaseKeys::StateKey;
+
 namespace {
 
 bool IsFatalNumber(int32_t number)
 {
-    return number >= 1000 && number <= 3999;
+    return number >= ErrorTable::FirstFatal && number <= ErrorTable::LastFatal;
 }
 
 }  // namespace
@@ -39,7 +44,7 @@ int32_t ErrorState::Enter()
     if (number == 0) {
         // Every way here records a cause; a run that got here without one must not end as if
         // it had succeeded.
-        number = 2000;
+        number = ErrorTable::UnknownControllerError;
         Project::SetErrorNumber(projectId, number);
     }
     wxString message = Project::GetErrorMessage(projectId);
@@ -77,7 +82,7 @@ int32_t ErrorState::Next()
         return TRANSITION_DONE;
     }
     m_cursor = Aggregation::GetNextId(m_cursor);
-    State::SetInt("aggregation_id", m_cursor);
+    State::SetInt(StateKey::AggregationId, m_cursor);
     if (m_cursor <= 0)
         return TRANSITION_DONE;
     return CreateMessageData();
@@ -95,7 +100,7 @@ int32_t ErrorState::CreateMessageData()
         // The failure that brought the run here is the one to report; a dead channel is its
         // consequence.
         if (Project::GetErrorNumber(ProjectId()) == 0)
-            StepFailure::Record(2006);
+            StepFailure::Record(ErrorTable::SendFailed);
         return TRANSITION_DONE;
     }
     wxLogStatus("%s: message was sent successfully", "ErrorState::CreateMessageData");
@@ -123,8 +128,8 @@ bool ErrorState::FillMessageData(int32_t type, MessageData& record)
         wxLogStatus("%s: send request to delete prefetch folder", where);
         return true;
     case MSG_SAVE_PREFETCH: {
-        const bool conditioning = Settings::GetBool("conditioning_run", projectId) && State::GetBool("is_iteration") &&
-                                  State::GetInt("current_iteration") == 0;
+        const bool conditioning = Settings::GetBool(Setting::ConditioningRun, projectId) && State::GetBool(StateKey::IsIteration) &&
+                                  State::GetInt(StateKey::CurrentIteration) == 0;
         record.SetBool("saveprefetch", conditioning);
         // The group is a scenario's abbreviation, as the running state sends it (the row's own
         // scenario, else the last one run), so that the snapshot lands where it is looked for.
@@ -140,7 +145,7 @@ bool ErrorState::FillMessageData(int32_t type, MessageData& record)
         wxLogStatus("%s: enter checkpoint", where);
         wxLogStatus("%s: saving state file", where);
         wxLogStatus("%s: saving results file", where);
-        State::SetInt("retry_count", 0);
+        State::SetInt(StateKey::RetryCount, 0);
         return true;
     case MSG_ENABLE_NETWORK:
         wxLogStatus("%s: enable nic ", where);
@@ -149,7 +154,7 @@ bool ErrorState::FillMessageData(int32_t type, MessageData& record)
         wxLogStatus("%s: restore system config ", where);
         return true;
     case MSG_REBOOT:
-        record.SetBool("noreboot", Settings::GetBool("no_reboot", projectId));
+        record.SetBool("noreboot", Settings::GetBool(Setting::NoReboot, projectId));
         record.SetBool("debug", true);
         State::SetStatus(RunStatusResume);
         return true;
@@ -159,7 +164,7 @@ bool ErrorState::FillMessageData(int32_t type, MessageData& record)
         return true;
     default:
         wxLogStatus("%s: unhandled message type (MSG ID: %s (%d))", where, Aggregation::GetType(m_cursor), type);
-        StepFailure::Record(2002);
+        StepFailure::Record(ErrorTable::InvalidMessageId);
         return false;
     }
 }
@@ -175,8 +180,8 @@ int32_t ErrorState::ProcessMessage()
         wxLogStatus("%s: received the screen capture", where);
         Xml2Document image;
         if (response->GetXml("image", image))
-            Errors::SetScreenshot(projectId, State::GetInt("scenario_id"), State::GetInt("current_iteration"),
-                                  State::GetInt("retry_count"), image);
+            Errors::SetScreenshot(projectId, State::GetInt(StateKey::ScenarioId), State::GetInt(StateKey::CurrentIteration),
+                                  State::GetInt(StateKey::RetryCount), image);
         return Next();
     }
     struct Answer {
@@ -213,9 +218,9 @@ int32_t ErrorState::DoRetry()
 {
     const char* where = "ErrorState::DoRetry";
     const int32_t projectId = ProjectId();
-    const int32_t retries = State::GetInt("retry_count");
+    const int32_t retries = State::GetInt(StateKey::RetryCount);
     const int32_t number = Project::GetErrorNumber(projectId);
-    const int32_t maxRetry = Settings::GetInt("max_retry", projectId);
+    const int32_t maxRetry = Settings::GetInt(Setting::MaxRetry, projectId);
     wxLogStatus("%s: retry count is %d and max retries is %d", where, retries, maxRetry);
 
     bool ran = false;
@@ -223,10 +228,10 @@ int32_t ErrorState::DoRetry()
     if (ran)
         wxLogStatus("%s: ProcessError.bat exited with %d exit code", where, code);
 
-    if (number >= 0 && number <= 3999)
+    if (number >= 0 && number <= ErrorTable::LastFatal)
         return FatalSection();
-    wxString message = Errors::GetErrorMessage(projectId, State::GetInt("scenario_id"),
-                                               State::GetInt("current_iteration"), retries);
+    wxString message = Errors::GetErrorMessage(projectId, State::GetInt(StateKey::ScenarioId),
+                                               State::GetInt(StateKey::CurrentIteration), retries);
     if (message.empty())
         message = Project::GetErrorMessage(projectId);
     if (retries >= maxRetry) {
@@ -236,13 +241,13 @@ int32_t ErrorState::DoRetry()
         return FatalSection();
     }
 
-    m_retryWindow = m_controller->Windows().CreateRetryWindow(Benchmark::GetValue("benchmark_name"), message,
-                                                              Settings::GetInt("retry_wait", projectId), 1);
+    m_retryWindow = m_controller->Windows().CreateRetryWindow(Benchmark::GetValue(Product::BenchmarkName), message,
+                                                              Settings::GetInt(Setting::RetryWait, projectId), 1);
     const int result = m_retryWindow->ShowModal();
     m_retryWindow.reset();
     if (result == WINDOW_CONTINUE) {
         wxLogStatus("%s: this is a script error, retry from last checkpoint", where);
-        const int32_t checkpoint = State::GetInt("last_checkpoint");
+        const int32_t checkpoint = State::GetInt(StateKey::LastCheckpoint);
         if (checkpoint <= 0) {
             // Without a checkpoint there is nothing to retry, but the machine must still be put
             // back: the fatal section runs.
@@ -251,15 +256,15 @@ int32_t ErrorState::DoRetry()
         }
         wxLogStatus("%s: increment retry count and reset script count", where);
         Project::SetError(projectId, 0, wxString());
-        State::SetInt("retry_count", retries + 1);
-        State::SetValue("reboot_script_count", State::GetValue("script_count"));
-        State::SetInt("aggregation_id", checkpoint);
+        State::SetInt(StateKey::RetryCount, retries + 1);
+        State::SetValue(StateKey::RebootScriptCount, State::GetValue(StateKey::ScriptCount));
+        State::SetInt(StateKey::AggregationId, checkpoint);
         return TRANSITION_RUNNING;
     }
     if (result == WINDOW_CANCEL) {
-        State::SetInt("last_checkpoint", -1);
+        State::SetInt(StateKey::LastCheckpoint, -1);
         wxLogStatus("%s: the user has cancelled retries", where);
-        StepFailure::Record(2012, ErrorTable().GetMessage(2012));
+        StepFailure::Record(ErrorTable::CancelledByUser, ErrorTable().GetMessage(ErrorTable::CancelledByUser));
     }
     return FatalSection();
 }

@@ -2,12 +2,15 @@
 
 #include "common/SystemUtils.h"
 #include "controller/IController.h"
+#include "database/DatabaseKeys.h"
 #include "database/State.h"
 #include "harness/MessageData.h"
 #include "platform/Process.h"
 
 #include <wx/filefn.h>
 #include <wx/log.h>
+
+using StateKey = DatabaseKeys::StateKey;
 
 bool IState::SendReboot(bool reboot)
 {
@@ -38,7 +41,7 @@ bool IState::Send(const MessageData& record)
 
 int32_t IState::ProjectId()
 {
-    return State::GetInt("project_id");
+    return State::GetInt(StateKey::ProjectId);
 }
 
 int IState::RunInstallScript(const wxString& name, bool& ran)

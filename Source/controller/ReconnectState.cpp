@@ -2,9 +2,13 @@
 
 #include "controller/IController.h"
 #include "controller/StepFailure.h"
+#include "database/DatabaseKeys.h"
 #include "database/Settings.h"
+#include "harness/ErrorTable.h"
 
 #include <wx/log.h>
+
+using Setting = DatabaseKeys::Setting;
 
 ReconnectState::ReconnectState(IController* controller, wxString name) : IState(controller, std::move(name))
 {
@@ -22,7 +26,7 @@ int32_t ReconnectState::Enter()
     wxLogStatus("%s: Entering state", "ReconnectState::Enter");
     m_timer.reset();
     m_attempts = 0;
-    StartTimer(Settings::GetBool("no_reboot", ProjectId()) ? 5000 : 60000);
+    StartTimer(Settings::GetBool(Setting::NoReboot, ProjectId()) ? 5000 : 60000);
     return TRANSITION_STAY;
 }
 
@@ -31,7 +35,7 @@ int32_t ReconnectState::ProcessTimer()
     wxLogVerbose("%s: attempt to reconnect to the harness", "ReconnectState::ProcessTimer");
     if (m_attempts >= kMaxAttempts) {
         wxLogError("%s: could not reconnect to harness after %d tries", "ReconnectState::ProcessTimer", kMaxAttempts);
-        StepFailure::Record(2010);
+        StepFailure::Record(ErrorTable::ReconnectFailed);
         return TRANSITION_ERROR;
     }
     m_timer.reset();

@@ -8,6 +8,7 @@
 #include "controller/StepFailure.h"
 #include "database/Aggregation.h"
 #include "database/Benchmark.h"
+#include "database/DatabaseKeys.h"
 #include "database/Language.h"
 #include "database/Project.h"
 #include "database/Scenario.h"
@@ -15,12 +16,17 @@
 #include "database/Settings.h"
 #include "database/State.h"
 #include "database/Sysinfo.h"
+#include "harness/ErrorTable.h"
 #include "harness/StatusEvent.h"
 #include "platform/PowerSchemeStore.h"
 #include "platform/X11Screen.h"
 #include "sysdesc/MSInfo32.h"
 
 #include <wx/log.h>
+
+using Product = DatabaseKeys::Product;
+using Setting = DatabaseKeys::Setting;
+using StateKey = DatabaseKeys::StateKey;
 
 namespace {
 
@@ -48,7 +54,7 @@ int32_t RunningState::Enter()
 int32_t RunningState::Next()
 {
     for (;;) {
-        const int32_t current = State::GetInt("aggregation_id");
+        const int32_t current = State::GetInt(StateKey::AggregationId);
         wxLogError("%s: current aggregation ID: %d", "RunningState::Next", current);
         int32_t next;
         if (current == -1) {
@@ -57,19 +63,19 @@ int32_t RunningState::Next()
             next = Aggregation::GetNextId(current);
             wxLogError("%s: Next aggregation ID: %d", "RunningState::Next", next);
         }
-        State::SetInt("first_run", 0);
+        State::SetInt(StateKey::FirstRun, 0);
         if (next < 0) {
             // A list that cannot be read is no finished run.
             wxLogError("%s: the run's list of steps cannot be read", "RunningState::Next");
-            StepFailure::Record(2000);
+            StepFailure::Record(ErrorTable::UnknownControllerError);
             return TRANSITION_ERROR;
         }
         if (next == 0)
             return TRANSITION_DONE;
-        State::SetInt("aggregation_id", next);
+        State::SetInt(StateKey::AggregationId, next);
 
         const int32_t projectId = ProjectId();
-        if (Project::GetErrorNumber(projectId) == 2018) {
+        if (Project::GetErrorNumber(projectId) == ErrorTable::UnexpectedReboot) {
             wxLogError("%s: unexpected reboot", "RunningState::Next");
             return TRANSITION_ERROR;
         }
@@ -82,7 +88,7 @@ int32_t RunningState::Next()
 
 int32_t RunningState::ProcessTimer()
 {
-    const int32_t current = State::GetInt("aggregation_id");
+    const int32_t current = State::GetInt(StateKey::AggregationId);
     if (current == 0)
         return TRANSITION_DONE;
     return CreateMessageData(current);
@@ -101,7 +107,7 @@ int32_t RunningState::CreateMessageData(int32_t aggregationId)
     wxLogStatus("%s: send message now", "RunningState::CreateMessageData");
     if (!Send(*m_request)) {
         wxLogError("%s: failed to send a request message data over to the harness", "RunningState::CreateMessageData");
-        StepFailure::Record(2006);
+        StepFailure::Record(ErrorTable::SendFailed);
         return TRANSITION_ERROR;
     }
     wxLogStatus("%s: message was sent successfully", "RunningState::CreateMessageData");
@@ -110,23 +116,23 @@ int32_t RunningState::CreateMessageData(int32_t aggregationId)
 
 bool RunningState::InConditioningIteration(int32_t projectId)
 {
-    return Settings::GetBool("conditioning_run", projectId) && State::GetBool("is_iteration") &&
-           State::GetInt("current_iteration") == 0;
+    return Settings::GetBool(Setting::ConditioningRun, projectId) && State::GetBool(StateKey::IsIteration) &&
+           State::GetInt(StateKey::CurrentIteration) == 0;
 }
 
 bool RunningState::FillMessageData(const wxString& keyword, MessageData& record)
 {
     const int32_t projectId = ProjectId();
-    const int32_t row = State::GetInt("aggregation_id");
+    const int32_t row = State::GetInt(StateKey::AggregationId);
     const int32_t type = ActionKeywordMap::Lookup(keyword);
     const int32_t scenarioId = Aggregation::GetScenarioId(row);
 
     switch (type) {
     case MSG_REBOOT:
         State::SetStatus(RunStatusResume);
-        State::SetValue("reboot_script_count", State::GetValue("script_count"));
+        State::SetValue(StateKey::RebootScriptCount, State::GetValue(StateKey::ScriptCount));
         record.SetType(type);
-        record.SetBool("noreboot", Settings::GetBool("no_reboot", projectId));
+        record.SetBool("noreboot", Settings::GetBool(Setting::NoReboot, projectId));
         record.SetBool("debug", true);
         return true;
     case MSG_IDLE:
@@ -157,8 +163,8 @@ bool RunningState::FillMessageData(const wxString& keyword, MessageData& record)
         return true;
     case MSG_CHECKPOINT:
         record.SetType(type);
-        State::SetInt("retry_count", 0);
-        State::SetInt("last_checkpoint", row);
+        State::SetInt(StateKey::RetryCount, 0);
+        State::SetInt(StateKey::LastCheckpoint, row);
         return true;
     case MSG_PREFETCH_FOLDER:
         record.SetType(type);
@@ -172,7 +178,7 @@ bool RunningState::FillMessageData(const wxString& keyword, MessageData& record)
         return true;
     case MSG_VERIFY_SETTINGS: {
         record.SetType(type);
-        const wxArrayString words = wxSplit(Settings::GetValue("screen_resolution", projectId), ' ');
+        const wxArrayString words = wxSplit(Settings::GetValue(Setting::ScreenResolution, projectId), ' ');
         wxArrayString parts;
         for (const wxString& word : words) {
             if (!word.empty())
@@ -188,25 +194,25 @@ bool RunningState::FillMessageData(const wxString& keyword, MessageData& record)
         }
         record.SetString("originalwidth", width);
         record.SetString("originalheight", height);
-        record.SetBool("nosysinfo", Settings::GetBool("no_system_information", projectId));
-        record.SetString("powerplan", Settings::GetValue("power_plan", projectId));
-        record.SetString("powerslider", Settings::GetValue("power_slider_overlay", projectId));
+        record.SetBool("nosysinfo", Settings::GetBool(Setting::NoSystemInformation, projectId));
+        record.SetString("powerplan", Settings::GetValue(Setting::PowerPlan, projectId));
+        record.SetString("powerslider", Settings::GetValue(Setting::PowerSliderOverlay, projectId));
         return true;
     }
     case MSG_SYSTEM_INFO:
         record.SetType(type);
-        record.SetBool("nosysinfo", Settings::GetBool("no_system_information", projectId));
+        record.SetBool("nosysinfo", Settings::GetBool(Setting::NoSystemInformation, projectId));
         return true;
     case MSG_ITERATION_BEGIN:
         record.SetType(type);
-        State::SetInt("is_iteration", 1);
+        State::SetInt(StateKey::IsIteration, 1);
         return true;
     case MSG_BATTERY:
         record.SetType(type);
-        State::SetInt("scenario_id", scenarioId);
+        State::SetInt(StateKey::ScenarioId, scenarioId);
         return true;
     default:
-        StepFailure::Record(2002);
+        StepFailure::Record(ErrorTable::InvalidMessageId);
         return false;
     }
 }
@@ -216,22 +222,22 @@ bool RunningState::CreateScenarioMessageData(MessageData& record, int32_t aggreg
 {
     const int32_t scenarioId = Aggregation::GetScenarioId(aggregationId);
     record.SetType(MSG_RUN_SCENARIO);
-    State::SetInt("scenario_id", scenarioId);
+    State::SetInt(StateKey::ScenarioId, scenarioId);
     m_controller->SetSection(Scenario::GetAbbr(scenarioId, 0));
     record.SetInt("scenario_id", scenarioId);
     record.SetString("section", section);
-    record.SetInt("scriptcount", State::GetInt("script_count"));
-    record.SetInt("totalscripts", Settings::GetInt("total_scripts", projectId));
-    record.SetInt("idlemult", Settings::GetInt("idle_multiplier", projectId));
+    record.SetInt("scriptcount", State::GetInt(StateKey::ScriptCount));
+    record.SetInt("totalscripts", Settings::GetInt(Setting::TotalScripts, projectId));
+    record.SetInt("idlemult", Settings::GetInt(Setting::IdleMultiplier, projectId));
     record.SetString("wirelessipaddress", wxString());
     if (!ResetPowerMeterComponent()) {
         wxLogError("%s: Failed to write default power testing parameters", "RunningState::CreateScenarioMessageData");
-        StepFailure::Record(2017);
+        StepFailure::Record(ErrorTable::PowerMeterSetupFailed);
         return false;
     }
-    if (Settings::GetBool("power_test", projectId) && !SetPowerTestParameters()) {
+    if (Settings::GetBool(Setting::PowerTest, projectId) && !SetPowerTestParameters()) {
         wxLogError("%s: Failed to write power testing parameters", "RunningState::CreateScenarioMessageData");
-        StepFailure::Record(2017);
+        StepFailure::Record(ErrorTable::PowerMeterSetupFailed);
         return false;
     }
     return true;
@@ -240,10 +246,10 @@ bool RunningState::CreateScenarioMessageData(MessageData& record, int32_t aggreg
 bool RunningState::SetPowerTestParameters()
 {
     const int32_t projectId = ProjectId();
-    if (!Settings::GetBool("power_test", projectId))
+    if (!Settings::GetBool(Setting::PowerTest, projectId))
         return true;
-    return SetComponentValue("POWER_COMPORT", wxString::Format("%i", Settings::GetInt("power_meter_com_port", projectId))) &&
-           SetComponentValue("POWER_METER_TYPE", wxString::Format("%i", Settings::GetInt("power_meter_type", projectId))) &&
+    return SetComponentValue("POWER_COMPORT", wxString::Format("%i", Settings::GetInt(Setting::PowerMeterComPort, projectId))) &&
+           SetComponentValue("POWER_METER_TYPE", wxString::Format("%i", Settings::GetInt(Setting::PowerMeterType, projectId))) &&
            SetComponentValue("POWER_MINMEM", "7200") && SetComponentValue("POWER_DUMPFILE", wxString());
 }
 
@@ -253,7 +259,7 @@ int32_t RunningState::ProcessMessage()
     const RunStatus runStatus = State::GetStatus();
     if (runStatus == RunStatusCanceled) {
         wxLogStatus("%s: the user has cancelled the run", "RunningState::ProcessMessage");
-        StepFailure::RecordNumber(2012);
+        StepFailure::RecordNumber(ErrorTable::CancelledByUser);
         return TRANSITION_ERROR;
     }
     const MessageData* response = m_controller->GetResponseMessage();
@@ -261,7 +267,7 @@ int32_t RunningState::ProcessMessage()
     if (response)
         response->GetInt("status", status);
     if (!m_request || !response || !response->MatchesRequest(m_request->GetType())) {
-        StepFailure::RecordNumber(2005);
+        StepFailure::RecordNumber(ErrorTable::UnexpectedResponse);
         return TRANSITION_ERROR;
     }
 
@@ -274,8 +280,8 @@ int32_t RunningState::ProcessMessage()
             response->GetString("name", scenario);
             const wxString line = wxString::Format(
                 "ERROR: %s, Version: %s, Project: %s, Scenario: %s, Iteration: %d, Retry: %d",
-                Benchmark::GetValue("benchmark_name"), Benchmark::GetValue("version"), Project::GetName(projectId),
-                scenario, State::GetInt("current_iteration"), State::GetInt("retry_count"));
+                Benchmark::GetValue(Product::BenchmarkName), Benchmark::GetValue(Product::Version), Project::GetName(projectId),
+                scenario, State::GetInt(StateKey::CurrentIteration), State::GetInt(StateKey::RetryCount));
             // A script killed by the shutdown at the end of a battery run is no error. The
             // battery phase may already have reached its threshold ("batterydone") by then.
             if (status > 0x40000000 && Project::IsBatteryTest(projectId) &&
@@ -327,7 +333,7 @@ int32_t RunningState::ProcessMessage()
     case MSG_BATTERY:
         return ProcessBatteryAnswer();
     default:
-        StepFailure::Record(2004);
+        StepFailure::Record(ErrorTable::InvalidResponse);
         return TRANSITION_ERROR;
     }
 }
@@ -336,12 +342,12 @@ int32_t RunningState::ProcessScenarioAnswer(const MessageData& response)
 {
     int32_t scripts = 0;
     response.GetInt("scriptcount", scripts);
-    State::SetInt("script_count", scripts);
+    State::SetInt(StateKey::ScriptCount, scripts);
     const int32_t projectId = ProjectId();
-    const int32_t row = State::GetInt("aggregation_id");
-    const int32_t iteration = State::GetInt("current_iteration");
+    const int32_t row = State::GetInt(StateKey::AggregationId);
+    const int32_t iteration = State::GetInt(StateKey::CurrentIteration);
     if (Aggregation::GetType(row) == "scenario_script" && Project::IsBatteryTest(projectId) &&
-        State::GetBool("is_iteration") && iteration > 0) {
+        State::GetBool(StateKey::IsIteration) && iteration > 0) {
         const int32_t scenarioId = Aggregation::GetScenarioId(row);
         for (int32_t i = 1; i < iteration; ++i)
             Scores::ComputeIterationPerformance(projectId, scenarioId, i);
@@ -365,37 +371,37 @@ int32_t RunningState::ProcessSystemInformation(const MessageData& response)
     Sysinfo::TranslateXml(description, Language::GetLanguage(), "english");
     Sysinfo::Insert(projectId, description, Language::GetLanguage(), powercfg);
 
-    if (Settings::GetValue("screen_resolution", projectId).empty()) {
+    if (Settings::GetValue(Setting::ScreenResolution, projectId).empty()) {
         // Without a screen there is no resolution to record; none is made up.
         if (const auto mode = platform::X11Screen::PrimaryMode())
-            Settings::SetValue("screen_resolution", wxString::Format("%d x %d", mode->width, mode->height), projectId);
+            Settings::SetValue(Setting::ScreenResolution, wxString::Format("%d x %d", mode->width, mode->height), projectId);
     }
-    if (Settings::GetValue("power_plan", projectId).empty()) {
+    if (Settings::GetValue(Setting::PowerPlan, projectId).empty()) {
         platform::PowerSchemeStore store;
         std::string scheme;
         if (store.Open() && store.GetActiveScheme(scheme) && !scheme.empty())
-            Settings::SetValue("power_plan", "{" + wxString::FromUTF8(scheme) + "}", projectId);
+            Settings::SetValue(Setting::PowerPlan, "{" + wxString::FromUTF8(scheme) + "}", projectId);
     }
-    if (Settings::GetValue("power_slider_overlay", projectId).empty())
-        Settings::SetValue("power_slider_overlay", ReadRegistryString(kPowerSchemesKey, "ActiveOverlayDcPowerScheme"),
+    if (Settings::GetValue(Setting::PowerSliderOverlay, projectId).empty())
+        Settings::SetValue(Setting::PowerSliderOverlay, ReadRegistryString(kPowerSchemesKey, "ActiveOverlayDcPowerScheme"),
                            projectId);
 
-    if (Settings::GetBool("no_system_information", projectId) || Settings::GetBool("no_reboot", projectId) ||
-        Settings::GetBool("no_auto_config", projectId))
+    if (Settings::GetBool(Setting::NoSystemInformation, projectId) || Settings::GetBool(Setting::NoReboot, projectId) ||
+        Settings::GetBool(Setting::NoAutoConfig, projectId))
         return Next();
     {
         MSInfo32 parser(&description);
         if (description.IsOk() && parser.HasValidMinimumSystemInformation())
             return Next();
     }
-    Settings::SetBool("sysinfo_valid", false, projectId);
+    Settings::SetBool(Setting::SysinfoValid, false, projectId);
     const int answer = m_controller->Windows().ShowTimedMessage(
         "System Information Not Valid\n",
         "Error reading system configuration information. Changing your system language may resolve this issue. If you "
         "choose to proceed, your results will be marked as invalid for submission.",
         "Exiting", 180, "Continue", "Exit", WINDOW_CANCEL, 1);
     if (answer == WINDOW_CANCEL) {
-        StepFailure::Record(2022);
+        StepFailure::Record(ErrorTable::SystemConfigUnreadable);
         return TRANSITION_ERROR;
     }
     return Next();
@@ -404,16 +410,16 @@ int32_t RunningState::ProcessSystemInformation(const MessageData& response)
 int32_t RunningState::ProcessIterationEnd()
 {
     const int32_t projectId = ProjectId();
-    const int32_t count = Settings::GetInt("iteration_count", projectId);
-    const int32_t iteration = State::GetInt("current_iteration");
+    const int32_t count = Settings::GetInt(Setting::IterationCount, projectId);
+    const int32_t iteration = State::GetInt(StateKey::CurrentIteration);
     if (iteration < count) {
-        if (Project::IsBatteryTest(projectId) && !Settings::GetBool("battery_user_enabled_iterations", projectId))
+        if (Project::IsBatteryTest(projectId) && !Settings::GetBool(Setting::BatteryUserEnabledIterations, projectId))
             Project::SetIterations(projectId, iteration);
-        State::SetInt("aggregation_id", Aggregation::GetIterationBeginId());
-        State::SetInt("current_iteration", iteration + 1);
+        State::SetInt(StateKey::AggregationId, Aggregation::GetIterationBeginId());
+        State::SetInt(StateKey::CurrentIteration, iteration + 1);
     } else {
-        State::SetInt("is_iteration", 0);
-        State::SetInt("last_checkpoint", -1);
+        State::SetInt(StateKey::IsIteration, 0);
+        State::SetInt(StateKey::LastCheckpoint, -1);
     }
     return Next();
 }
@@ -421,9 +427,9 @@ int32_t RunningState::ProcessIterationEnd()
 int32_t RunningState::ProcessBatteryAnswer()
 {
     const int32_t projectId = ProjectId();
-    if (!Settings::GetBool("conditioning_run", projectId))
+    if (!Settings::GetBool(Setting::ConditioningRun, projectId))
         return TRANSITION_BATTERY;
-    if (State::GetBool("is_iteration") && State::GetInt("current_iteration") > 0)
+    if (State::GetBool(StateKey::IsIteration) && State::GetInt(StateKey::CurrentIteration) > 0)
         return TRANSITION_BATTERY;
     return Next();
 }

@@ -3,6 +3,7 @@
 #include "controller/IController.h"
 #include "controller/StepFailure.h"
 #include "database/Benchmark.h"
+#include "database/DatabaseKeys.h"
 #include "database/Language.h"
 #include "database/Project.h"
 #include "database/Settings.h"
@@ -12,6 +13,10 @@
 #include "harness/StatusEvent.h"
 
 #include <wx/log.h>
+
+using Product = DatabaseKeys::Product;
+using Setting = DatabaseKeys::Setting;
+using StateKey = DatabaseKeys::StateKey;
 
 namespace {
 
@@ -61,7 +66,7 @@ int32_t VerifyConfigState::Enter()
 int32_t VerifyConfigState::StartVerification()
 {
     const int32_t projectId = ProjectId();
-    if (State::GetBool("verification_step_completed"))
+    if (State::GetBool(StateKey::VerificationStepCompleted))
         return TRANSITION_RUNNING;
     const wxArrayString scenarios = Project::GetScenarioList(projectId);
     if (!scenarios.empty())
@@ -70,10 +75,10 @@ int32_t VerifyConfigState::StartVerification()
     if (found == m_stepLists.end())
         return TRANSITION_RUNNING;
     if (!m_window) {
-        const wxString title = wxString::Format("%s %s %s", Benchmark::GetValue("company"),
-                                                Benchmark::GetValue("benchmark_name"), Benchmark::GetValue("version"));
+        const wxString title = wxString::Format("%s %s %s", Benchmark::GetValue(Product::Company),
+                                                Benchmark::GetValue(Product::BenchmarkName), Benchmark::GetValue(Product::Version));
         m_window = m_controller->Windows().CreateVerifyWindow(m_controller, title);
-        if (Settings::GetBool("exit_application", projectId))
+        if (Settings::GetBool(Setting::ExitApplication, projectId))
             m_window->EnableAutoContinue();
     }
     if (!m_window->IsShown() && !m_window->IsWizardRunning())
@@ -92,7 +97,7 @@ int32_t VerifyConfigState::SendCheck(int32_t type, const char* where)
 {
     if (!Send(MessageData(type))) {
         wxLogError("%s: failed to send message to harness", where);
-        StepFailure::Record(2006);
+        StepFailure::Record(ErrorTable::SendFailed);
         return TRANSITION_ERROR;
     }
     m_awaiting = true;
@@ -139,7 +144,7 @@ int32_t VerifyConfigState::ProcessMessage()
     if (!response || !m_awaiting || !m_steps) {
         // No step is waiting (the answer of an earlier pass, or after the last step).
         wxLogStatus("%s: unexpected response message data", "VerifyConfigState::ProcessMessage");
-        StepFailure::Record(2004);
+        StepFailure::Record(ErrorTable::InvalidResponse);
         return TRANSITION_ERROR;
     }
     m_awaiting = false;
@@ -149,7 +154,7 @@ int32_t VerifyConfigState::ProcessMessage()
         answer = ProcessBatteryAnswer(*response);
     } else if (response->MatchesRequest(MSG_WIRELESS_ADAPTER_STATUS)) {
         wxLogStatus("%s: received wireless adapter info", "VerifyConfigState::ProcessMessage");
-        int32_t status = 1023;
+        int32_t status = ErrorTable::WirelessAdapterNotFound;
         wxString gateway;
         response->GetInt("wirelssadaptertatus", status);
         response->GetString("gateway", gateway);
@@ -158,7 +163,7 @@ int32_t VerifyConfigState::ProcessMessage()
         if (status != 0) {
             result = FAIL;
             text = ErrorTable().GetMessage(status);
-            if (status == 1026)
+            if (status == ErrorTable::WirelessGatewayUnreachable)
                 text.Replace("%s", gateway);
         }
         SetRow(stepName, result, text);
@@ -172,7 +177,7 @@ int32_t VerifyConfigState::ProcessMessage()
         answer = NextStep();
     } else {
         wxLogStatus("%s: unexpected response message data", "VerifyConfigState::ProcessMessage");
-        StepFailure::Record(2004);
+        StepFailure::Record(ErrorTable::InvalidResponse);
         return TRANSITION_ERROR;
     }
     // The user left the window while this answer was on its way: act on the exit now.
@@ -261,11 +266,11 @@ int32_t VerifyConfigState::DialogExit()
     const int code = m_window->GetExitCode();
     m_window.reset();
     if (code == WINDOW_CONTINUE) {
-        State::SetInt("verification_step_completed", 1);
+        State::SetInt(StateKey::VerificationStepCompleted, 1);
         return TRANSITION_RUNNING;
     }
     wxLogStatus("%s: user cancelled during verification dialog", "VerifyConfigState::DialogExit");
-    StepFailure::RecordNumber(2012);
+    StepFailure::RecordNumber(ErrorTable::CancelledByUser);
     return TRANSITION_CANCEL;
 }
 

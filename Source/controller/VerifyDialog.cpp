@@ -4,6 +4,7 @@
 #include "controller/ControllerTypes.h"
 #include "controller/DialogImages.h"
 #include "database/Benchmark.h"
+#include "database/DatabaseKeys.h"
 #include "database/Language.h"
 
 #include <wx/app.h>
@@ -19,6 +20,8 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+
+using Product = DatabaseKeys::Product;
 
 // The display wizard runs as a child process while the window keeps serving the run: its end
 // is reported here. When the window goes first, the process is detached and deletes itself.
@@ -92,7 +95,7 @@ VerifyDialog::VerifyDialog(wxEvtHandler* owner, const wxString& title)
     m_logo = new wxStaticBitmap(this, wxID_ANY, logo, wxDefaultPosition, wxDefaultSize, 0, "staticBitmap");
 
     m_titleText = new wxStaticText(this, wxID_ANY,
-                                   wxString::Format("%s Verification:", Benchmark::GetValue("benchmark_name")),
+                                   wxString::Format("%s Verification:", Benchmark::GetValue(Product::BenchmarkName)),
                                    wxDefaultPosition, wxDefaultSize, 0, "staticText");
     m_titleText->Wrap(-1);
     m_titleText->SetForegroundColour(*wxBLACK);

@@ -1,5 +1,7 @@
 #include "database/ProjectValidity.h"
 
+#include "common/ErrorNumbers.h"
+#include "database/DatabaseKeys.h"
 #include "database/Language.h"
 #include "database/Project.h"
 #include "database/Scenario.h"
@@ -7,10 +9,9 @@
 #include "database/Settings.h"
 #include "database/TableQuery.h"
 
-namespace {
+using Setting = DatabaseKeys::Setting;
 
-// The error recorded on a project whose system description could not be read.
-const int32_t kErrorReadingSysinfo = 2022;
+namespace {
 
 // The English reason of the first rule that the project breaks; empty when it breaks none.
 // The reasons are also the keys of their translations.
@@ -21,7 +22,7 @@ wxString FirstBrokenRule(int32_t id)
         return "Error occurred";
     if (IsDatabaseModified())
         return "Modified database";
-    if (Settings::GetBool("no_system_information", id))
+    if (Settings::GetBool(Setting::NoSystemInformation, id))
         return "No system information";
     if (!(Scores::GetOverallPerformance(id) > 0.0))
         return "Invalid overall performance score";
@@ -30,13 +31,13 @@ wxString FirstBrokenRule(int32_t id)
         if (scenarioId < 0 || !Scenario::IsEnabled(scenarioId, 0))
             return "Not all scenarios enabled";
     }
-    if (Settings::GetBool("no_reboot", id))
+    if (Settings::GetBool(Setting::NoReboot, id))
         return "No reboots enabled";
-    if (Settings::GetBool("battery_saver_status", id) && Settings::GetInt("battery_saver_threshold", id) < 100)
+    if (Settings::GetBool(Setting::BatterySaverStatus, id) && Settings::GetInt(Setting::BatterySaverThreshold, id) < 100)
         // Both percent signs belong to the stored reason and its translation key.
         return "The battery saver threshold percentage was set to less than 100%%";
-    if (!Settings::GetBool("sysinfo_valid", id)) {
-        Project::SetError(id, kErrorReadingSysinfo, wxString());
+    if (!Settings::GetBool(Setting::SysinfoValid, id)) {
+        Project::SetError(id, ErrorNumbers::SystemConfigUnreadable, wxString());
         return "Error reading sysinfo";
     }
     return wxString();

@@ -1,9 +1,12 @@
 #include "harness/ActionGetVersion.h"
 
 #include "database/Benchmark.h"
+#include "database/DatabaseKeys.h"
 #include "harness/MessageType.h"
 
 #include <wx/log.h>
+
+using Product = DatabaseKeys::Product;
 
 ActionGetVersion::ActionGetVersion(wxEvtHandler* owner, int32_t id) : ActionNormal(owner, id)
 {
@@ -19,6 +22,6 @@ void ActionGetVersion::WriteResults(MessageData& response)
 void ActionGetVersion::DoWork()
 {
     wxLogStatus("%s: Running action", "ActionGetVersion::DoWork");
-    m_version = Benchmark::GetValue("version");
+    m_version = Benchmark::GetValue(Product::Version);
     SetStatus(0);
 }

@@ -1,5 +1,6 @@
 #include "harness/ActionProcessIdleTasks.h"
 
+#include "database/DatabaseKeys.h"
 #include "database/Language.h"
 #include "database/Settings.h"
 #include "database/State.h"
@@ -10,6 +11,9 @@
 #include <wx/log.h>
 
 #include <csignal>
+
+using Setting = DatabaseKeys::Setting;
+using StateKey = DatabaseKeys::StateKey;
 
 namespace {
 
@@ -105,7 +109,7 @@ void ActionProcessIdleTasks::DoWork()
     const char* where = "ActionProcessIdleTasks::DoWork";
     wxLogStatus("%s: Running action", where);
     BlockInput(true);
-    if (!Settings::GetBool("process_idle_task", State::GetInt("project_id"))) {
+    if (!Settings::GetBool(Setting::ProcessIdleTask, State::GetInt(StateKey::ProjectId))) {
         SetStatus(0);
         Done();
         return;

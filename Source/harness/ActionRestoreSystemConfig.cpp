@@ -1,5 +1,6 @@
 #include "harness/ActionRestoreSystemConfig.h"
 
+#include "database/DatabaseKeys.h"
 #include "database/Language.h"
 #include "database/Settings.h"
 #include "database/State.h"
@@ -9,6 +10,9 @@
 #include "sysconfig/SystemConfigApp.h"
 
 #include <wx/log.h>
+
+using Setting = DatabaseKeys::Setting;
+using StateKey = DatabaseKeys::StateKey;
 
 ActionRestoreSystemConfig::ActionRestoreSystemConfig(wxEvtHandler* owner, int32_t id) : ActionNormal(owner, id)
 {
@@ -36,10 +40,10 @@ void ActionRestoreSystemConfig::DoWork()
 
 void ActionRestoreSystemConfig::RestoreConfig()
 {
-    const int32_t project = State::GetInt("project_id");
+    const int32_t project = State::GetInt(StateKey::ProjectId);
     SetProgressText(Language::Translate("Running system configuration"));
     int32_t status = 0;
-    if (Settings::GetBool("restore_sysconfig", project)) {
+    if (Settings::GetBool(Setting::RestoreSysconfig, project)) {
         // The runner's Restore answers true when something failed.
         const bool failed = ActionRunSystemConfig::MakeRunner()->Restore(project);
         if (failed)

@@ -1,5 +1,6 @@
 #include "harness/ActionRunSystemConfig.h"
 
+#include "database/DatabaseKeys.h"
 #include "database/Language.h"
 #include "database/Settings.h"
 #include "database/State.h"
@@ -8,6 +9,9 @@
 #include "sysconfig/SystemConfigApp.h"
 
 #include <wx/log.h>
+
+using Setting = DatabaseKeys::Setting;
+using StateKey = DatabaseKeys::StateKey;
 
 namespace {
 
@@ -51,8 +55,8 @@ void ActionRunSystemConfig::DoWork()
 
 void ActionRunSystemConfig::RunConfig()
 {
-    const int32_t project = State::GetInt("project_id");
-    if (Settings::GetBool("no_auto_config", project)) {
+    const int32_t project = State::GetInt(StateKey::ProjectId);
+    if (Settings::GetBool(Setting::NoAutoConfig, project)) {
         SetStatus(0);
     } else {
         SetProgressText(Language::Translate("Running system configuration"));

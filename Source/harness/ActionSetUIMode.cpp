@@ -3,6 +3,7 @@
 #include "common/DarkMode.h"
 #include "common/Xml2Document.h"
 #include "common/Xml2Node.h"
+#include "database/DatabaseKeys.h"
 #include "database/Project.h"
 #include "database/State.h"
 #include "database/Sysconfig.h"
@@ -11,6 +12,8 @@
 #include "sysdesc/SysDesController.h"
 
 #include <wx/log.h>
+
+using StateKey = DatabaseKeys::StateKey;
 
 namespace {
 
@@ -36,7 +39,7 @@ void ActionSetUIMode::DoWork()
     if (on)
         SetDarkMode();
     SetStatus(0);
-    RecordDarkMode(State::GetInt("project_id"));
+    RecordDarkMode(State::GetInt(StateKey::ProjectId));
 }
 
 void ActionSetUIMode::RecordDarkMode(int32_t projectId)

@@ -2,6 +2,7 @@
 
 #include "harness/Message.h"
 #include "harness/MessageData.h"
+#include "harness/MessageType.h"
 #include "platform/SleepNotifier.h"
 
 #include <wx/event.h>
@@ -32,7 +33,7 @@ class StatusEvent;
 class Harness : public wxEvtHandler {
 public:
     /// The endpoint id bound to the channel handler.
-    static constexpr int32_t kEndpointId = 1002;
+    static constexpr int32_t kEndpointId = HARNESS_ENDPOINT_ID;
     /// Below this charge (a fraction) a suspend powers the machine off.
     static constexpr double kShutdownCharge = 0.07;
 

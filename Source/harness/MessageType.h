@@ -2,6 +2,13 @@
 
 #include <cstdint>
 
+/// The ids under which the two ends of the channel announce their events to their owners:
+/// the controller's end and the harness's end.
+enum ChannelEndpointId : int32_t {
+    CONTROLLER_ENDPOINT_ID = 1001,
+    HARNESS_ENDPOINT_ID = 1002,
+};
+
 /// The types of the records exchanged between the controller and the harness.
 ///
 /// The class of a record is read from single bits of its type: requests carry 0x1000, their

@@ -4,15 +4,12 @@
 #include "pdf/PdfMarkupWriter.h"
 #include "pdf/PdfPackager.h"
 #include "pdf/PdfRenderer.h"
+#include "platform/AtomicFile.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -378,21 +375,22 @@ bool PdfDocument::SaveAsFile(const wxString& path)
         return false;
     }
 
-    // A report is never written over an existing file, nor through a link planted in its
-    // place.
-    const std::string file = ToUtf8(path);
-    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        wxLogError("%s: Cannot create %s: %s", "PdfDocument::SaveAsFile", path, wxString(strerror(errno)));
-        return false;
-    }
     std::vector<PdfPackager::Attachment> attachments;
     for (const Attachment& a : attachments_)
         attachments.push_back({a.file, a.name, a.description});
     PdfPackager::Protection protection{protection_.on, protection_.permissions, protection_.user, protection_.owner};
-    if (!PdfPackager::Write(bytes, attachments, protection, fd, file)) {
-        unlink(file.c_str());
+    const std::string file = ToUtf8(path);
+    std::string packed;
+    if (!PdfPackager::Write(bytes, attachments, protection, file, packed)) {
         wxLogError("%s: Failed to write %s", "PdfDocument::SaveAsFile", path);
+        return false;
+    }
+    // The document is written beside its name and moved there whole, so that a power cut
+    // leaves no empty or torn file under it; it never replaces an existing file nor goes
+    // through a link planted in its place.
+    std::string error;
+    if (!platform::AtomicFile::WriteNoReplace(file, packed, error)) {
+        wxLogError("%s: Cannot create %s: %s", "PdfDocument::SaveAsFile", path, wxString::FromUTF8(error));
         return false;
     }
     return true;

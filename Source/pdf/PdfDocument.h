@@ -142,8 +142,9 @@ public:
     /// Ends the last page and puts the page count in place of the alias. Saving does it.
     void Close();
 
-    /// Writes the document into a new file: never over an existing one. False with a log line
-    /// on any failure, and then no file of the name is left behind by this call.
+    /// Writes the document into a new file, whole or not at all: written beside its name
+    /// (path + ".XXXXXX.part") and moved there in one step, never over an existing entry. False
+    /// with a log line on any failure, and then no file of the name is left behind by this call.
     bool SaveAsFile(const wxString& path);
 
     /// Points per user unit.

@@ -230,191 +230,218 @@ bool PdfMarkupWriter::ImageSize(xmlNodePtr img, double room, double& w, double& 
 std::vector<PdfMarkupWriter::Line> PdfMarkupWriter::LayoutFlow(const std::vector<Item>& items, double width,
                                                                double indent, int align)
 {
-    const double scale = doc_.GetScaleFactor();
-    std::vector<Line> lines;
-    Line line;
-    double x = indent;
-    double maxSize = 0;
-    Style lastStyle;
+    Flow flow;
+    flow.width = width;
+    flow.align = align;
+    flow.x = indent;
     if (!items.empty())
-        lastStyle = items.front().style;
-
-    // Ends the current line: its height follows its largest font, its texts share one
-    // baseline, and the line is aligned in the width.
-    auto flush = [&](bool broken, bool keepEmpty) {
-        if (line.block.ops.empty() && !keepEmpty) {
-            x = 0;
-            return;
-        }
-        const double size = maxSize > 0 ? maxSize : lastStyle.size;
-        const double height = kLineFactor * size / scale;
-        const double baseline = height / 2 + 0.3 * size / scale;
-        double used = x;
-        double shift = 0;
-        if (align == PDF_ALIGN_CENTER)
-            shift = (width - used) / 2;
-        else if (align == PDF_ALIGN_RIGHT)
-            shift = width - used;
-        for (PdfOp& op : line.block.ops) {
-            op.x += shift;
-            op.y = baseline;
-        }
-        line.block.width = used;
-        line.block.height = height;
-        line.broken = broken;
-        lines.push_back(std::move(line));
-        line = Line();
-        x = 0;
-        maxSize = 0;
-    };
-    // Appends a piece of text on the current line, joined to the text before it when they
-    // share their style.
-    auto append = [&](const std::string& piece, const std::string& key, const Style& style, double pieceWidth) {
-        std::vector<PdfOp>& ops = line.block.ops;
-        if (!ops.empty() && ops.back().kind == PdfOp::Kind::Text && ops.back().font == key
-            && ops.back().size == style.size && ops.back().colour == style.colour) {
-            ops.back().text += piece;
-            const double joined = doc_.Fonts().TextWidth(key, style.size, ops.back().text) / scale;
-            x = ops.back().x + joined;
-            ops.back().w = joined;
-        } else {
-            ops.push_back(PdfOp::MakeText(x, 0, pieceWidth, piece, key, style.size, style.colour));
-            x += pieceWidth;
-        }
-        maxSize = std::max(maxSize, style.size);
-    };
-    // A block (picture or nested table) on a line of its own.
-    auto block = [&](Block content, int blockAlign) {
-        flush(true, false);
-        double shift = 0;
-        if (blockAlign == PDF_ALIGN_CENTER)
-            shift = (width - content.width) / 2;
-        else if (blockAlign == PDF_ALIGN_RIGHT)
-            shift = width - content.width;
-        Line own;
-        Translate(own.block.ops, content.ops, std::max(0.0, shift), 0);
-        own.block.width = content.width;
-        own.block.height = content.height;
-        own.broken = true;
-        lines.push_back(std::move(own));
-        x = 0;
-    };
-
+        flow.lastStyle = items.front().style;
     for (const Item& item : items) {
         switch (item.kind) {
         case Item::Kind::Break:
-            lastStyle = item.style;
-            flush(true, true);
+            flow.lastStyle = item.style;
+            EndLine(flow, true, true);
             break;
         case Item::Kind::HeadingStart:
         case Item::Kind::HeadingEnd:
-            lastStyle = item.style;
-            flush(true, false);
+            flow.lastStyle = item.style;
+            EndLine(flow, true, false);
             break;
-        case Item::Kind::Image: {
-            double w = 0;
-            double h = 0;
-            if (!ImageSize(item.node, width, w, h))
-                break;
-            Block picture;
-            picture.width = w;
-            picture.height = h;
-            PdfOp op = PdfOp::Make(PdfOp::Kind::Image, 0, 0, w, h);
-            op.text = Attribute(item.node, "src");
-            picture.ops.push_back(op);
-            block(picture, Align(Attribute(item.node, "align"), align));
+        case Item::Kind::Image:
+            FlowImage(flow, item);
             break;
-        }
-        case Item::Kind::Table: {
-            const TableLayout table = LayoutTable(item.node, item.style, width);
-            block(StackTable(table), PDF_ALIGN_LEFT);
+        case Item::Kind::Table:
+            PlaceOnOwnLine(flow, StackTable(LayoutTable(item.node, item.style, width)), PDF_ALIGN_LEFT);
             break;
-        }
-        case Item::Kind::Text: {
-            lastStyle = item.style;
-            const std::string key = FontKey(item.style);
-            size_t pos = 0;
-            const std::string& text = item.text;
-            while (pos < text.size()) {
-                if (text[pos] == '\n') {
-                    flush(true, true);
-                    ++pos;
-                    continue;
-                }
-                // The next word with the spaces before it.
-                size_t end = pos;
-                while (end < text.size() && (text[end] == ' ' || text[end] == '\t' || text[end] == '\r'))
-                    ++end;
-                while (end < text.size() && text[end] != ' ' && text[end] != '\t' && text[end] != '\r' && text[end] != '\n')
-                    ++end;
-                std::string token = text.substr(pos, end - pos);
-                std::replace(token.begin(), token.end(), '\t', ' ');
-                token.erase(std::remove(token.begin(), token.end(), '\r'), token.end());
-                pos = end;
-                const auto measure = [&](const std::string& piece) {
-                    return doc_.Fonts().TextWidth(key, item.style.size, piece) / scale;
-                };
-                double tokenWidth = measure(Visible(token));
-                if (x + tokenWidth > width + 1e-6 && x > 0) {
-                    // Wrap before the word; its spaces end the line.
-                    flush(false, false);
-                    token.erase(0, token.find_first_not_of(' '));
-                    if (token.empty())
-                        continue;
-                    tokenWidth = measure(Visible(token));
-                }
-                // A word wider than the line breaks at its soft hyphens first, as far as fits
-                // on each line, with a hyphen shown where it breaks.
-                while (x + tokenWidth > width + 1e-6) {
-                    size_t best = std::string::npos;
-                    double bestWidth = 0;
-                    for (size_t at = token.find(kSoftHyphen); at != std::string::npos;
-                         at = token.find(kSoftHyphen, at + 1)) {
-                        const double w = measure(Visible(token.substr(0, at)) + "-");
-                        if (x + w <= width + 1e-6) {
-                            best = at;
-                            bestWidth = w;
-                        }
-                    }
-                    if (best == std::string::npos)
-                        break;
-                    append(Visible(token.substr(0, best)) + "-", key, item.style, bestWidth);
-                    flush(false, false);
-                    token.erase(0, best + kSoftHyphen.size());
-                    tokenWidth = measure(Visible(token));
-                }
-                token = Visible(token);
-                if (x + tokenWidth <= width + 1e-6) {
-                    append(token, key, item.style, tokenWidth);
-                    continue;
-                }
-                // A word wider than the line: as many characters as fit on each line.
-                size_t at = 0;
-                while (at < token.size()) {
-                    size_t take = 0;
-                    double taken = 0;
-                    while (at + take < token.size()) {
-                        const size_t next = take + SequenceLength(static_cast<unsigned char>(token[at + take]));
-                        const double w = doc_.Fonts().TextWidth(key, item.style.size, token.substr(at, next)) / scale;
-                        if (x + w > width + 1e-6 && take > 0)
-                            break;
-                        take = next;
-                        taken = w;
-                        if (x + w > width + 1e-6)
-                            break;
-                    }
-                    append(token.substr(at, take), key, item.style, taken);
-                    at += take;
-                    if (at < token.size())
-                        flush(false, false);
-                }
-            }
+        case Item::Kind::Text:
+            FlowText(flow, item);
             break;
-        }
         }
     }
-    flush(false, false);
-    return lines;
+    EndLine(flow, false, false);
+    return std::move(flow.lines);
+}
+
+void PdfMarkupWriter::EndLine(Flow& flow, bool broken, bool keepEmpty) const
+{
+    // The line's height follows its largest font, its texts share one baseline, and the line
+    // is aligned in the width.
+    if (flow.line.block.ops.empty() && !keepEmpty) {
+        flow.x = 0;
+        return;
+    }
+    const double scale = doc_.GetScaleFactor();
+    const double size = flow.maxSize > 0 ? flow.maxSize : flow.lastStyle.size;
+    const double height = kLineFactor * size / scale;
+    const double baseline = height / 2 + 0.3 * size / scale;
+    const double used = flow.x;
+    double shift = 0;
+    if (flow.align == PDF_ALIGN_CENTER)
+        shift = (flow.width - used) / 2;
+    else if (flow.align == PDF_ALIGN_RIGHT)
+        shift = flow.width - used;
+    for (PdfOp& op : flow.line.block.ops) {
+        op.x += shift;
+        op.y = baseline;
+    }
+    flow.line.block.width = used;
+    flow.line.block.height = height;
+    flow.line.broken = broken;
+    flow.lines.push_back(std::move(flow.line));
+    flow.line = Line();
+    flow.x = 0;
+    flow.maxSize = 0;
+}
+
+void PdfMarkupWriter::AppendText(Flow& flow, const std::string& piece, const std::string& key, const Style& style,
+                                 double pieceWidth)
+{
+    // A piece joins the text before it when they share their style.
+    std::vector<PdfOp>& ops = flow.line.block.ops;
+    if (!ops.empty() && ops.back().kind == PdfOp::Kind::Text && ops.back().font == key
+        && ops.back().size == style.size && ops.back().colour == style.colour) {
+        ops.back().text += piece;
+        const double joined = doc_.Fonts().TextWidth(key, style.size, ops.back().text) / doc_.GetScaleFactor();
+        flow.x = ops.back().x + joined;
+        ops.back().w = joined;
+    } else {
+        ops.push_back(PdfOp::MakeText(flow.x, 0, pieceWidth, piece, key, style.size, style.colour));
+        flow.x += pieceWidth;
+    }
+    flow.maxSize = std::max(flow.maxSize, style.size);
+}
+
+void PdfMarkupWriter::PlaceOnOwnLine(Flow& flow, const Block& content, int align) const
+{
+    EndLine(flow, true, false);
+    double shift = 0;
+    if (align == PDF_ALIGN_CENTER)
+        shift = (flow.width - content.width) / 2;
+    else if (align == PDF_ALIGN_RIGHT)
+        shift = flow.width - content.width;
+    Line own;
+    Translate(own.block.ops, content.ops, std::max(0.0, shift), 0);
+    own.block.width = content.width;
+    own.block.height = content.height;
+    own.broken = true;
+    flow.lines.push_back(std::move(own));
+    flow.x = 0;
+}
+
+void PdfMarkupWriter::FlowImage(Flow& flow, const Item& item) const
+{
+    double w = 0;
+    double h = 0;
+    if (!ImageSize(item.node, flow.width, w, h))
+        return;
+    Block picture;
+    picture.width = w;
+    picture.height = h;
+    PdfOp op = PdfOp::Make(PdfOp::Kind::Image, 0, 0, w, h);
+    op.text = Attribute(item.node, "src");
+    picture.ops.push_back(op);
+    PlaceOnOwnLine(flow, picture, Align(Attribute(item.node, "align"), flow.align));
+}
+
+void PdfMarkupWriter::FlowText(Flow& flow, const Item& item)
+{
+    flow.lastStyle = item.style;
+    const std::string key = FontKey(item.style);
+    const std::string& text = item.text;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        if (text[pos] == '\n') {
+            EndLine(flow, true, true);
+            ++pos;
+            continue;
+        }
+        std::string token = NextWord(text, pos);
+        double tokenWidth = TextWidth(key, item.style, Visible(token));
+        if (flow.x + tokenWidth > flow.width + 1e-6 && flow.x > 0) {
+            // Wrap before the word; its spaces end the line.
+            EndLine(flow, false, false);
+            token.erase(0, token.find_first_not_of(' '));
+            if (token.empty())
+                continue;
+            tokenWidth = TextWidth(key, item.style, Visible(token));
+        }
+        BreakAtSoftHyphens(flow, token, key, item.style, tokenWidth);
+        token = Visible(token);
+        if (flow.x + tokenWidth <= flow.width + 1e-6)
+            AppendText(flow, token, key, item.style, tokenWidth);
+        else
+            BreakAnywhere(flow, token, key, item.style);
+    }
+}
+
+std::string PdfMarkupWriter::NextWord(const std::string& text, size_t& pos)
+{
+    // The next word with the spaces before it; tabs count as spaces, carriage returns as
+    // nothing.
+    size_t end = pos;
+    while (end < text.size() && (text[end] == ' ' || text[end] == '\t' || text[end] == '\r'))
+        ++end;
+    while (end < text.size() && text[end] != ' ' && text[end] != '\t' && text[end] != '\r' && text[end] != '\n')
+        ++end;
+    std::string token = text.substr(pos, end - pos);
+    std::replace(token.begin(), token.end(), '\t', ' ');
+    token.erase(std::remove(token.begin(), token.end(), '\r'), token.end());
+    pos = end;
+    return token;
+}
+
+double PdfMarkupWriter::TextWidth(const std::string& key, const Style& style, const std::string& piece) const
+{
+    return doc_.Fonts().TextWidth(key, style.size, piece) / doc_.GetScaleFactor();
+}
+
+void PdfMarkupWriter::BreakAtSoftHyphens(Flow& flow, std::string& token, const std::string& key, const Style& style,
+                                         double& tokenWidth)
+{
+    // A word wider than the line breaks at its soft hyphens first, as far as fits on each
+    // line, with a hyphen shown where it breaks.
+    while (flow.x + tokenWidth > flow.width + 1e-6) {
+        size_t best = std::string::npos;
+        double bestWidth = 0;
+        for (size_t at = token.find(kSoftHyphen); at != std::string::npos; at = token.find(kSoftHyphen, at + 1)) {
+            const double w = TextWidth(key, style, Visible(token.substr(0, at)) + "-");
+            if (flow.x + w <= flow.width + 1e-6) {
+                best = at;
+                bestWidth = w;
+            }
+        }
+        if (best == std::string::npos)
+            return;
+        AppendText(flow, Visible(token.substr(0, best)) + "-", key, style, bestWidth);
+        EndLine(flow, false, false);
+        token.erase(0, best + kSoftHyphen.size());
+        tokenWidth = TextWidth(key, style, Visible(token));
+    }
+}
+
+void PdfMarkupWriter::BreakAnywhere(Flow& flow, const std::string& token, const std::string& key, const Style& style)
+{
+    // A word wider than the line without a soft hyphen to break at: as many characters as fit
+    // on each line.
+    size_t at = 0;
+    while (at < token.size()) {
+        size_t take = 0;
+        double taken = 0;
+        while (at + take < token.size()) {
+            const size_t next = take + SequenceLength(static_cast<unsigned char>(token[at + take]));
+            const double w = TextWidth(key, style, token.substr(at, next));
+            if (flow.x + w > flow.width + 1e-6 && take > 0)
+                break;
+            take = next;
+            taken = w;
+            if (flow.x + w > flow.width + 1e-6)
+                break;
+        }
+        AppendText(flow, token.substr(at, take), key, style, taken);
+        at += take;
+        if (at < token.size())
+            EndLine(flow, false, false);
+    }
 }
 
 PdfMarkupWriter::Block PdfMarkupWriter::LayoutCell(xmlNodePtr cell, const Style& style, double width, int align)
@@ -446,17 +473,28 @@ PdfMarkupWriter::Block PdfMarkupWriter::LayoutCell(xmlNodePtr cell, const Style&
 PdfMarkupWriter::TableLayout PdfMarkupWriter::LayoutTable(xmlNodePtr table, const Style& style, double available)
 {
     const double scale = doc_.GetScaleFactor();
-    const double pad = Number(table, "cellpadding", 1.5) / scale;
-    const bool border = Number(table, "border", 0) > 0;
+    TableGrid grid;
+    grid.pad = Number(table, "cellpadding", 1.5) / scale;
+    grid.spacing = std::max(0.0, Number(table, "cellspacing", 0) / scale);
+    CollectColumnsAndRows(table, grid);
+    PlaceCells(grid);
+    SizeColumns(table, available, grid);
+    SizeRows(style, grid);
+    TableLayout layout = DrawRows(table, available, grid);
+    JoinRowGroups(layout);
+    PaintTableBackground(table, layout);
+    return layout;
+}
 
+void PdfMarkupWriter::CollectColumnsAndRows(xmlNodePtr table, TableGrid& grid) const
+{
     // Declared columns and the rows (of a table body, head or foot, or the table itself).
-    std::vector<double> declared;
-    std::vector<xmlNodePtr> rows;
-    auto addCol = [&declared, scale](xmlNodePtr col) {
+    const double scale = doc_.GetScaleFactor();
+    auto addCol = [&grid, scale](xmlNodePtr col) {
         const int span = Span(col, "span");
         const double width = Number(col, "width", -1);
         for (int i = 0; i < span; ++i)
-            declared.push_back(width > 0 ? width / scale : -1);
+            grid.declared.push_back(width > 0 ? width / scale : -1);
     };
     for (xmlNodePtr child = table->children; child != nullptr; child = child->next) {
         if (child->type != XML_ELEMENT_NODE)
@@ -471,24 +509,20 @@ PdfMarkupWriter::TableLayout PdfMarkupWriter::LayoutTable(xmlNodePtr table, cons
         } else if (name == "tbody" || name == "thead" || name == "tfoot") {
             for (xmlNodePtr row = child->children; row != nullptr; row = row->next)
                 if (row->type == XML_ELEMENT_NODE && Name(row) == "tr")
-                    rows.push_back(row);
+                    grid.rows.push_back(row);
         } else if (name == "tr") {
-            rows.push_back(child);
+            grid.rows.push_back(child);
         }
     }
+}
 
-    // Cells on the grid: a cell takes the first free column of its row, and its spans keep
-    // their places free in the rows below.
-    struct Cell {
-        xmlNodePtr node;
-        size_t row;
-        size_t col;
-        size_t colspan;
-        size_t rowspan;
-    };
-    std::vector<Cell> cells;
+void PdfMarkupWriter::PlaceCells(TableGrid& grid)
+{
+    // A cell takes the first free column of its row, and its spans keep their places free in
+    // the rows below.
+    const std::vector<xmlNodePtr>& rows = grid.rows;
     std::vector<std::vector<bool>> taken(rows.size());
-    size_t columns = declared.size();
+    grid.columns = grid.declared.size();
     for (size_t r = 0; r < rows.size(); ++r) {
         size_t c = 0;
         for (xmlNodePtr td = rows[r]->children; td != nullptr; td = td->next) {
@@ -504,26 +538,30 @@ PdfMarkupWriter::TableLayout PdfMarkupWriter::LayoutTable(xmlNodePtr table, cons
                 for (size_t cc = c; cc < c + colspan; ++cc)
                     taken[rr][cc] = true;
             }
-            cells.push_back({td, r, c, colspan, rowspan});
+            grid.cells.push_back({td, r, c, colspan, rowspan});
             c += colspan;
-            columns = std::max(columns, c);
+            grid.columns = std::max(grid.columns, c);
         }
     }
+}
 
-    // Column widths: declared ones as given, the others share what the table's width leaves
-    // after the spacing around the cells.
-    const double spacing = std::max(0.0, Number(table, "cellspacing", 0) / scale);
+void PdfMarkupWriter::SizeColumns(xmlNodePtr table, double available, TableGrid& grid) const
+{
+    // Declared widths as given, the other columns share what the table's width leaves after
+    // the spacing around the cells; all are scaled down when they exceed the room.
+    const size_t columns = grid.columns;
+    const double spacing = grid.spacing;
     const double gaps = spacing * (columns + 1);
     const double room = std::max(0.0, available - gaps);
-    const double tableWidth = Number(table, "width", 0) / scale;
+    const double tableWidth = Number(table, "width", 0) / doc_.GetScaleFactor();
     const double target = std::max(0.0, (tableWidth > 0 ? std::min(tableWidth, available) : available) - gaps);
     std::vector<double> widths(columns, -1);
     double sumDeclared = 0;
     size_t undeclared = 0;
     for (size_t c = 0; c < columns; ++c) {
-        if (c < declared.size() && declared[c] > 0) {
-            widths[c] = declared[c];
-            sumDeclared += declared[c];
+        if (c < grid.declared.size() && grid.declared[c] > 0) {
+            widths[c] = grid.declared[c];
+            sumDeclared += grid.declared[c];
         } else {
             ++undeclared;
         }
@@ -540,35 +578,50 @@ PdfMarkupWriter::TableLayout PdfMarkupWriter::LayoutTable(xmlNodePtr table, cons
             w *= room / total;
     }
     // Where each column starts; a cell ends one spacing before the column after its span.
-    std::vector<double> left(columns + 1, spacing);
+    grid.left.assign(columns + 1, spacing);
     for (size_t c = 0; c < columns; ++c)
-        left[c + 1] = left[c] + widths[c] + spacing;
-    total = left[columns];
+        grid.left[c + 1] = grid.left[c] + widths[c] + spacing;
+}
 
+void PdfMarkupWriter::SizeRows(const Style& style, TableGrid& grid)
+{
     // Cell contents, then row heights: single-row cells first, then spanned cells spread
     // whatever they need beyond their rows evenly over them.
-    std::vector<Block> contents;
-    std::vector<double> heights(rows.size(), 0);
-    for (const Cell& cell : cells) {
-        const double cellWidth = left[cell.col + cell.colspan] - left[cell.col] - spacing;
+    const double pad = grid.pad;
+    const double spacing = grid.spacing;
+    grid.heights.assign(grid.rows.size(), 0);
+    for (const GridCell& cell : grid.cells) {
+        const double cellWidth = grid.left[cell.col + cell.colspan] - grid.left[cell.col] - spacing;
         const int align = Align(Attribute(cell.node, "align"), PDF_ALIGN_LEFT);
-        contents.push_back(LayoutCell(cell.node, style, std::max(cellWidth - 2 * pad, 0.0), align));
+        grid.contents.push_back(LayoutCell(cell.node, style, std::max(cellWidth - 2 * pad, 0.0), align));
         if (cell.rowspan == 1)
-            heights[cell.row] = std::max(heights[cell.row], contents.back().height + 2 * pad);
+            grid.heights[cell.row] = std::max(grid.heights[cell.row], grid.contents.back().height + 2 * pad);
     }
-    for (size_t i = 0; i < cells.size(); ++i) {
-        const Cell& cell = cells[i];
+    for (size_t i = 0; i < grid.cells.size(); ++i) {
+        const GridCell& cell = grid.cells[i];
         if (cell.rowspan == 1)
             continue;
         double spanned = spacing * (cell.rowspan - 1);
         for (size_t r = cell.row; r < cell.row + cell.rowspan; ++r)
-            spanned += heights[r];
-        const double need = contents[i].height + 2 * pad;
+            spanned += grid.heights[r];
+        const double need = grid.contents[i].height + 2 * pad;
         if (need > spanned)
             for (size_t r = cell.row; r < cell.row + cell.rowspan; ++r)
-                heights[r] += (need - spanned) / cell.rowspan;
+                grid.heights[r] += (need - spanned) / cell.rowspan;
     }
+}
 
+PdfMarkupWriter::TableLayout PdfMarkupWriter::DrawRows(xmlNodePtr table, double available,
+                                                       const TableGrid& grid) const
+{
+    // Each row with its cells' colours, borders and contents; a cell that spans rows is drawn
+    // with its first row.
+    const double scale = doc_.GetScaleFactor();
+    const double spacing = grid.spacing;
+    const double pad = grid.pad;
+    const bool border = Number(table, "border", 0) > 0;
+    const double total = grid.left[grid.columns];
+    const size_t rowCount = grid.rows.size();
     TableLayout layout;
     layout.width = total;
     const int tableAlign = Align(Attribute(table, "align"), PDF_ALIGN_LEFT);
@@ -576,28 +629,28 @@ PdfMarkupWriter::TableLayout PdfMarkupWriter::LayoutTable(xmlNodePtr table, cons
         layout.offset = std::max(0.0, (available - total) / 2);
     else if (tableAlign == PDF_ALIGN_RIGHT)
         layout.offset = std::max(0.0, available - total);
-    layout.rows.resize(rows.size());
-    layout.groupEnd.resize(rows.size());
+    layout.rows.resize(rowCount);
+    layout.groupEnd.resize(rowCount);
     // Each row is followed by one spacing, and the first also has one above it.
     auto rowTop = [spacing](size_t r) { return r == 0 ? spacing : 0.0; };
-    for (size_t r = 0; r < rows.size(); ++r) {
+    for (size_t r = 0; r < rowCount; ++r) {
         layout.rows[r].width = total;
-        layout.rows[r].height = rowTop(r) + heights[r] + spacing;
+        layout.rows[r].height = rowTop(r) + grid.heights[r] + spacing;
         layout.groupEnd[r] = r;
     }
-    for (size_t i = 0; i < cells.size(); ++i) {
-        const Cell& cell = cells[i];
+    for (size_t i = 0; i < grid.cells.size(); ++i) {
+        const GridCell& cell = grid.cells[i];
         Block& row = layout.rows[cell.row];
-        const double x = left[cell.col];
-        const double w = left[cell.col + cell.colspan] - x - spacing;
+        const double x = grid.left[cell.col];
+        const double w = grid.left[cell.col + cell.colspan] - x - spacing;
         const double top = rowTop(cell.row);
         double h = spacing * (cell.rowspan - 1);
         for (size_t r = cell.row; r < cell.row + cell.rowspan; ++r)
-            h += heights[r];
+            h += grid.heights[r];
         layout.groupEnd[cell.row] = std::max(layout.groupEnd[cell.row], cell.row + cell.rowspan - 1);
 
         PdfColour fill;
-        if (ParseColour(Attribute(cell.node, "bgcolor"), fill) || ParseColour(Attribute(rows[cell.row], "bgcolor"), fill)) {
+        if (ParseColour(Attribute(cell.node, "bgcolor"), fill) || ParseColour(Attribute(grid.rows[cell.row], "bgcolor"), fill)) {
             row.ops.push_back(PdfOp::Make(PdfOp::Kind::Rect, x, top, w, h, fill));
         }
         if (border) {
@@ -612,33 +665,42 @@ PdfMarkupWriter::TableLayout PdfMarkupWriter::LayoutTable(xmlNodePtr table, cons
         }
         const std::string valign = Attribute(cell.node, "valign");
         double dy = top + pad;
-        const double free = h - 2 * pad - contents[i].height;
+        const double free = h - 2 * pad - grid.contents[i].height;
         if (valign == "center" || valign == "middle")
             dy += free / 2;
         else if (valign == "bottom")
             dy += free;
-        Translate(row.ops, contents[i].ops, x + pad, dy);
+        Translate(row.ops, grid.contents[i].ops, x + pad, dy);
     }
+    return layout;
+}
+
+void PdfMarkupWriter::JoinRowGroups(TableLayout& layout)
+{
     // A group runs until no row in it reaches further down.
-    for (size_t r = rows.size(); r-- > 0;) {
+    const size_t rowCount = layout.rows.size();
+    for (size_t r = rowCount; r-- > 0;) {
         size_t end = layout.groupEnd[r];
-        for (size_t k = r + 1; k <= end && k < rows.size(); ++k)
+        for (size_t k = r + 1; k <= end && k < rowCount; ++k)
             end = std::max(end, layout.groupEnd[k]);
         layout.groupEnd[r] = end;
     }
+}
+
+void PdfMarkupWriter::PaintTableBackground(xmlNodePtr table, TableLayout& layout)
+{
     // The table's own colour shows around and between its cells: one rectangle under each
     // group of rows, which never part across pages.
     PdfColour background;
-    if (ParseColour(Attribute(table, "bgcolor"), background)) {
-        for (size_t r = 0; r < rows.size(); r = layout.groupEnd[r] + 1) {
-            double h = 0;
-            for (size_t k = r; k <= layout.groupEnd[r]; ++k)
-                h += layout.rows[k].height;
-            std::vector<PdfOp>& ops = layout.rows[r].ops;
-            ops.insert(ops.begin(), PdfOp::Make(PdfOp::Kind::Rect, 0, 0, total, h, background));
-        }
+    if (!ParseColour(Attribute(table, "bgcolor"), background))
+        return;
+    for (size_t r = 0; r < layout.rows.size(); r = layout.groupEnd[r] + 1) {
+        double h = 0;
+        for (size_t k = r; k <= layout.groupEnd[r]; ++k)
+            h += layout.rows[k].height;
+        std::vector<PdfOp>& ops = layout.rows[r].ops;
+        ops.insert(ops.begin(), PdfOp::Make(PdfOp::Kind::Rect, 0, 0, layout.width, h, background));
     }
-    return layout;
 }
 
 PdfMarkupWriter::Block PdfMarkupWriter::StackTable(const TableLayout& table) const

@@ -74,10 +74,62 @@ private:
         std::vector<size_t> groupEnd;
     };
 
+    // The state of a flow while it is laid out: the finished lines, the line being filled,
+    // the position on it, its largest font and the style of the last item.
+    struct Flow {
+        double width = 0;
+        int align = 0;
+        std::vector<Line> lines;
+        Line line;
+        double x = 0;
+        double maxSize = 0;
+        Style lastStyle;
+    };
+    // A cell on a table's grid.
+    struct GridCell {
+        xmlNodePtr node;
+        size_t row;
+        size_t col;
+        size_t colspan;
+        size_t rowspan;
+    };
+    // A table while it is laid out: its declared columns and rows, its cells on the grid, the
+    // columns' left edges (one more than there are columns, the last the table's width), the
+    // cells' contents and the rows' heights.
+    struct TableGrid {
+        double pad = 0;
+        double spacing = 0;
+        std::vector<double> declared;
+        std::vector<xmlNodePtr> rows;
+        std::vector<GridCell> cells;
+        size_t columns = 0;
+        std::vector<double> left;
+        std::vector<Block> contents;
+        std::vector<double> heights;
+    };
+
     void Collect(xmlNodePtr node, const Style& style, std::vector<Item>& items) const;
     std::vector<Line> LayoutFlow(const std::vector<Item>& items, double width, double indent, int align);
+    void EndLine(Flow& flow, bool broken, bool keepEmpty) const;
+    void AppendText(Flow& flow, const std::string& piece, const std::string& key, const Style& style,
+                    double pieceWidth);
+    void PlaceOnOwnLine(Flow& flow, const Block& content, int align) const;
+    void FlowImage(Flow& flow, const Item& item) const;
+    void FlowText(Flow& flow, const Item& item);
+    static std::string NextWord(const std::string& text, size_t& pos);
+    double TextWidth(const std::string& key, const Style& style, const std::string& piece) const;
+    void BreakAtSoftHyphens(Flow& flow, std::string& token, const std::string& key, const Style& style,
+                            double& tokenWidth);
+    void BreakAnywhere(Flow& flow, const std::string& token, const std::string& key, const Style& style);
     Block LayoutCell(xmlNodePtr cell, const Style& style, double width, int align);
     TableLayout LayoutTable(xmlNodePtr table, const Style& style, double available);
+    void CollectColumnsAndRows(xmlNodePtr table, TableGrid& grid) const;
+    static void PlaceCells(TableGrid& grid);
+    void SizeColumns(xmlNodePtr table, double available, TableGrid& grid) const;
+    void SizeRows(const Style& style, TableGrid& grid);
+    TableLayout DrawRows(xmlNodePtr table, double available, const TableGrid& grid) const;
+    static void JoinRowGroups(TableLayout& layout);
+    static void PaintTableBackground(xmlNodePtr table, TableLayout& layout);
     Block StackTable(const TableLayout& table) const;
     bool ImageSize(xmlNodePtr img, double room, double& w, double& h) const;
     std::string FontKey(const Style& style);

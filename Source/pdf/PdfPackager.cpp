@@ -1,6 +1,8 @@
 #define POINTERHOLDER_TRANSITION 4
 #include "pdf/PdfPackager.h"
 
+#include "platform/AtomicFile.h"
+
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFEFStreamObjectHelper.hh>
 #include <qpdf/QPDFEmbeddedFileDocumentHelper.hh>
@@ -8,40 +10,14 @@
 #include <qpdf/QPDFWriter.hh>
 #include <wx/log.h>
 
-#include <cstdio>
-#include <fcntl.h>
-#include <fstream>
-#include <sstream>
+#include <qpdf/Buffer.hh>
+
 #include <stdexcept>
-#include <unistd.h>
-
-namespace {
-
-// The whole file, read without following a link in its place; false when it cannot be read.
-bool ReadAll(const std::string& path, std::string& out)
-{
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    out.clear();
-    char buffer[65536];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0)
-        out.append(buffer, static_cast<size_t>(n));
-    close(fd);
-    return n == 0;
-}
-
-}  // namespace
 
 bool PdfPackager::Write(const std::string& pdf, const std::vector<Attachment>& attachments,
-                        const Protection& protection, int fd, const std::string& path)
+                        const Protection& protection, const std::string& path, std::string& out)
 {
-    FILE* file = fdopen(fd, "wb");
-    if (file == nullptr) {
-        close(fd);
-        return false;
-    }
+    out.clear();
     try {
         QPDF document;
         document.setSuppressWarnings(true);
@@ -50,8 +26,9 @@ bool PdfPackager::Write(const std::string& pdf, const std::vector<Attachment>& a
         QPDFEmbeddedFileDocumentHelper embedded(document);
         for (const Attachment& attachment : attachments) {
             std::string data;
-            if (!ReadAll(attachment.file, data))
-                throw std::runtime_error("cannot read the attachment " + attachment.file);
+            std::string error;
+            if (!platform::AtomicFile::ReadExisting(attachment.file, data, error))
+                throw std::runtime_error("cannot read the attachment: " + error);
             QPDFEFStreamObjectHelper stream = QPDFEFStreamObjectHelper::createEFStream(document, data);
             stream.setSubtype(attachment.name.size() > 4 && attachment.name.substr(attachment.name.size() - 4) == ".xml"
                                   ? "text/xml"
@@ -63,7 +40,7 @@ bool PdfPackager::Write(const std::string& pdf, const std::vector<Attachment>& a
         }
 
         QPDFWriter writer(document);
-        writer.setOutputFile(path.c_str(), file, false);
+        writer.setOutputMemory();
         if (protection.on) {
             const int p = protection.permissions;
             const qpdf_r3_print_e print = (p & 0x4) == 0 ? qpdf_r3p_none : (p & 0x800) != 0 ? qpdf_r3p_full : qpdf_r3p_low;
@@ -80,15 +57,12 @@ bool PdfPackager::Write(const std::string& pdf, const std::vector<Attachment>& a
                                                      true);  // AES
         }
         writer.write();
+        const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+        out.assign(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
     } catch (const std::exception& e) {
-        wxLogError("%s: %s", "PdfPackager::Write", wxString::FromUTF8(e.what()));
-        fclose(file);
+        wxLogError("%s: %s: %s", "PdfPackager::Write", wxString::FromUTF8(path.c_str()), wxString::FromUTF8(e.what()));
+        out.clear();
         return false;
     }
-    if (fflush(file) != 0 || fsync(fileno(file)) != 0) {
-        wxLogError("%s: Cannot write %s", "PdfPackager::Write", wxString::FromUTF8(path.c_str()));
-        fclose(file);
-        return false;
-    }
-    return fclose(file) == 0;
+    return true;
 }

@@ -4,7 +4,7 @@
 #include <vector>
 
 /// The last step of saving a PDF: qpdf reads the drawn pages, embeds the attached files and
-/// writes the document, encrypted when protection is asked for, into an open file.
+/// writes the document, encrypted when protection is asked for, into memory.
 class PdfPackager {
 public:
     struct Attachment {
@@ -19,9 +19,9 @@ public:
         std::string owner;
     };
 
-    /// Writes the PDF bytes with the attachments (read now) and the protection (AES with a
-    /// 128-bit key) into fd, which it closes; path names the file in messages. False, with a
-    /// log line, when anything fails. Passwords never reach a log or a command line.
+    /// Packs the PDF bytes with the attachments (read now, never through a link) and the
+    /// protection (AES with a 128-bit key) into out; path names the file in messages. False,
+    /// with a log line, when anything fails. Passwords never reach a log or a command line.
     static bool Write(const std::string& pdf, const std::vector<Attachment>& attachments,
-                      const Protection& protection, int fd, const std::string& path);
+                      const Protection& protection, const std::string& path, std::string& out);
 };

@@ -1,21 +1,83 @@
 #include "platform/AtomicFile.h"
 
-#include "platform/UniqueFd.h"
-
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 
 namespace {
 
+// The random characters that mkstemp puts into a temporary name.
+constexpr size_t kRandomLength = 6;
+const char kPartSuffix[] = ".part";
+
 std::string ErrnoText(const std::string& what)
 {
     return what + ": " + std::strerror(errno);
+}
+
+bool ReadFd(int fd, const std::string& path, std::string& content, std::string& error)
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = ErrnoText("cannot read " + path);
+            return false;
+        }
+        if (n == 0)
+            return true;
+        content.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+bool IsRandomPart(const std::string& text, size_t from)
+{
+    for (size_t i = from; i < from + kRandomLength; ++i) {
+        const char c = text[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+// Moves from to to unless to exists. Some file systems refuse the flag; a hard link fails on
+// an existing name just the same there, and the temporary name is then dropped.
+int MoveNoReplace(const char* from, const char* to)
+{
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return -1;
+    if (::link(from, to) != 0)
+        return -1;
+    ::unlink(from);
+    return 0;
+}
+
+bool WriteBeside(const std::string& path, const std::string& content, const std::string& suffix,
+                 AtomicFile::Existing existing, unsigned mode, std::string& error)
+{
+    std::string temp;
+    UniqueFd fd = AtomicFile::CreateBeside(path, suffix, temp, error);
+    if (!fd)
+        return false;
+    if (::fchmod(fd.Get(), static_cast<mode_t>(mode)) != 0 ||
+        !AtomicFile::WriteAll(fd.Get(), content.data(), content.size())) {
+        error = ErrnoText("cannot write " + temp);
+        fd.Close();
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return AtomicFile::Commit(std::move(fd), temp, path, existing, error);
 }
 
 }  // namespace
@@ -33,78 +95,142 @@ bool AtomicFile::Read(const std::string& path, std::string& content, bool& exist
         return false;
     }
     exists = true;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            error = ErrnoText("cannot read " + path);
-            return false;
-        }
-        if (n == 0)
-            break;
-        content.append(buffer, static_cast<size_t>(n));
+    return ReadFd(fd.Get(), path, content, error);
+}
+
+bool AtomicFile::ReadExisting(const std::string& path, std::string& content, std::string& error)
+{
+    content.clear();
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
+    if (!fd) {
+        error = ErrnoText("cannot open " + path);
+        return false;
     }
-    return true;
+    return ReadFd(fd.Get(), path, content, error);
 }
 
 bool AtomicFile::Write(const std::string& path, const std::string& content, std::string& error,
                        unsigned mode)
 {
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    std::string temp = path + ".XXXXXX";
-    UniqueFd fd(::mkstemp(temp.data()));
+    return WriteBeside(path, content, "", Existing::Replace, mode, error);
+}
+
+bool AtomicFile::WriteNoReplace(const std::string& path, const std::string& content,
+                                std::string& error, unsigned mode)
+{
+    return WriteBeside(path, content, kPartSuffix, Existing::Keep, mode, error);
+}
+
+UniqueFd AtomicFile::CreateNew(const std::string& path, unsigned mode, std::string& error)
+{
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                       static_cast<mode_t>(mode)));
     if (!fd) {
-        error = ErrnoText("cannot create a temporary file beside " + path);
+        error = ErrnoText("cannot create " + path);
+        return fd;
+    }
+    // The umask may only have narrowed the mode; make it exact.
+    if (::fchmod(fd.Get(), static_cast<mode_t>(mode)) != 0) {
+        error = ErrnoText("cannot set the mode of " + path);
+        fd.Close();
+        ::unlink(path.c_str());
+    }
+    return fd;
+}
+
+bool AtomicFile::WriteNew(const std::string& path, const std::string& content, std::string& error,
+                          unsigned mode)
+{
+    UniqueFd fd = CreateNew(path, mode, error);
+    if (!fd)
         return false;
+    bool ok = WriteAll(fd.Get(), content.data(), content.size()) && ::fsync(fd.Get()) == 0;
+    if (!ok)
+        error = ErrnoText("cannot write " + path);
+    if (fd.Close() != 0 && ok) {
+        error = ErrnoText("cannot write " + path);
+        ok = false;
     }
-    bool ok = ::fchmod(fd.Get(), static_cast<mode_t>(mode)) == 0;
-    size_t done = 0;
-    while (ok && done < content.size()) {
-        const ssize_t n = ::write(fd.Get(), content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += static_cast<size_t>(n);
-    }
-    ok = ok && ::fsync(fd.Get()) == 0;
+    if (!ok)
+        ::unlink(path.c_str());
+    return ok;
+}
+
+UniqueFd AtomicFile::CreateBeside(const std::string& path, const std::string& suffix,
+                                  std::string& temp, std::string& error)
+{
+    temp = path + "." + std::string(kRandomLength, 'X') + suffix;
+    UniqueFd fd(::mkostemps(temp.data(), static_cast<int>(suffix.size()), O_CLOEXEC));
+    if (!fd)
+        error = ErrnoText("cannot create a temporary file beside " + path);
+    return fd;
+}
+
+bool AtomicFile::Commit(UniqueFd fd, const std::string& temp, const std::string& path,
+                        Existing existing, std::string& error)
+{
+    bool ok = ::fsync(fd.Get()) == 0;
     if (!ok)
         error = ErrnoText("cannot write " + temp);
     if (fd.Close() != 0 && ok) {
         error = ErrnoText("cannot write " + temp);
         ok = false;
     }
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-        error = ErrnoText("cannot replace " + path);
-        ok = false;
+    if (ok) {
+        const int moved = existing == Existing::Replace ? ::rename(temp.c_str(), path.c_str())
+                                                        : MoveNoReplace(temp.c_str(), path.c_str());
+        if (moved != 0) {
+            error = ErrnoText((existing == Existing::Replace ? "cannot replace " : "cannot create ") + path);
+            ok = false;
+        }
     }
     if (!ok) {
         ::unlink(temp.c_str());
         return false;
     }
     // The rename itself must reach the disk before the caller relies on it.
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     const UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir)
         ::fsync(dir.Get());
     return true;
 }
 
+bool AtomicFile::WriteAll(int fd, const void* data, size_t size)
+{
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, bytes, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        bytes += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
 bool AtomicFile::IsTemporaryName(const std::string& fileName, const std::string& targetName)
 {
     // mkstemp's six characters after the target's name and a dot.
-    constexpr size_t kRandomLength = 6;
-    if (fileName.size() != targetName.size() + 1 + kRandomLength ||
-        fileName.compare(0, targetName.size(), targetName) != 0 || fileName[targetName.size()] != '.')
+    return fileName.size() == targetName.size() + 1 + kRandomLength &&
+           fileName.compare(0, targetName.size(), targetName) == 0 &&
+           fileName[targetName.size()] == '.' && IsRandomPart(fileName, targetName.size() + 1);
+}
+
+bool AtomicFile::IsPartName(const std::string& fileName)
+{
+    const size_t suffix = sizeof kPartSuffix - 1;
+    if (fileName.size() < 2 + kRandomLength + suffix ||
+        fileName.compare(fileName.size() - suffix, suffix, kPartSuffix) != 0)
         return false;
-    for (size_t i = targetName.size() + 1; i < fileName.size(); ++i) {
-        const char c = fileName[i];
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
-            return false;
-    }
-    return true;
+    const size_t random = fileName.size() - suffix - kRandomLength;
+    return fileName[random - 1] == '.' && IsRandomPart(fileName, random);
 }
 
 bool AtomicFile::MakeFolders(const std::string& folder, std::string& error)

@@ -1,5 +1,6 @@
 #include "platform/HostMachineActions.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/HostFirewall.h"
 #include "platform/HostPaths.h"
 #include "platform/HostSleepNotifier.h"
@@ -58,20 +59,6 @@ std::string FormatUtc(const UtcTime& t)
     return text;
 }
 
-bool WriteAll(int fd, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 void ExitLikeShutdown()
 {
     // The real machine stops the program without letting it clean up; only what was stored
@@ -114,7 +101,7 @@ bool HostMachineActions::Record(const char* action, std::initializer_list<std::s
     // One write on an appending descriptor keeps lines whole even when a script of the run
     // records at the same time; fsync makes the line survive the process ending right after.
     UniqueFd fd(open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
-    bool ok = fd && WriteAll(fd.Get(), line) && fsync(fd.Get()) == 0;
+    bool ok = fd && AtomicFile::WriteAll(fd.Get(), line.data(), line.size()) && fsync(fd.Get()) == 0;
     const int error = errno;
     if (fd.Close() != 0)
         ok = false;

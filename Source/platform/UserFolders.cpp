@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <memory>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +19,11 @@
 namespace platform {
 
 namespace {
+
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+using DirPtr = std::unique_ptr<DIR, DirCloser>;
 
 std::string GetEnvString(const char* name)
 {
@@ -231,6 +238,49 @@ std::string UserFolders::CreatePrivateFolder(const std::string& prefix, std::str
         return std::string();
     }
     return std::string(name.data());
+}
+
+bool UserFolders::RemovePrivateFolder(const std::string& folder)
+{
+    // The folder is opened without following a link and emptied through its descriptor, so
+    // that a name swapped in its place cannot send the deletions elsewhere (we may be root).
+    UniqueFd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd)
+        return false;
+    DirPtr dir(fdopendir(fd.Get()));
+    if (!dir)
+        return false;
+    fd.Release();  // the directory stream owns it now
+    bool ok = true;
+    while (const dirent* entry = readdir(dir.get())) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != ".." && unlinkat(dirfd(dir.get()), name.c_str(), 0) != 0)
+            ok = false;
+    }
+    dir.reset();
+    return rmdir(folder.c_str()) == 0 && ok;
+}
+
+int UserFolders::RemovePrivateFolders(const std::string& prefix)
+{
+    const std::string base = Temp();
+    const DirPtr dir(opendir(base.c_str()));
+    if (!dir)
+        return 0;
+    int removed = 0;
+    while (const dirent* entry = readdir(dir.get())) {
+        const std::string name = entry->d_name;
+        // mkdtemp's six characters after the prefix.
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        struct stat st {};
+        if (fstatat(dirfd(dir.get()), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)
+            || st.st_uid != geteuid())
+            continue;
+        if (RemovePrivateFolder(base + name))
+            ++removed;
+    }
+    return removed;
 }
 
 }  // namespace platform

@@ -59,6 +59,16 @@ public:
     /// Creates a new folder of mode 0700 named prefix + random characters inside Temp(),
     /// exclusively; its full path, or empty with the reason in error.
     static std::string CreatePrivateFolder(const std::string& prefix, std::string& error);
+
+    /// Removes a folder that CreatePrivateFolder made, with the files in it; a link inside is
+    /// removed, never followed. False when anything stays.
+    static bool RemovePrivateFolder(const std::string& folder);
+
+    /// Removes what holders of CreatePrivateFolder(prefix) left behind when they were stopped
+    /// before their clean-up (a power cut): the folders in Temp() named prefix and six
+    /// characters that this account owns. Call it before anything makes such a folder anew.
+    /// The number of folders removed.
+    static int RemovePrivateFolders(const std::string& prefix);
 };
 
 }  // namespace platform

@@ -4,7 +4,7 @@
 #include "database/Project.h"
 #include "database/Settings.h"
 #include "database/SqlStatement.h"
-#include "platform/UniqueFd.h"
+#include "platform/AtomicFile.h"
 #include "platform/UserFolders.h"
 #include "results/ReportAssembly.h"
 #include "results/ResultsDocument.h"
@@ -13,14 +13,20 @@
 #include <wx/log.h>
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace Results {
 
 namespace {
+
+// The prefix of the private folder in which the results document waits for the report.
+const char kPrivateFolderPrefix[] = "sorvane-results-";
 
 // Longest base name in bytes: with "_NNN.pdf" it stays below the 255 bytes a file name holds.
 constexpr size_t kMaxBaseBytes = 200;
@@ -58,6 +64,33 @@ wxString ReportBaseName(const wxString& projectName)
     return base.empty() ? wxString("report") : LimitBase(base);
 }
 
+// The private folder of one save, removed with its content on every way out of the save.
+class PrivateFolder {
+public:
+    explicit PrivateFolder(std::string path) : path_(std::move(path)) {}
+    ~PrivateFolder()
+    {
+        if (!path_.empty() && !platform::UserFolders::RemovePrivateFolder(path_))
+            wxLogWarning("%s: cannot remove %s", "Results::Save", wxString::FromUTF8(path_));
+    }
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// The folder that receives the reports.
+wxString ResultsFolder(const platform::UserFolders::DesktopOwner& owner)
+{
+    return wxString::FromUTF8(owner.desktop) + wxFILE_SEP_PATH + "Results";
+}
+
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
 }  // namespace
 
 wxFileName ChooseReportFile(const wxString& folder, const wxString& projectName)
@@ -72,7 +105,7 @@ wxFileName ChooseReportFile(const wxString& folder, const wxString& projectName)
 bool Save(int projectId, wxString language)
 {
     const platform::UserFolders::DesktopOwner owner = platform::UserFolders::InvokingUserDesktop();
-    const wxString folder = wxString::FromUTF8(owner.desktop) + wxFILE_SEP_PATH + "Results";
+    const wxString folder = ResultsFolder(owner);
     if (!wxDirExists(folder)) {
         if (!wxFileName::Mkdir(folder, 0777, wxPATH_MKDIR_FULL)) {
             wxLogError("Failed to create directory %s", folder);
@@ -85,22 +118,13 @@ bool Save(int projectId, wxString language)
     // The document waits for the PDF in a folder of our own, made exclusively: a name in the
     // shared temporary folder could be planted beforehand as a link or swapped mid-way.
     std::string error;
-    const std::string privateFolder = platform::UserFolders::CreatePrivateFolder("sorvane-results-", error);
-    if (privateFolder.empty()) {
+    const PrivateFolder privateFolder(platform::UserFolders::CreatePrivateFolder(kPrivateFolderPrefix, error));
+    if (privateFolder.Path().empty()) {
         wxLogError("%s: %s", "Results::Save", wxString::FromUTF8(error));
         return false;
     }
-    const wxString tempFolder = wxString::FromUTF8(privateFolder);
-    wxFileName xmlFile;
-    do
-        xmlFile.Assign(tempFolder + wxFILE_SEP_PATH + RandomHexString(8) + ".xml");
-    while (Exists(xmlFile.GetFullPath()));
-
-    SaveXML(projectId, xmlFile);
-    const bool written = SavePDF(projectId, report, xmlFile, language);
-    wxRemoveFile(xmlFile.GetFullPath());
-    rmdir(privateFolder.c_str());
-    if (!written)
+    const wxFileName xmlFile(wxString::FromUTF8(privateFolder.Path()) + wxFILE_SEP_PATH + "results.xml");
+    if (!SaveXML(projectId, xmlFile) || !SavePDF(projectId, report, xmlFile, language))
         return false;
     GiveTo(owner, report.GetFullPath());
 
@@ -119,31 +143,45 @@ bool SaveXML(int projectId, const wxFileName& file)
     const wxString path = file.GetFullPath();
     wxLogStatus("%s: Saving XML file %s", "Results::SaveXML", path);
     const wxString text = GenerateXML(projectId);
-    if (text.empty())
+    if (text.empty()) {
+        wxLogError("%s: No results document for project %d", "Results::SaveXML", projectId);
         return false;
+    }
     // A new file only, never through a link; it holds the machine's description, so it is
     // the user's alone.
-    const platform::UniqueFd fd(
-        open(path.utf8_string().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!fd) {
-        wxLogError("%s: Failed to open file %s", "Results::SaveXML", path);
-        return false;
-    }
-    const std::string bytes = text.utf8_string();
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd.Get(), bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    if (bytes.empty() || done < bytes.size()) {
-        wxLogError("%s: Failed to write to file %s", "Results::SaveXML", path);
+    std::string error;
+    if (!platform::AtomicFile::WriteNew(path.utf8_string(), text.utf8_string(), error, 0600)) {
+        wxLogError("%s: Failed to write file %s: %s", "Results::SaveXML", path, wxString::FromUTF8(error));
         return false;
     }
     return true;
+}
+
+int RemoveSaveLeftovers()
+{
+    int removed = platform::UserFolders::RemovePrivateFolders(kPrivateFolderPrefix);
+    const platform::UserFolders::DesktopOwner owner = platform::UserFolders::InvokingUserDesktop();
+    const std::string folder = ResultsFolder(owner).utf8_string();
+    const std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
+    if (!dir)
+        return removed;
+    while (const dirent* entry = readdir(dir.get())) {
+        const std::string name = entry->d_name;
+        struct stat st {};
+        // Only our own unfinished reports: a regular file named as the report writer names its
+        // temporary file; anything else in the folder is the user's.
+        if (name.size() < 4 + 12 || name.compare(name.size() - 12 - 4, 4, ".pdf") != 0
+            || !platform::AtomicFile::IsPartName(name)
+            || fstatat(dirfd(dir.get()), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (unlinkat(dirfd(dir.get()), name.c_str(), 0) == 0)
+            ++removed;
+        else
+            wxLogWarning("%s: cannot remove %s [%d]", "Results::RemoveSaveLeftovers", wxString::FromUTF8(name), errno);
+    }
+    if (removed > 0)
+        wxLogMessage("%s: removed %d leftovers of an interrupted save", "Results::RemoveSaveLeftovers", removed);
+    return removed;
 }
 
 wxString GetReportFile(int projectId)

@@ -15,8 +15,14 @@ inline constexpr const char ReportFileSetting[] = "report_file";
 /// Writes the project's report into the desktop's "Results" folder under the first free name
 /// (<name>.pdf, <name>_01.pdf, ...), with the results document attached, and stores the path
 /// it chose with the project (GetReportFile). language is the interface language name. False
-/// when the folder cannot be made or no report was written.
+/// when the folder cannot be made or no report was written. The report appears whole or not
+/// at all, and the private temporary folder of the save is gone when it returns.
 bool Save(int projectId, wxString language);
+
+/// Removes what a save stopped by a power cut left behind: the report's temporary files in the
+/// desktop's "Results" folder and the save's private temporary folders, never the user's own
+/// files. Called once at start-up, before a run can save again; the number of entries removed.
+int RemoveSaveLeftovers();
 
 /// Writes the project's results document into the file, which is created new (mode 0600,
 /// never through a link); true when the whole text was written.

@@ -6,6 +6,7 @@
 #include "common/WindowsVersion.h"
 #include "common/Xml2Document.h"
 #include "common/Xml2Node.h"
+#include "platform/AtomicFile.h"
 #include "platform/DiskCache.h"
 #include "platform/KeyboardLayout.h"
 #include "platform/PowerSchemeStore.h"
@@ -20,6 +21,7 @@
 #include "sysdesc/SysDesParseNULL.h"
 #include "sysdesc/SysDesRegistry.h"
 
+#include <wx/dir.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -32,6 +34,22 @@ namespace {
 
 const char* const kQuery = "SysDesController::QuerySysDesc";
 const char* const kNotAvailable = "Not Available";
+
+// The description writer writes through a temporary file beside its output; when it was
+// stopped before its rename, that file is left in the folder.
+void RemoveWriterLeftovers(const wxString& output)
+{
+    const wxFileName file(output);
+    wxDir dir(file.GetPath());
+    if (!dir.IsOpened())
+        return;
+    const std::string target = file.GetFullName().utf8_string();
+    wxString name;
+    for (bool more = dir.GetFirst(&name, file.GetFullName() + ".*", wxDIR_FILES | wxDIR_HIDDEN); more;
+         more = dir.GetNext(&name))
+        if (platform::AtomicFile::IsTemporaryName(name.utf8_string(), target))
+            wxRemoveFile(file.GetPath() + wxFILE_SEP_PATH + name);
+}
 
 // A number as the collectors read WMI texts: decimal, anything else 0.
 long Number(const wxString& text)
@@ -226,8 +244,7 @@ bool SysDesController::QuerySysDesc(bool run)
     }
     if (!tmp.empty()) {
         wxRemoveFile(tmp);
-        if (wxFileExists(tmp + ".part"))
-            wxRemoveFile(tmp + ".part");
+        RemoveWriterLeftovers(tmp);
     }
     if (!document_->IsOk()) {
         wxLogStatus("%s: system description returned invalid results", kQuery);

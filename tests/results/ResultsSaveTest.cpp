@@ -4,7 +4,9 @@
 #include "PdfFixture.h"
 #include "ResultsProject.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/HostPaths.h"
+#include "platform/UserFolders.h"
 #include "results/ResultsDocument.h"
 #include "results/ResultsSave.h"
 #include "support/TestSupport.h"
@@ -13,6 +15,8 @@
 #include <wx/dir.h>
 #include <wx/filefn.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <sys/stat.h>
 
 using resultstest::ProjectOptions;
@@ -126,7 +130,7 @@ TEST_F(ResultsSave, FailuresWriteNothingAndLeaveNothingBehind)
         resultstest::StoreProject(options);
         testsupport::LogCapture log;
         EXPECT_FALSE(Results::Save(1, "english"));
-        EXPECT_TRUE(log.Contains(wxLOG_Error, "Results::SavePDF: Failed to attach XML file to PDF"));
+        EXPECT_TRUE(log.Contains(wxLOG_Error, "Results::SaveXML: No results document for project 1"));
         wxArrayString files;
         EXPECT_EQ(0u, wxDir::GetAllFiles(wxString::FromUTF8(ResultsFolder()), &files));
         EXPECT_TRUE(Results::GetReportFile(1).empty());
@@ -142,4 +146,47 @@ TEST_F(ResultsSave, FailuresWriteNothingAndLeaveNothingBehind)
     EXPECT_TRUE(log.Contains(wxLOG_Error, "Failed to create directory " + other + "/Results"));
     EXPECT_EQ("taken", testsupport::ReadFile(other + "/Results"));
     EXPECT_EQ(0, LeftInTemp());
+}
+
+// A power cut while the report is written leaves an unfinished file beside its name and the
+// save's private folder; the next start removes exactly those, and the report then takes the
+// plain name: no empty or torn report, and no second one.
+TEST_F(ResultsSave, AnInterruptedSaveLeavesNoReportAndTheNextStartRemovesItsLeftovers)
+{
+    namespace fs = std::filesystem;
+    resultstest::StoreProject();
+    const std::string folder = ResultsFolder();
+    fs::create_directories(folder);
+    std::string temp;
+    std::string error;
+    {
+        platform::UniqueFd fd = platform::AtomicFile::CreateBeside(folder + "/R&D 1.pdf", ".part", temp, error);
+        ASSERT_TRUE(fd) << error;
+        ASSERT_TRUE(platform::AtomicFile::WriteAll(fd.Get(), "%PDF-1.7 half", 13));
+    }
+    const std::string privateFolder = platform::UserFolders::CreatePrivateFolder("sorvane-results-", error);
+    ASSERT_FALSE(privateFolder.empty()) << error;
+    testsupport::WriteFile(privateFolder + "/results.xml", "<results/>");
+    // The user's own files, whatever their names look like, and a link named like a leftover.
+    const std::string outside = testsupport::WriteFile(testsupport::MakeTempDir("outside") + "/keep", "keep");
+    Touch(folder + "/holiday.pdf");
+    Touch(folder + "/notes.abc123.part");
+    fs::create_symlink(outside, folder + "/Old.pdf.abc123.part");
+    EXPECT_FALSE(fs::exists(folder + "/R&D 1.pdf"));
+
+    EXPECT_EQ(2, Results::RemoveSaveLeftovers());
+    EXPECT_FALSE(fs::exists(temp));
+    EXPECT_EQ(0, LeftInTemp());
+    EXPECT_EQ("keep", testsupport::ReadFile(outside));
+
+    ASSERT_TRUE(Results::Save(1, "english"));
+    EXPECT_EQ(folder + "/R&D 1.pdf", Results::GetReportFile(1).utf8_string());
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Old.pdf.abc123.part", "R&D 1.pdf", "holiday.pdf",
+                                               "notes.abc123.part"}));
+    EXPECT_EQ(0, LeftInTemp());
+    EXPECT_EQ(0, Results::RemoveSaveLeftovers());
 }

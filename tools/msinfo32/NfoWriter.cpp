@@ -4,12 +4,12 @@
 #include "common/Xml2Document.h"
 #include "common/Xml2Node.h"
 #include "common/XmlText.h"
+#include "platform/AtomicFile.h"
 #include "platform/BlockDevices.h"
 #include "platform/DisplayAdapters.h"
 #include "platform/HostPaths.h"
 #include "platform/NetworkInterfaces.h"
 #include "platform/SysFiles.h"
-#include "platform/UniqueFd.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -516,38 +516,5 @@ bool NfoWriter::WriteFile(const std::string& path, std::string& error)
         error = "the description could not be serialised";
         return false;
     }
-    const wxScopedCharBuffer utf8 = text.utf8_str();
-
-    const std::string part = path + ".part";
-    ::unlink(part.c_str());  // a leftover of an interrupted run; a link is removed, not followed
-    platform::UniqueFd fd(::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!fd) {
-        error = part + ": " + std::strerror(errno);
-        return false;
-    }
-    const char* data = utf8.data();
-    size_t left = utf8.length();
-    bool ok = true;
-    while (left > 0) {
-        const ssize_t n = ::write(fd.Get(), data, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        data += n;
-        left -= static_cast<size_t>(n);
-    }
-    if (ok && ::fsync(fd.Get()) != 0)
-        ok = false;
-    const int savedErrno = errno;
-    if (fd.Close() != 0)
-        ok = false;
-    if (!ok || ::rename(part.c_str(), path.c_str()) != 0) {
-        error = part + ": " + std::strerror(ok ? errno : savedErrno);
-        ::unlink(part.c_str());
-        return false;
-    }
-    return true;
+    return platform::AtomicFile::Write(path, text.utf8_string(), error, 0600);
 }

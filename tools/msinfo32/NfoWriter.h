@@ -20,8 +20,8 @@ public:
     /// Fills the document (which must be empty) with the description.
     static void Build(Xml2Document& document);
 
-    /// Builds the description and writes it to path: first to path + ".part", created
-    /// exclusively with mode 0600, flushed, then renamed over path, so a reader never sees half
-    /// a file. False with a reason in error when it cannot be written.
+    /// Builds the description and writes it to path (mode 0600) whole, through a temporary
+    /// file beside it (AtomicFile::Write), so a reader never sees half a file. False with a
+    /// reason in error when it cannot be written.
     static bool WriteFile(const std::string& path, std::string& error);
 };
