@@ -55,6 +55,7 @@ int32_t VerifyConfigState::Enter()
     m_window.reset();
     m_exitPending = false;
     m_awaiting = false;
+    m_stopped = false;
     return StartVerification();
 }
 
@@ -143,6 +144,8 @@ int32_t VerifyConfigState::ProcessMessage()
         return TRANSITION_ERROR;
     }
     m_awaiting = false;
+    if (m_stopped)
+        return Cancelled("VerifyConfigState::ProcessMessage", "the run was stopped during verification");
     const wxString stepName = (*m_steps)[m_current].name;
     int32_t answer;
     if (response->MatchesRequest(MSG_GET_BATTERY_CONDITION)) {
@@ -264,7 +267,12 @@ int32_t VerifyConfigState::DialogExit()
         State::SetInt("verification_step_completed", 1);
         return TRANSITION_RUNNING;
     }
-    wxLogStatus("%s: user cancelled during verification dialog", "VerifyConfigState::DialogExit");
+    return Cancelled("VerifyConfigState::DialogExit", "user cancelled during verification dialog");
+}
+
+int32_t VerifyConfigState::Cancelled(const char* where, const char* why)
+{
+    wxLogStatus("%s: %s", where, why);
     StepFailure::RecordNumber(2012);
     return TRANSITION_CANCEL;
 }
@@ -277,4 +285,13 @@ void VerifyConfigState::Cleanup()
     if (m_window)
         m_window->Close(true);
     m_window.reset();
+}
+
+int32_t VerifyConfigState::Stopped()
+{
+    // A check's answer still on its way ends the run when it comes.
+    m_stopped = true;
+    if (m_awaiting)
+        return TRANSITION_STAY;
+    return Cancelled("VerifyConfigState::Stopped", "the run was stopped during verification");
 }
