@@ -68,7 +68,12 @@ StandAloneFrame::StandAloneFrame(wxWindow* parent, wxWindowID id, const MainWind
     panel_->Show();
 }
 
-StandAloneFrame::~StandAloneFrame() = default;
+StandAloneFrame::~StandAloneFrame()
+{
+    // A window destroyed without being closed takes its notification-area icon with it: left
+    // behind, it would stay in the tray beside the next window's for the rest of the process.
+    DestroyTaskbarIcon();
+}
 
 void StandAloneFrame::BuildWindow()
 {

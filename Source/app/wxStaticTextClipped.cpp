@@ -20,5 +20,7 @@ void wxStaticTextClipped::SetLabel(const wxString& label)
         while (!shown.empty() && dc.GetTextExtent(shown).x > limit)
             shown.RemoveLast();
     }
-    wxStaticText::SetLabel(shown);
+    // The text is the person's own (a project name): an '&' in it is a character, not the
+    // mark of a keyboard mnemonic.
+    wxStaticText::SetLabel(wxControl::EscapeMnemonics(shown));
 }

@@ -14,8 +14,8 @@ public:
     void SetLabel(const wxString& label) override;
     /// The full text last given, not the cut one shown.
     wxString GetLabel() const override { return full_; }
-    /// The text shown.
-    wxString GetShownLabel() const { return wxStaticText::GetLabel(); }
+    /// The text shown: the label given to the toolkit, read as the toolkit reads it.
+    wxString GetShownLabel() const { return wxControl::GetLabelText(wxStaticText::GetLabel()); }
 
 private:
     wxString full_;

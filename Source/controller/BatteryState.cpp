@@ -72,16 +72,15 @@ int32_t BatteryState::SendBatteryStatusMessage(bool waitForUnplug)
         wxLogError("%s: failed to send a request for battery status", "BatteryState::SendBatteryStatusMessage");
         return TRANSITION_ERROR;
     }
+    m_awaiting = true;
     return TRANSITION_STAY;
 }
 
 int32_t BatteryState::ProcessMessage()
 {
-    if (State::GetStatus() == RunStatusCanceled) {
-        wxLogStatus("%s: the user has cancelled the run", "BatteryState::ProcessMessage");
-        StepFailure::RecordNumber(ErrorTable::CancelledByUser);
-        return TRANSITION_ERROR;
-    }
+    m_awaiting = false;
+    if (State::GetStatus() == RunStatusCanceled)
+        return Cancelled("BatteryState::ProcessMessage");
     const MessageData* response = m_controller->GetResponseMessage();
     if (response && response->MatchesRequest(MSG_GET_POWER_STATE))
         return ProcessBatteryMessage(*response);
@@ -295,6 +294,19 @@ void BatteryState::RecordPowerState(bool saverOn, bool plugged)
     Xml2Document updated;
     if (updated.LoadFromString(description.GetXml()))
         Sysinfo::UpdateXml(projectId, updated);
+}
+
+int32_t BatteryState::Cancelled(const char* where)
+{
+    wxLogStatus("%s: the user has cancelled the run", where);
+    StepFailure::RecordNumber(ErrorTable::CancelledByUser);
+    return TRANSITION_ERROR;
+}
+
+int32_t BatteryState::Stopped()
+{
+    // The unplug request's halted answer ends the run; the saver warning has no request out.
+    return m_awaiting ? TRANSITION_STAY : Cancelled("BatteryState::Stopped");
 }
 
 void BatteryState::Cleanup()

@@ -20,6 +20,7 @@ public:
     int32_t ProcessMessage() override;
     int32_t DialogExit() override;
     void Cleanup() override;
+    int32_t Stopped() override;
 
     /// The power mode that RecordPowerState writes into the description.
     struct PowerMode {
@@ -39,10 +40,13 @@ private:
     void StartBatteryTimer();
     void RecordPowerState(bool saverOn, bool plugged);
     void CloseWindows(bool force);
+    /// Records the cancel (2012) and answers the error state, which puts the machine back.
+    int32_t Cancelled(const char* where);
 
     std::unique_ptr<WaitWindow> m_waitWindow;
     std::unique_ptr<MessageWindow> m_saverWindow;
     bool m_currentIsWait = false;  // which window the next DialogExit is about
     bool m_recordPending = true;
+    bool m_awaiting = false;       // a power-state request is unanswered
     bool m_saverChecked = false;   // the saver warning is shown at most once per run
 };

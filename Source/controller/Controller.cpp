@@ -45,7 +45,8 @@ Controller::Controller(wxEvtHandler* owner)
     : IController(owner),
       m_windows(RunWindowFactory::Headless()),
       m_timers(TimerFactory::Toolkit()),
-      m_reportWriter([](int32_t projectId, const wxString& language) { return Results::Save(projectId, language); })
+      m_reportWriter([](int32_t projectId, const wxString& language) { return Results::Save(projectId, language); }),
+      m_bootClock(BootTimeMs)
 {
     ActionKeywordMap::Fill();
     Bind(wxEVT_SOCKET, &Controller::OnResponseData, this, CONTROLLER_ENDPOINT_ID);
@@ -110,6 +111,8 @@ void Controller::DestroyStates()
     m_current = nullptr;
     m_states.clear();
     m_lastResponse.reset();
+    // The next run's first sample has no predecessor in this process.
+    m_lastSampleBootMs.reset();
 }
 
 IState* Controller::GetState(int32_t key) const
@@ -152,7 +155,12 @@ bool Controller::Abort()
         wxLogError("%s: failed to send a halt message data over to the harness", "Controller::Abort");
         StepFailure::Record(ErrorTable::SendFailed);
         Transition(TRANSITION_ERROR);
+        return true;
     }
+    // A state that waits for the person or a timer, not for the harness, gets no halted
+    // answer: it ends the run here, or the stopped run would wait for ever.
+    if (m_current)
+        Transition(m_current->Stopped());
     return true;
 }
 
@@ -373,7 +381,7 @@ void Controller::BatteryAnswer(const MessageData& record)
         const int32_t iteration = State::GetInt(StateKey::CurrentIteration);
         const wxDateTime previous = Measure::GetLastBatteryTime(projectId);
         const wxDateTime now = wxDateTime::Now();
-        const int64_t nowBoot = BootTimeMs();
+        const int64_t nowBoot = m_bootClock();
         Measure::InsertBattery(projectId, scenarioId, iteration, now, charge);
         const double threshold = Settings::GetDouble(Setting::BatteryThreshold, projectId);
 

@@ -56,6 +56,9 @@ public:
     void SetTimerFactory(std::shared_ptr<TimerFactory> timers);
     /// Replaces the writer of the results document and report (by default Results::Save).
     void SetReportWriter(ReportWriter writer) { m_reportWriter = std::move(writer); }
+    /// Replaces the boot-time clock (milliseconds, counting suspended time) that measures the
+    /// gaps between battery samples within one process.
+    void SetBootClock(std::function<int64_t()> clock) { m_bootClock = std::move(clock); }
     /// The state kept under the key, or nullptr.
     IState* GetState(int32_t key) const;
     /// True while the battery poll is armed.
@@ -89,4 +92,5 @@ private:
     std::shared_ptr<RunWindowFactory> m_windows;
     std::shared_ptr<TimerFactory> m_timers;
     ReportWriter m_reportWriter;
+    std::function<int64_t()> m_bootClock;
 };

@@ -82,9 +82,11 @@ int32_t ErrorState::Next()
         return TRANSITION_DONE;
     }
     m_cursor = Aggregation::GetNextId(m_cursor);
-    State::SetInt(StateKey::AggregationId, m_cursor);
+    // The position stays on the section's last row when it ends: a restart between the end and
+    // the run's reset then finds the list finished, where 0 would start it from its first step.
     if (m_cursor <= 0)
         return TRANSITION_DONE;
+    State::SetInt(StateKey::AggregationId, m_cursor);
     return CreateMessageData();
 }
 

@@ -31,6 +31,10 @@ public:
     /// replacing the target; false (and a verbose line) when it cannot.
     virtual bool SaveFile(const wxString& sourceFolder, const wxString& targetFolder, const wxString& file);
     virtual void Cleanup() {}
+    /// Called by a stop after Cleanup, once the halt is on its way: the key of the state that
+    /// ends the run when no answer of the harness is outstanding (no halted answer will come
+    /// back to end it), or TRANSITION_STAY when an awaited answer will.
+    virtual int32_t Stopped() { return TRANSITION_STAY; }
 
 protected:
     /// Sends the record over the controller's channel (posted); false when it could not.

@@ -60,6 +60,7 @@ int32_t VerifyConfigState::Enter()
     m_window.reset();
     m_exitPending = false;
     m_awaiting = false;
+    m_stopped = false;
     return StartVerification();
 }
 
@@ -148,6 +149,8 @@ int32_t VerifyConfigState::ProcessMessage()
         return TRANSITION_ERROR;
     }
     m_awaiting = false;
+    if (m_stopped)
+        return Cancelled("VerifyConfigState::ProcessMessage", "the run was stopped during verification");
     const wxString stepName = (*m_steps)[m_current].name;
     int32_t answer;
     if (response->MatchesRequest(MSG_GET_BATTERY_CONDITION)) {
@@ -269,7 +272,12 @@ int32_t VerifyConfigState::DialogExit()
         State::SetInt(StateKey::VerificationStepCompleted, 1);
         return TRANSITION_RUNNING;
     }
-    wxLogStatus("%s: user cancelled during verification dialog", "VerifyConfigState::DialogExit");
+    return Cancelled("VerifyConfigState::DialogExit", "user cancelled during verification dialog");
+}
+
+int32_t VerifyConfigState::Cancelled(const char* where, const char* why)
+{
+    wxLogStatus("%s: %s", where, why);
     StepFailure::RecordNumber(ErrorTable::CancelledByUser);
     return TRANSITION_CANCEL;
 }
@@ -282,4 +290,13 @@ void VerifyConfigState::Cleanup()
     if (m_window)
         m_window->Close(true);
     m_window.reset();
+}
+
+int32_t VerifyConfigState::Stopped()
+{
+    // A check's answer still on its way ends the run when it comes.
+    m_stopped = true;
+    if (m_awaiting)
+        return TRANSITION_STAY;
+    return Cancelled("VerifyConfigState::Stopped", "the run was stopped during verification");
 }

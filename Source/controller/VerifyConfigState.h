@@ -25,6 +25,7 @@ public:
     int32_t ProcessTimer() override;
     int32_t DialogExit() override;
     void Cleanup() override;
+    int32_t Stopped() override;
     static wxString ResultText(int result);
     /// True while a step's answer is awaited.
     bool IsAwaitingAnswer() const { return m_awaiting; }
@@ -43,6 +44,8 @@ private:
     int32_t SendCheck(int32_t type, const char* where);
     void SetRow(const wxString& title, int result, const wxString& text);
     int32_t ProcessBatteryAnswer(const MessageData& response);
+    /// Records the cancel (2012) and answers the cancel state.
+    int32_t Cancelled(const char* where, const char* why);
 
     std::unique_ptr<VerifyWindow> m_window;
     std::unique_ptr<ControllerTimer> m_timer;
@@ -51,5 +54,6 @@ private:
     size_t m_current = 0;
     bool m_awaiting = false;
     bool m_exitPending = false;  // the user left the window while an answer was in flight
+    bool m_stopped = false;      // the run was stopped while an answer was in flight
     wxString m_scenarioKey;
 };

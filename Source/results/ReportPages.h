@@ -40,6 +40,10 @@ wxString BuildEnergyConsumptionPage(int projectId, double scale, int flag);
 /// Performance per scenario and iteration against the calibration.
 wxString BuildScenarioPerformancePage(int projectId, double scale, int flag);
 
+/// The overall performance per scenario alone, in a smaller table (the responsiveness
+/// scenario left out); offered beside the full page, which the report itself uses.
+wxString BuildOverallScenarioPerformancePage(int projectId, double scale, int flag);
+
 /// Each scenario's share of the battery run's time as a pie chart, appended to parent (the
 /// page's html element) as a body. Not part of the saved report; the caller removes the
 /// chart file afterwards with RemovePageFiles. forPdf gives the picture its size on the page.

@@ -132,7 +132,10 @@ void CoreAndVideo(Comparison& page, MSInfo32& parser)
     page.Compare("Memory Size", parser.GetMemory(), "2 x 16.00 GB (Dual Channel), 3200 MHz");
     page.Compare("Virtual Memory", parser.GetVirtualMemory(), "36.7 GB Total, 33.5 GB Free");
     page.Compare("Virtualization", parser.GetVirtualization(), "Enabled in firmware");
-    page.Compare("Secure Boot", parser.GetSecureBootState(), "Secure Boot StateOn");
+    // The calibration cell is the whole entry, item name then value; this machine's reads alike.
+    const wxString secureBoot = parser.GetSecureBootState();
+    page.Compare("Secure Boot", secureBoot.empty() ? secureBoot : "Secure Boot State" + secureBoot,
+                 "Secure Boot StateOn");
 
     page.Section("/video_icon.png", TranslateLabel("Video"));
     page.Compare("Resolution", parser.GetScreenResolution(), "1920 x 1080 x 60 Hertz");

@@ -39,7 +39,8 @@ int ForEachTask(const wxString& caller, platform::TaskStore& store, const wxStri
 }  // namespace
 
 SystemConfigItemWindowsTasks::SystemConfigItemWindowsTasks()
-    : stateNames_{{1, "TASK_DISABLED"}, {2, "TASK_ENABLED"}, {3, "TASK_ENABLED"}, {4, "TASK_ENABLED"}}
+    // A task of unknown state is recorded as disabled, so that its restore is not skipped.
+    : stateNames_{{0, "TASK_DISABLED"}, {1, "TASK_DISABLED"}, {2, "TASK_ENABLED"}, {3, "TASK_ENABLED"}, {4, "TASK_ENABLED"}}
 {
 }
 

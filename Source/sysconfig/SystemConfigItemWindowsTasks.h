@@ -31,8 +31,8 @@ public:
     /// or 1 as SetTaskState and when the state cannot be recorded.
     int SaveTaskState(const wxString& folderPath, const wxString& taskName);
 
-    /// The name of a task state number: "TASK_ENABLED", "TASK_DISABLED"; empty for an unknown
-    /// state (which the restore then leaves alone) and numbers outside the table.
+    /// The name of a task state number: "TASK_ENABLED", "TASK_DISABLED" (also for the unknown
+    /// state 0); empty for numbers outside the table, which the restore then leaves alone.
     wxString StateName(uint32_t state) const;
 
     const wxString& GetOrigState() const { return origState_; }

@@ -357,9 +357,9 @@ TEST_F(MainWindow, TrayIconShowsInATrayHostAndItsStopReachesTheApplication)
     EXPECT_TRUE(WaitFor([&] { return PixelsNear(strip, idleFill) > 20; }));
     apptest::GrabScreen(strip).SaveFile(testsupport::ArtifactsDir() + "/tray-idle.png", wxBITMAP_TYPE_PNG);
 
+    // The tray host repaints the icon in its own time: a picture may hold part of each.
     frame->SetRunningTrayIcon();
-    EXPECT_TRUE(WaitFor([&] { return PixelsNear(strip, runningFill) > 20; }));
-    EXPECT_EQ(0, PixelsNear(strip, idleFill));
+    EXPECT_TRUE(WaitFor([&] { return PixelsNear(strip, runningFill) > 20 && PixelsNear(strip, idleFill) == 0; }));
     apptest::GrabScreen(strip).SaveFile(testsupport::ArtifactsDir() + "/tray-running.png", wxBITMAP_TYPE_PNG);
 
     // The menu's Stop travels from the icon on to the application.

@@ -80,6 +80,12 @@ TEST_F(StatusOverlay, SettersLevelsAndClippedTexts)
     EXPECT_TRUE(name.StartsWith(project->GetShownLabel()));
     hud->SetProject("Short");
     EXPECT_EQ("Short", project->GetShownLabel());
+    // A name is shown as written: no '&' in it is read as the mark of a mnemonic.
+    for (const char* text : {"R&D&amp;Co", "_a_&&b <i>x</i>"}) {
+        hud->SetProject(text);
+        EXPECT_EQ(text, project->GetLabel());
+        EXPECT_EQ(text, project->GetShownLabel());
+    }
 }
 
 TEST_F(StatusOverlay, SlidesDownToTheTopRightCornerAndBackUp)

@@ -76,6 +76,22 @@ TEST_F(BatteryRunTest, CancelInTheUnplugWindowStopsTheRun)
     EXPECT_EQ(controller->GetStateId(), STATE_DONE);
 }
 
+TEST_F(BatteryRunTest, CancelInTheSaverWarningEndsTheRunAndPutsTheMachineBack)
+{
+    // No request is out while the warning waits: no halted answer can end the run.
+    ASSERT_NO_FATAL_FAILURE(SetSaverThreshold(20));
+    saverOn = true;
+    plugged = false;
+    windows->saverAnswer = WINDOW_CANCEL;
+    BuildController();
+    RunController();
+    EXPECT_EQ(harness.Count(MSG_HALT), 1);
+    EXPECT_EQ(Project::GetErrorNumber(projectId), 2012);
+    EXPECT_EQ(harness.Count(MSG_RESTORE_SYSTEM_CONFIG), 1);  // the fatal section ran
+    EXPECT_EQ(controller->GetStateId(), STATE_DONE);
+    EXPECT_EQ(owner.doneIds, std::vector<int>({1}));
+}
+
 TEST_F(BatteryRunTest, TheSaverWarningShowsOnceInARun)
 {
     // The active scheme lets the battery saver cut in at 20 %, and the saver is on.

@@ -6,6 +6,7 @@
 #include "database/Project.h"
 #include "database/Settings.h"
 #include "database/State.h"
+#include "database/TableQuery.h"
 #include "support/TestSupport.h"
 
 using namespace controllertest;
@@ -62,16 +63,24 @@ TEST_F(ControllerTest, ALostConnectionIsJudgedByTheRunStatusAndState)
 {
     struct Case {
         RunStatus status;
+        bool inError;  // the error state waits for its clean-up step
         int32_t expectedState;
         int32_t expectedError;
     };
     const Case cases[] = {
-        {RunStatusCompleted, STATE_RUNNING, 0},
-        {RunStatusResume, STATE_RECONNECT, 0},
-        {RunStatusUnknown, STATE_DONE, 2003},
+        {RunStatusCompleted, false, STATE_RUNNING, 0},
+        {RunStatusResume, false, STATE_RECONNECT, 0},
+        {RunStatusUnknown, false, STATE_DONE, 2003},
+        // The clean-up can no longer be done: the run ends with the failure that brought it there.
+        {RunStatusUnknown, true, STATE_DONE, 2000},
     };
     for (const Case& c : cases) {
         StartHeld();
+        if (c.inError) {
+            harness.Hold(MSG_ENABLE_NETWORK);
+            controller->Transition(TRANSITION_ERROR);
+            ASSERT_EQ(controller->GetStateId(), STATE_ERROR);
+        }
         State::SetStatus(c.status);
         harness.Endpoint().Disconnect();
         Pump();
@@ -79,6 +88,43 @@ TEST_F(ControllerTest, ALostConnectionIsJudgedByTheRunStatusAndState)
         EXPECT_EQ(Project::GetErrorNumber(projectId), c.expectedError) << c.status;
         EXPECT_FALSE(controller->GetChannel()->IsConnected());
         controller.reset();
+    }
+}
+
+TEST_F(ControllerTest, TheConnectedStateFailsTheRunOnAHandshakeItCannotUse)
+{
+    enum class Fault { Refused, Stranger, NotSent };
+    const struct {
+        Fault fault;
+        int32_t error;
+    } cases[] = {
+        {Fault::Refused, 2004},   // the harness answers the handshake with a failure
+        {Fault::Stranger, 2004},  // an answer to a request never sent
+        {Fault::NotSent, 2006},   // the handshake cannot be sent
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.fault));
+        StartRun({});
+        SetList({{0, "systeminfo"}, {0, "error_begin"}, {0, "retry"}, {0, "fatal_begin"}});
+        harness.On(MSG_HANDSHAKE, [&c](const MessageData& request) {
+            if (c.fault == Fault::Refused)
+                return std::optional<MessageData>(ScriptedHarness::Failed(request, 1005, "refused"));
+            return std::optional<MessageData>(ScriptedHarness::Ok(MessageData(MSG_SYSTEM_INFO)));
+        });
+        BuildController();
+        if (c.fault == Fault::NotSent) {
+            ASSERT_TRUE(controller->CreateStates());
+            controller->Disconnect();
+            controller->Transition(TRANSITION_CONNECTED);
+        } else {
+            RunController();
+        }
+        Pump();
+        EXPECT_EQ(Project::GetErrorNumber(projectId), c.error);
+        EXPECT_EQ(harness.Count(MSG_SYSTEM_INFO), 0);
+        EXPECT_EQ(controller->GetStateId(), STATE_DONE);
+        controller.reset();
+        harness.Reset();
     }
 }
 
@@ -164,6 +210,71 @@ TEST_F(ControllerTest, AGapOfThirtyMinutesFromTheStoredSamplesFailsAboveTheThres
         }
         controller.reset();
     }
+}
+
+TEST_F(ControllerTest, TheGapAndTheThresholdAreJudgedAtTheirBoundaries)
+{
+    // Within one process the gap is read on the boot clock, here a manual one; the earlier
+    // sample's stored time is moved back by the same gap, as the wall clock would have moved.
+    struct Case {
+        int gapSeconds;  // before the sample under test; -1: it is the run's first
+        double charge;
+        int32_t error;
+        int samples;
+        const char* status;
+    };
+    const Case cases[] = {
+        {-1, 0.0701, 0, 1, "unknown"},
+        {-1, 0.07, 0, 1, "batterydone"},     // at the threshold the phase ends
+        {1799, 0.5, 0, 2, "unknown"},        // 29:59 is no gap
+        {1800, 0.5, 1036, 2, "completed"},   // 30:00 above the threshold fails the run
+        {1799, 0.07, 0, 2, "batterydone"},
+        {1800, 0.07, 0, 1, "batterydone"},   // a late sample at the threshold is dropped
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.gapSeconds << " s, " << c.charge);
+        StartHeld({.battery = true});
+        int64_t bootMs = 1000000;
+        controller->SetBootClock([&bootMs] { return bootMs; });
+        Settings::SetValue("battery_threshold", "0.07", projectId);
+        if (c.gapSeconds >= 0) {
+            harness.Send(Battery(0.6));
+            Pump();
+            dbtest::Sql("UPDATE measure_battery SET timestamp = '" +
+                        TableQuery::FormatTime(wxDateTime::Now() - wxTimeSpan::Seconds(c.gapSeconds)).ToStdString() +
+                        "' WHERE project_id = " + std::to_string(projectId));
+            bootMs += c.gapSeconds * 1000;
+        }
+        harness.Send(Battery(c.charge));
+        Pump();
+        EXPECT_EQ(Project::GetErrorNumber(projectId), c.error);
+        EXPECT_EQ(TableQuery::Int("SELECT COUNT(*) FROM measure_battery WHERE project_id = ?1", {projectId}),
+                  c.samples);
+        EXPECT_EQ(Key("status"), c.status);
+        controller.reset();
+    }
+}
+
+TEST_F(ControllerTest, ASecondRunInTheSameProcessMeasuresItsFirstGapAfresh)
+{
+    StartHeld({.battery = true});
+    int64_t bootMs = 1000000;
+    controller->SetBootClock([&bootMs] { return bootMs; });
+    harness.Send(Battery(0.5));
+    Pump();
+    ASSERT_EQ(Project::GetErrorNumber(projectId), 0);
+
+    // Two hours later the program, still running, starts the next battery run.
+    bootMs += 2 * 3600 * 1000;
+    StartRun({.battery = true});
+    SetList({{0, "systeminfo"}, {0, "error_begin"}, {0, "retry"}, {0, "fatal_begin"}, {0, "enablenetwork"}});
+    harness.Attach(*controller);
+    RunController();
+    harness.Send(Battery(0.9));
+    Pump();
+    EXPECT_EQ(Project::GetErrorNumber(projectId), 0);
+    EXPECT_EQ(Measure::CountDistinctBattery(projectId), 1);
+    EXPECT_EQ(controller->GetStateId(), STATE_RUNNING);
 }
 
 TEST_F(ControllerTest, TheBatteryPollSendsItsRequestAndRearms)

@@ -56,8 +56,12 @@ TEST_F(ErrorStateTest, TheErrorNumberChoosesTheSectionAndWhetherToRetry)
         {4001, 2, 2, {"0x100F", "0x102D", "0x1024"}, 4001, "2"},
         // Below 1000: the error section, but never a retry.
         {500, 5, 0, {"0x100F", "0x102D", "0x1024"}, 500, "0"},
-        // A harness error: the fatal section from its first row.
+        {999, 5, 0, {"0x100F", "0x102D", "0x1024"}, 999, "0"},
+        // A harness or controller error: the fatal section from its first row.
+        {1000, 5, 0, {"0x1024"}, 1000, "0"},
         {1035, 5, 0, {"0x1024"}, 1035, "0"},
+        {3999, 5, 0, {"0x1024"}, 3999, "0"},
+        {4000, 5, 2, {"0x100F", "0x102D", "0x1005:script"}, 2020, "3"},
     };
     for (const Case& c : cases) {
         windows->shown.clear();
@@ -73,6 +77,21 @@ TEST_F(ErrorStateTest, TheErrorNumberChoosesTheSectionAndWhetherToRetry)
         controller.reset();
         harness.Reset();
     }
+}
+
+TEST_F(ErrorStateTest, ARestartAfterTheSectionsEndDoesNotReplayTheRun)
+{
+    // The power goes after the done state, before the run is reset: the next start resumes it.
+    FailWith(1035);
+    ASSERT_EQ(controller->GetStateId(), STATE_DONE);
+    controller.reset();
+    harness.Reset();
+    State::SetStatus(RunStatusUnknown);
+    BuildController();
+    RunController();
+    EXPECT_EQ(harness.Trace(), std::vector<std::string>({"0x101D"}));  // the handshake alone
+    EXPECT_EQ(controller->GetStateId(), STATE_DONE);
+    EXPECT_EQ(Project::GetErrorNumber(projectId), 1035);
 }
 
 TEST_F(ErrorStateTest, AnEmptyMessageGetsTheTableTextAndNumberZeroBecomes2000)

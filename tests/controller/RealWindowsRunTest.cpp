@@ -158,7 +158,6 @@ TEST_F(RealWindowsRunTest, CancelInTheUnplugWindowEndsTheRunAndLeavesNoWindow)
 // A halt (the user stops the run) while each of the run's windows is open.
 struct HaltCase {
     const char* window;
-    bool endsTheRun;  // the halt ends the request the run waits on, and with it the run (2012)
 };
 
 void PrintTo(const HaltCase& c, std::ostream* out)
@@ -200,16 +199,15 @@ TEST_P(RealWindowsHaltTest, AHaltLeavesNoWindowAndNoTimer)
     Pump();
     EXPECT_EQ(nullptr, Shown(window));
     EXPECT_EQ(harness.Count(MSG_HALT), 1);
-    if (GetParam().endsTheRun) {
-        EXPECT_EQ(controller->GetStateId(), STATE_DONE);
-        EXPECT_EQ(Project::GetErrorNumber(projectId), 2012);
-    } else {
-        EXPECT_EQ(Key("status"), "canceled");
-    }
+    // Each ends the run (2012): through the answer of the request the halt ends, or at once
+    // where no request is out (the verification's refresh, the saver warning).
+    EXPECT_EQ(controller->GetStateId(), STATE_DONE);
+    EXPECT_EQ(Project::GetErrorNumber(projectId), 2012);
+    EXPECT_EQ(Key("status"), "completed");
     ExpectNothingLeft();
 }
 
 INSTANTIATE_TEST_SUITE_P(EachWindow, RealWindowsHaltTest,
-                         ::testing::Values(HaltCase{"VerifyConfigDialog", false}, HaltCase{"WaitDialog", true},
-                                           HaltCase{"CustomDialog2", false}),
+                         ::testing::Values(HaltCase{"VerifyConfigDialog"}, HaltCase{"WaitDialog"},
+                                           HaltCase{"CustomDialog2"}),
                          [](const ::testing::TestParamInfo<HaltCase>& info) { return std::string(info.param.window); });

@@ -122,6 +122,36 @@ TEST_F(VerifyConfigStateTest, CancelRecords2012AndEndsInTheCancelState)
     EXPECT_EQ(harness.Count(MSG_SYSTEM_INFO), 0);
 }
 
+TEST_F(VerifyConfigStateTest, StopEndsTheRunWhetherOrNotACheckIsInFlight)
+{
+    // Stopped while the window waits for its refresh (a failed row keeps it open), nothing is
+    // left to answer the halt; stopped during a check, the check's (halted) answer ends the run.
+    for (const bool inFlight : {false, true}) {
+        SCOPED_TRACE(inFlight ? "a check in flight" : "waiting for the refresh");
+        StartRun({.battery = true});
+        owner.doneIds.clear();
+        Battery(1.0, 0.0, false);
+        Wireless(1023);
+        if (inFlight)
+            harness.Hold(MSG_GET_BATTERY_CONDITION);
+        BuildController();
+        RunController();
+        ASSERT_EQ(controller->GetStateId(), STATE_VERIFY_CONFIG);
+        ASSERT_EQ(harness.Held() != nullptr, inFlight);
+        ASSERT_TRUE(controller->Abort());
+        Pump();
+        EXPECT_EQ(harness.Count(MSG_HALT), 1);
+        EXPECT_EQ(Project::GetErrorNumber(projectId), 2012);
+        EXPECT_EQ(controller->GetStateName(), "Cancel state");
+        EXPECT_EQ(owner.doneIds, std::vector<int>({2}));
+        EXPECT_EQ(Key("status"), "completed");
+        EXPECT_FALSE(timers->IsRunning(STATE_TIMER_ID));
+        EXPECT_EQ(harness.Count(MSG_SYSTEM_INFO), 0);
+        controller.reset();
+        harness.Reset();
+    }
+}
+
 TEST_F(VerifyConfigStateTest, NoBatteryGivesTwoFailedRows)
 {
     Battery(0.0, 0.0, false, 0);

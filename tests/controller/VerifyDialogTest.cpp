@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <sys/stat.h>
 
 using namespace dialogtest;
@@ -237,14 +239,19 @@ TEST_F(VerifyDialogTest, EveryRowStateAndTheRefreshOnScreen)
 
 TEST_F(VerifyDialogTest, DisplayWizardRunsWhileTheWindowIsHidden)
 {
+    // The wizard waits for the test's word on a pipe: it cannot be over (and reaped) before the
+    // window is seen hidden.
+    const std::string gate = testsupport::MakeTempDir("wizard") + "/gate";
+    ASSERT_EQ(0, mkfifo(gate.c_str(), 0600));
     const std::string path = Text(VerifyDialog::WizardPath());
-    testsupport::WriteFile(path, "#!/bin/sh\nexit 3\n");
+    testsupport::WriteFile(path, "#!/bin/sh\nread word < '" + gate + "'\nexit 3\n");
     ASSERT_EQ(0, chmod(path.c_str(), 0755));
     testsupport::LogCapture log;
     dialog->Show();
     Click(dialog, VerifyDialog::ID_WIZARD);
-    EXPECT_TRUE(dialog->IsWizardRunning());
+    ASSERT_TRUE(dialog->IsWizardRunning());
     EXPECT_FALSE(dialog->IsShown());
+    std::ofstream(gate) << "go\n";  // opens once the wizard listens
     ASSERT_TRUE(testsupport::RunUntil([&] { return !dialog->IsWizardRunning(); }, 5000));
     EXPECT_TRUE(dialog->IsShown());
     EXPECT_TRUE(log.Contains(wxLOG_Error, "VerifyDialog::OnDisplayWizard: disp_wizard.exe exited with 3 exit code"));

@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
 
+#include <fstream>
+#include <vector>
+
 using pdftest::RunTool;
 using resultstest::ProjectOptions;
 
@@ -37,6 +40,34 @@ void ExpectInOrder(const std::string& text, const std::vector<std::string>& text
         if (found != std::string::npos)
             at = found + t.size();
     }
+}
+
+// The runs of consecutive pixel rows of a binary PPM picture that hold a stretch of the colour
+// (a band drawn across the page, not a stray pixel of a picture).
+int BandsOfColour(const std::string& path, int red, int green, int blue)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, max = 0;
+    in >> magic >> width >> height >> max;
+    in.get();
+    if (magic != "P6" || width <= 0 || height <= 0 || max != 255)
+        return -1;
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
+    in.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+    int bands = 0;
+    bool inBand = false;
+    for (int y = 0; y < height; ++y) {
+        int matching = 0;
+        for (int x = 0; x < width; ++x) {
+            const unsigned char* p = &pixels[(static_cast<size_t>(y) * width + x) * 3];
+            matching += p[0] == red && p[1] == green && p[2] == blue ? 1 : 0;
+        }
+        const bool band = matching > width / 2;
+        bands += band && !inBand ? 1 : 0;
+        inBand = band;
+    }
+    return bands;
 }
 
 }  // namespace
@@ -117,6 +148,12 @@ TEST_F(ReportAssembly, EnglishReportHoldsEveryPageInOrder)
     const std::string prefix = testsupport::ArtifactsDir() + "/report-english";
     RunTool("pdftoppm -r 60 -png '" + pdf + "' '" + prefix + "'", &status);
     EXPECT_EQ(0, status);
+
+    // The last fragment, the footer band, closes the last page: the bands' colour shows there
+    // twice, in the header band and below the page's text.
+    RunTool("pdftoppm -f 7 -l 7 -r 30 -singlefile '" + pdf + "' '" + prefix + "-last'", &status);
+    ASSERT_EQ(0, status);
+    EXPECT_EQ(2, BandsOfColour(prefix + "-last.ppm", 0xe5, 0xf4, 0xff));
 }
 
 TEST_F(ReportAssembly, FailedProjectWithoutDescriptionOrEnergyIsStillComplete)

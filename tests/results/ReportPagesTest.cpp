@@ -41,14 +41,26 @@ bool Has(const std::string& text, const std::string& fragment)
     return text.find(fragment) != std::string::npos;
 }
 
+// The first group the pattern captures at each of its matches, in order.
+std::vector<std::string> Captures(const std::string& text, const std::string& pattern)
+{
+    std::vector<std::string> found;
+    const std::regex expression(pattern);
+    for (std::sregex_iterator it(text.begin(), text.end(), expression), end; it != end; ++it)
+        found.push_back((*it)[1]);
+    return found;
+}
+
 // The bgcolor of each row that shows a fact (a cell with a font of the label colour).
 std::vector<std::string> FactColours(const std::string& text)
 {
-    std::vector<std::string> colours;
-    const std::regex fact("<td bgcolor=\"(#[0-9A-F]{6})\">\\s*<font color=\"#6d7b8a\"");
-    for (std::sregex_iterator it(text.begin(), text.end(), fact), end; it != end; ++it)
-        colours.push_back((*it)[1]);
-    return colours;
+    return Captures(text, "<td bgcolor=\"(#[0-9A-F]{6})\">\\s*<font color=\"#6d7b8a\"");
+}
+
+// The texts of the score cells (bold numbers after blanks, or "--"), in page order.
+std::vector<std::string> ScoreCells(const std::string& text)
+{
+    return Captures(text, "<b>( *[0-9]+|--)</b>");
 }
 
 std::string Page(wxString (*builder)(int, double, int), double scale = 1.0)
@@ -72,14 +84,12 @@ TEST_F(ReportPages, ProjectTableRowsFollowTheProject)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rows);
-        dbtest::Sql("DELETE FROM project; DELETE FROM settings WHERE project_id = 1; DELETE FROM scores; "
-                    "DELETE FROM sysconfig WHERE project_id = 1; DELETE FROM measure_battery; DELETE FROM sysinfo");
         ProjectOptions options;
         options.valid = c.valid;
         options.energy = c.energy;
         options.errorNumber = c.errorNumber;
         options.errorMessage = "Error reading sysinfo & <more>";
-        resultstest::StoreProject(options);
+        resultstest::ReplaceProject(options);
         const std::string text = Page(Results::BuildProjectTable);
         EXPECT_EQ(c.rows, Count(text, "<tr"));
         EXPECT_EQ(c.colours, FactColours(text));
@@ -93,6 +103,13 @@ TEST_F(ReportPages, ProjectTableRowsFollowTheProject)
         EXPECT_EQ(c.errorNumber > 0,
                   Has(text, "<font color=\"#c00000\">The project finished with an error (error number: 12): Error "
                             "reading sysinfo &amp; &lt;more&gt;</font>"));
+        // The error row goes on with the facts' alternation, in the colour after the last fact.
+        std::smatch errorRow;
+        const bool hasErrorRow = std::regex_search(
+            text, errorRow, std::regex("<td bgcolor=\"(#[0-9A-F]{6})\" colspan=\"2\">\\s*<font color=\"#c00000\">"));
+        EXPECT_EQ(c.errorNumber > 0, hasErrorRow);
+        if (hasErrorRow)
+            EXPECT_EQ(errorRow[1], c.colours.back() == "#F6F7F9" ? "#FCFCFC" : "#F6F7F9");
         // A well-formed fragment that the assembly can hand on.
         EXPECT_FALSE(Results::ConvertFragment(wxString::FromUTF8(text)).empty());
     }
@@ -112,9 +129,12 @@ TEST_F(ReportPages, IndexSummaryAndPerformanceGatesAndValues)
     EXPECT_TRUE(Has(summary, "<b>1500</b>"));
     EXPECT_TRUE(Has(summary, "<b>900</b>"));
     EXPECT_EQ(38u, Count(summary, "<td bgcolor=\"#ffffff\" colspan=\"4\"/>"));
+    // Scores are shown plus 0.5, cut: x.5 goes up, x.49 and x.4 go down, x.6 goes up.
+    dbtest::Sql("UPDATE scores SET score = 1591.5 WHERE scenario_id = 2 AND iteration = 1 AND performance = 1");
+    dbtest::Sql("UPDATE scores SET score = 1592.49 WHERE scenario_id = 2 AND iteration = 2 AND performance = 1");
     const std::string performance = Page(Results::BuildScenarioPerformancePage, 0.5);
-    EXPECT_TRUE(Has(performance, "<b>  1500</b>"));
-    EXPECT_TRUE(Has(performance, "<b>    1592</b>") || Has(performance, "<b>    1593</b>"));
+    EXPECT_EQ(ScoreCells(performance),
+              std::vector<std::string>({"  1500", "  1600", "    1492", "    1592", "    1493", "    1592"}));
     // Three iterations: rows for the first two, over which the scores average.
     EXPECT_TRUE(Has(performance, "<b>Iteration 2</b>"));
     EXPECT_FALSE(Has(performance, "<b>Iteration 3</b>"));
@@ -135,6 +155,44 @@ TEST_F(ReportPages, IndexSummaryAndPerformanceGatesAndValues)
     EXPECT_TRUE(Page(Results::BuildScenarioPerformancePage).empty());
 }
 
+TEST_F(ReportPages, TheOverallOnlyPerformancePageLeavesOutResponsiveness)
+{
+    const struct {
+        const char* list;
+        int errorNumber;
+        std::vector<std::string> scores;
+        size_t cells;  // in each of the name, bar and score rows
+    } cases[] = {
+        {"PR,CR,RE", 0, {"1500", "1600"}, 4},  // RE last: its gap cell stays
+        {"RE,PR,CR", 0, {"1500", "1600"}, 3},
+        {"PR,CR", 2015, {"--", "--"}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        ProjectOptions options;
+        options.scenarios = c.list;
+        options.errorNumber = c.errorNumber;
+        resultstest::ReplaceProject(options);
+        const std::string text = Page(Results::BuildOverallScenarioPerformancePage, 0.5);
+        EXPECT_TRUE(Has(text, "<table border=\"0\" cellspacing=\"0\" cellpadding=\"1\" align=\"left\" width=\"277\">"));
+        EXPECT_TRUE(Has(text, "<col width=\"115\"/>\n        <col width=\"16\"/>\n        <col width=\"113\"/>"));
+        EXPECT_EQ(ScoreCells(text), c.scores);
+        EXPECT_FALSE(Has(text, "Overall"));
+        EXPECT_FALSE(Has(text, "Iteration"));
+        // 10 + 6 + 1 + 5 spacers, the title, the name, bar and score rows.
+        EXPECT_EQ(26u, Count(text, "<tr"));
+        const size_t score = text.find("#6d7a8a");
+        ASSERT_NE(score, std::string::npos);
+        const size_t begin = text.rfind("<tr", score);
+        EXPECT_EQ(c.cells, Count(text.substr(begin, text.find("</tr>", score) - begin), "<td"));
+        EXPECT_EQ(1u, Count(text, "<font size=\"11\" color=\"#f5a623\">"));
+        EXPECT_FALSE(Has(text, "#4ad09a"));
+        EXPECT_FALSE(Results::ConvertFragment(wxString::FromUTF8(text)).empty());
+    }
+    dbtest::Sql("UPDATE scores SET score = 0.9 WHERE performance = 1");
+    EXPECT_TRUE(Page(Results::BuildOverallScenarioPerformancePage).empty());
+}
+
 TEST_F(ReportPages, EnergyAndBatteryPagesOnlyForTheirTests)
 {
     ProjectOptions options;
@@ -151,6 +209,10 @@ TEST_F(ReportPages, EnergyAndBatteryPagesOnlyForTheirTests)
     EXPECT_TRUE(Has(energy, "<b>7.71 Wh</b>"));
     EXPECT_TRUE(Has(energy, "<b>18.68 Wh</b>"));
     EXPECT_TRUE(Has(energy, "<td colspan=\"4\" bgcolor=\"#EFEFEF\">&nbsp;</td>"));
+    // Rows alternate from the heading (its colour bar row with it) down to the calibration.
+    const std::string a = "#EFEFEF", b = "#F5F7F8";
+    EXPECT_EQ(Captures(energy, "<tr>\\s*<td[^>]*?bgcolor=\"(#[0-9A-F]{6})\""),
+              std::vector<std::string>({a, a, b, a, b, a, b, a, b}));
     const std::string battery = Page(Results::BuildBatteryLevelPage, 0.5);
     EXPECT_TRUE(Has(battery, "<font size=\"20\" color=\"#58595b\">Battery Level</font>"));
     EXPECT_TRUE(Has(battery, "width=\"528\" height=\"396\" align=\"center\"/>"));
@@ -164,6 +226,32 @@ TEST_F(ReportPages, EnergyAndBatteryPagesOnlyForTheirTests)
     dbtest::Sql("UPDATE project SET energy_test = 0, battery_test = 0");
     EXPECT_TRUE(Page(Results::BuildEnergyConsumptionPage).empty());
     EXPECT_TRUE(Page(Results::BuildBatteryLevelPage).empty());
+}
+
+TEST_F(ReportPages, TheBatteryChartsTimeScaleWidensAtSixAndAtElevenHours)
+{
+    resultstest::StoreProject();
+    const struct {
+        int seconds;  // between the first and the last battery sample
+        int step;     // minutes between labels
+        int count;
+    } cases[] = {
+        {0, 20, 1},
+        {5 * 3600 + 3599, 20, 19},
+        {6 * 3600, 30, 13},
+        {10 * 3600 + 3599, 30, 23},
+        {11 * 3600, 40, 18},
+    };
+    const wxDateTime first(1, wxDateTime::Mar, 2026, 8, 0, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        dbtest::Sql("DELETE FROM measure_battery");
+        ASSERT_EQ(Measure::InsertBattery(1, 1, 1, first, 1.0), 0);
+        ASSERT_EQ(Measure::InsertBattery(1, 1, 1, first + wxTimeSpan::Seconds(c.seconds), 0.5), 0);
+        const Results::BatteryTimeScale scale = Results::GetBatteryTimeScale(1);
+        EXPECT_EQ(scale.labelStep, c.step);
+        EXPECT_EQ(scale.labelCount, c.count);
+    }
 }
 
 TEST_F(ReportPages, AboutAndHeadingFollowTheLanguage)
@@ -196,7 +284,7 @@ TEST_F(ReportPages, SystemInfoComparesTheDescriptionRowByRow)
         {"Motherboard type", "20XWCTO1WW"},
         {"Memory Size", "16.0 GB, 2 Channel, 3200 MHz"},
         {"Virtual Memory", "17.9 GB Total, 12.1 GB Free"},
-        {"Secure Boot", "On"},
+        {"Secure Boot", "Secure Boot StateOn"},  // in the calibration's form
         {"Resolution", "1920 x 1200 x 60 hertz"},
         {"Brightness", "40%"},
         {"Brightness Profiler", "False"},

@@ -113,12 +113,10 @@ TEST_F(ResultsDocument, FlagsDecideTheOptionalValues)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.battery) + std::to_string(c.energy));
-        dbtest::Sql("DELETE FROM project; DELETE FROM settings WHERE project_id = 1; DELETE FROM scores; "
-                    "DELETE FROM sysconfig WHERE project_id = 1; DELETE FROM measure_battery; DELETE FROM sysinfo");
         ProjectOptions options;
         options.battery = c.battery;
         options.energy = c.energy;
-        resultstest::StoreProject(options);
+        resultstest::ReplaceProject(options);
         const std::string text = Generate();
         EXPECT_EQ(c.batteryValues, Has(text, "<batterylife>"));
         EXPECT_EQ(c.batteryValues, Has(text, "<performanceindex>"));

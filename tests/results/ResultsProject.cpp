@@ -111,4 +111,11 @@ void StoreProject(const ProjectOptions& o)
     }
 }
 
+void ReplaceProject(const ProjectOptions& options)
+{
+    dbtest::Sql("DELETE FROM project; DELETE FROM settings WHERE project_id = 1; DELETE FROM scores; "
+                "DELETE FROM sysconfig WHERE project_id = 1; DELETE FROM measure_battery; DELETE FROM sysinfo");
+    StoreProject(options);
+}
+
 }  // namespace resultstest

@@ -28,4 +28,7 @@ std::string SampleDescription();
 /// Stores the project (id 1) in the open database.
 void StoreProject(const ProjectOptions& options = ProjectOptions());
 
+/// Removes what StoreProject stored, then stores the project anew with the options.
+void ReplaceProject(const ProjectOptions& options);
+
 }  // namespace resultstest

@@ -160,6 +160,7 @@ std::vector<Case> Cases()
         "(3, 0, 'HKEY_CURRENT_USER', 'Software\\Test', 'Blob', 'BYTES,1:ff', 'REG_BINARY', 'add_modify'),"
         "(3, 0, 'HKCU', 'Software\\Test', 'Gone', NULL, NULL, 'delete'),"
         "(3, 0, 'HKCU', 'Software\\Test', 'Level', '9', 'REG_SZ', 'add_modify'),"
+        "(3, 0, 'HKCU', 'Software\\Test', 'Fresh', '5', 'REG_DWORD', 'add_modify'),"  // recorded "not_exist"
         "(3, 1, 'HKCU', 'Software\\Test\\New', NULL, NULL, NULL, 'add_modify'),"
         "(3, 0, 'HKCU', 'Software\\Test\\New', 'Count', '0', 'REG_DWORD', 'add_modify');");
 
@@ -175,11 +176,14 @@ std::vector<Case> Cases()
         "INSERT INTO sysconfig_tasks (sysconfig_id, folder_path, task_name, new_state) VALUES "
         "(3, '\\systemd\\timers', 'apt-daily.timer', 'TASK_DISABLED'),"
         "(3, '\\systemd\\timers', 'man-db.timer', 'task_disabled'),"
-        "(3, '\\systemd\\timers', 'fstrim.timer', '');");
+        "(3, '\\systemd\\timers', 'fstrim.timer', ''),"
+        "(3, '\\systemd\\timers', 'e2scrub_all.timer', 'TASK_ENABLED');");
     const auto tasksPrepare = [] {
         platform::HostTaskStore store;
         ASSERT_TRUE(store.Put("\\systemd\\timers", {"man-db.timer", platform::TaskState::Disabled, false}));
         ASSERT_TRUE(store.Put("\\systemd\\timers", {"fstrim.timer", platform::TaskState::Running, false}));
+        // A state that could not be read is recorded, and restored, as disabled.
+        ASSERT_TRUE(store.Put("\\systemd\\timers", {"e2scrub_all.timer", platform::TaskState::Unknown, false}));
     };
 
     const auto saverPrepare = [] {
@@ -199,7 +203,7 @@ std::vector<Case> Cases()
     return {
         {"PowerPlan", nullptr, power, powerMachine, "0 0 7", ""},
         {"Registry", registryPrepare, registry, [] { return Dump("HKCU\\Software\\Test"); },
-         "=1:706c61696e207465787400 Blob=3:00ff2233 Level=1:3900 [New: Count=4:00000000 ] ", ""},
+         "=1:706c61696e207465787400 Blob=3:00ff2233 Fresh=4:05000000 Level=1:3900 [New: Count=4:00000000 ] ", ""},
         // A service that the apply started keeps running: no restore ever stops a service.
         {"Services", nullptr, services, Services,
          "cups masked active; packagekit static active; bluetooth disabled active; ",
@@ -207,7 +211,8 @@ std::vector<Case> Cases()
         {"Tasks", tasksPrepare, tasks, Tasks,
          "apt-daily.timer=1 apt-daily-upgrade.timer=3 man-db.timer=3 fstrim.timer=4 logrotate.timer=3 "
          "e2scrub_all.timer=3 ",
-         ""},
+         "apt-daily.timer=3 apt-daily-upgrade.timer=3 man-db.timer=1 fstrim.timer=4 logrotate.timer=3 "
+         "e2scrub_all.timer=1 "},
         // The generated scheme stays after the restore; the next apply replaces it.
         {"PowerScheme", nullptr, ItemSql("PowerScheme", ""), Scheme, "Halvren Sorvane 25; flyout active; copies 1",
          "Balanced; flyout active; copies 1"},

@@ -81,6 +81,31 @@ TEST_F(SystemConfigAppTest, RestoreRunsInReverseOverTheEnabledItemsAndClearsTheS
     EXPECT_EQ(Text("SELECT COUNT(*) FROM sysconfig_powerplan WHERE orig_value IS NOT NULL"), "0");
 }
 
+TEST_F(SystemConfigAppTest, ARestoreGoesOnAfterAFailedItemAndKeepsTheSavedStateForTheNextTry)
+{
+    Sql(Item(1, "A", 1, "", 11) + Item(2, "B", 1, "", 22));
+    const uint32_t before = Standby();
+    EXPECT_TRUE(SystemConfigApp().Run(1));
+    ASSERT_EQ(Standby(), 22u);
+    // B's row cannot be read back by the time of the restore.
+    const std::string guid = "(SELECT subsetting_guid FROM sysconfig_powerplan WHERE sysconfig_id = 1)";
+    Sql("UPDATE sysconfig_powerplan SET subsetting_guid = 'not a guid' WHERE sysconfig_id = 2");
+    {
+        testsupport::LogCapture log;
+        EXPECT_TRUE(SystemConfigApp().Restore(1));
+        EXPECT_EQ(Lines(log, "Restore configuration item: "), (std::vector<std::string>{"B", "A"}));
+        EXPECT_TRUE(log.Contains(wxLOG_Error, "Failed command: B"));
+    }
+    EXPECT_EQ(Standby(), before);  // A, after the failed B, is put back
+    EXPECT_EQ(Text("SELECT COUNT(*) FROM sysconfig_powerplan WHERE orig_value IS NOT NULL"), "2");
+
+    // The next restore (the error clean-up's) finds the record and finishes the work.
+    Sql("UPDATE sysconfig_powerplan SET subsetting_guid = " + guid + " WHERE sysconfig_id = 2");
+    EXPECT_FALSE(SystemConfigApp().Restore(1));
+    EXPECT_EQ(Standby(), before);
+    EXPECT_EQ(Text("SELECT COUNT(*) FROM sysconfig_powerplan WHERE orig_value IS NOT NULL"), "0");
+}
+
 TEST_F(SystemConfigAppTest, AProjectWithoutItemsSucceedsAndStillClearsTheState)
 {
     Sql("INSERT INTO sysconfig_state (sysconfig_id, key, value, status) VALUES (9, 'k', 'v', 'updated')");

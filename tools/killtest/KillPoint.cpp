@@ -52,6 +52,7 @@ struct Snapshot {
     std::vector<Row> rows;
     std::string status;
     bool batteryDone = false;  ///< the run's charge had reached its threshold
+    bool iterationDone = false;  ///< an iteration of the battery loop had come to its end
     std::string why;
 };
 
@@ -88,6 +89,11 @@ Snapshot ReadDatabase(const std::string& install)
     }
     snapshot.status = State::GetStatusName(State::GetStatus()).utf8_string();
     snapshot.batteryDone = Project::IsBatteryDone(State::GetInt("project_id"));
+    // A battery run's project counts its iterations from the end of the first; until then (and
+    // once a run that failed with none is closed) the count is the run's unbounded one, or 0.
+    // The last project is the run's, also once the finished run's state is reset.
+    const int32_t iterations = TableQuery::Int("SELECT iterations FROM project ORDER BY id DESC LIMIT 1", {});
+    snapshot.iterationDone = iterations > 0 && iterations < 2147483647;
     SqlDatabase::Close();
     return snapshot;
 }
@@ -284,15 +290,25 @@ KillPoint::Verdict KillPoint::Run(const hostsim::PowerLoss& moment, const Option
     if (verdict.reached && !atLoss.opened)
         fail("after the power loss: " + atLoss.why);
 
+    const Snapshot atEnd = ReadDatabase(install);
+    if (!atEnd.opened)
+        return fail("at the end: " + atEnd.why);
+
     // The rules: a restart nobody announced before the battery reached the run's threshold ends
     // the run with "unexpected reboot"; once it reached it, or with a restart announced, the
-    // run goes on to a good report. Before the run began and after it ended, nothing starts it
-    // again.
+    // run goes on to its report. That report has scores, and no error, when an iteration of the
+    // battery loop had ended before the battery was spent; without one there is nothing to
+    // score (2020). A loss after the threshold decides that by what was committed then: the
+    // loop does not run again. Before the run began and after it ended, nothing starts it again.
     const std::string& status = atLoss.status;
     const bool runOpen = verdict.reached && (status == "unknown" || status == "resume" || status == "batterydone");
     const bool restarted = !verdict.reached || runOpen || autostartAtLoss;
+    const bool spentAtLoss = verdict.reached && (atLoss.batteryDone || status == "batterydone");
+    const bool scored = spentAtLoss ? atLoss.iterationDone : atEnd.iterationDone;
     const std::string expected =
-        verdict.reached && status == "unknown" && !atLoss.batteryDone && autostartAtLoss ? "2018" : "0";
+        verdict.reached && status == "unknown" && !atLoss.batteryDone && autostartAtLoss ? "2018"
+        : scored                                                                         ? "0"
+                                                                                         : "2020";
     if (restarted) {
         if (outcome.end != hostsim::SimulatorOutcome::End::Finished)
             fail("the run did not finish: " + outcome.why);
@@ -303,9 +319,6 @@ KillPoint::Verdict KillPoint::Run(const hostsim::PowerLoss& moment, const Option
         fail("the simulation ended badly: " + outcome.why);
     }
 
-    const Snapshot atEnd = ReadDatabase(install);
-    if (!atEnd.opened)
-        return fail("at the end: " + atEnd.why);
     // Every row committed before the loss is there, unchanged; no key twice.
     std::multiset<std::string> left;
     for (const Row& row : atEnd.rows)
