@@ -6,6 +6,7 @@
 #include "common/Xml2Document.h"
 #include "database/Language.h"
 #include "database/Measure.h"
+#include "database/Sysinfo.h"
 #include "results/ReportStatistics.h"
 #include "results/ReportAssembly.h"
 #include "results/ReportPages.h"
@@ -207,6 +208,9 @@ TEST_F(ReportPages, SystemInfoComparesTheDescriptionRowByRow)
         {"&nbsp;&nbsp;Battery Health", "98%"},
         {"&nbsp;&nbsp;Cycle Count", "--"},
         {"OS Type", "Debian GNU/Linux 12 (bookworm)"},
+        {"OS Version", "12.5, Linux 6.1.0-18-amd64, x86_64"},
+        {"Bitlocker", "Not Available"},
+        {"Tamper Protection", "Not Available"},
         {"Power Policy", "Balanced"},
     };
     size_t last = 0;
@@ -232,8 +236,22 @@ TEST_F(ReportPages, SystemInfoComparesTheDescriptionRowByRow)
     EXPECT_EQ(5u, Count(empty, "width=\"27\" height=\"27\""));
     EXPECT_TRUE(Has(empty, "BIOS</td>\n          <td align=\"center\" bgcolor=\"#F5F7F8\"/>"));
     EXPECT_FALSE(Has(empty, "GPU 0"));
-    EXPECT_TRUE(Has(empty, "<td align=\"center\" bgcolor=\"#EFEFEF\">%</td>")
-                || Has(empty, "<td align=\"center\" bgcolor=\"#F5F7F8\">%</td>"));
+    EXPECT_FALSE(Has(empty, ">%</td>"));
+
+    // A brightness is a percentage only where it is a number.
+    for (const auto& [stored, shown] : std::vector<std::pair<std::string, std::string>>{
+             {"40", "40%"}, {"Not Available", "Not Available"}}) {
+        Xml2Document description;
+        ASSERT_TRUE(description.LoadFromString(wxString::FromUTF8(resultstest::SampleDescription())));
+        description.GetNode("/MsInfo/DisplayInfo/NormalBrightness").SetText(stored);
+        dbtest::Sql("DELETE FROM sysinfo");
+        ASSERT_EQ(0, Sysinfo::Insert(1, description, "english", wxString()));
+        const std::regex cell("Brightness</td>\\s*<td align=\"center\" bgcolor=\"#[0-9A-F]{6}\">([^<]*)</td>");
+        std::smatch match;
+        const std::string page = Page(Results::BuildSystemInfoPage);
+        ASSERT_TRUE(std::regex_search(page, match, cell)) << stored;
+        EXPECT_EQ(match[1].str(), shown);
+    }
 }
 
 TEST_F(ReportPages, RundownSharesCountEachRunOnceAndFeedThePie)
