@@ -52,9 +52,10 @@ void ResultsSubmission::Submit(wxWindow* mainWindow)
         return;
     }
 
+    const UploadSettings settings = UploadSettings::Load();
     SubmitterDetails details;
     {
-        SubmitForm form(mainWindow);
+        SubmitForm form(mainWindow, wxString::FromUTF8(settings.host));
         if (form.ShowModal() != wxID_OK)
             return;
         wxLogInfo("ResultsSubmission::Submit: Submitting results project%d", projectId);
@@ -80,7 +81,6 @@ void ResultsSubmission::Submit(wxWindow* mainWindow)
         pdf = Results::GetReportFile(projectId);
     }
 
-    const UploadSettings settings = UploadSettings::Load();
     UploadClient::Initialise();
     m_cancel = false;
     JoinWorker();

@@ -132,6 +132,29 @@ wxStaticTextTransparent* Label(wxWindow* parent, wxWindowID id, const wxString& 
     return label;
 }
 
+// Where the item rows start and where their labels and switches stand.
+constexpr int kFirstRowTop = 176;
+constexpr int kRowLabelLeft = 500;
+constexpr int kRowSwitchLeft = 924;
+
+// The text broken at blanks into lines no wider than the width in the label's font; a word
+// wider than that stays whole on its own line.
+wxString WrapWords(const wxWindow* label, const wxString& text, int width)
+{
+    wxString wrapped;
+    wxString line;
+    for (const wxString& word : wxSplit(text, ' ', '\0')) {
+        const wxString longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && label->GetTextExtent(longer).x > width) {
+            wrapped += line + "\n";
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    return wrapped + line;
+}
+
 wxBitmap Picture(const wxString& path)
 {
     wxBitmap bitmap;
@@ -383,9 +406,10 @@ void SettingsFrame::BuildItemRows()
         label->SetBackgroundColour(*wxWHITE);
         label->SetForegroundColour(kLevelGrey);
         const int h = label->GetSize().y;
-        const double y = 1.65 * (h * i) + 176;
-        label->Move(500, static_cast<int>(y));
-        auto* button = new wxBitmapButton(panel_, ID_FIRST_ITEM_ROW + i, empty, wxPoint(924, static_cast<int>(y - 5)),
+        const double y = 1.65 * (h * i) + kFirstRowTop;
+        label->Move(kRowLabelLeft, static_cast<int>(y));
+        auto* button = new wxBitmapButton(panel_, ID_FIRST_ITEM_ROW + i, empty,
+                                          wxPoint(kRowSwitchLeft, static_cast<int>(y - 5)),
                                           wxSize(50, 27), wxBORDER_NONE, wxDefaultValidator, "button");
         button->SetBackgroundColour(*wxWHITE);
         rowLabels_[i] = label;
@@ -438,10 +462,22 @@ void SettingsFrame::UpdateSystemConfigView()
         rowButtons_[i]->SetBitmapLabel(empty);
         rowButtons_[i]->Hide();
     }
+    // A description longer than the room left of the switches takes further lines, and the rows
+    // below move down by them: in German most are.
+    const int lineHeight = rowLabels_[0]->GetSize().y;
+    int extra = 0;
     for (size_t k = 0; k < shown.size() && k < static_cast<size_t>(ItemRows); ++k) {
-        rowLabels_[k]->SetLabel(Language::Translate(shown[k]->GetDescription()));
+        wxStaticTextTransparent* label = rowLabels_[k];
+        label->SetLabel(WrapWords(label, Language::Translate(shown[k]->GetDescription()),
+                                  kRowSwitchLeft - kRowLabelLeft - 12));
+        const int y = static_cast<int>(1.65 * (lineHeight * static_cast<int>(k)) + kFirstRowTop) + extra;
+        const int height = label->GetSize().y;
+        label->Move(kRowLabelLeft, y);
+        // The switch stands beside the middle of its label.
+        rowButtons_[k]->Move(kRowSwitchLeft, y + (height - lineHeight) / 2 - 5);
         rowButtons_[k]->SetBitmapLabel(shown[k]->IsEnabled() ? on : off);
         rowButtons_[k]->Show();
+        extra += height - lineHeight;
     }
     Refresh(true);
     Update();

@@ -203,6 +203,8 @@ wxString StandAloneFrame::FormatScore(float value)
     return value > 0 ? wxString::Format("%i", static_cast<int>(value)) : wxString("--");
 }
 
+const wxRect StandAloneFrame::ChartArea(535, 130, 450, 205);
+
 int StandAloneFrame::ChartLabelCount(long long seconds)
 {
     return static_cast<int>(std::ceil(static_cast<double>(seconds) / 2400.0)) + 1;
@@ -325,13 +327,17 @@ void StandAloneFrame::BuildResultsChart()
     if (first.IsValid() && last.IsValid())
         seconds = (last - first).GetMilliseconds().GetValue() / 1000;
     const int count = ChartLabelCount(seconds);
-    const wxString path = Results::CreateBatteryChart(id, count, 6, 40 * (count - 1), 100, 450, 275, 2);
+    // Inside its card (520, 90, 475 x 250 of the background) below the caption, with the
+    // report's own label sizes: at half size the ticks could hardly be read.
+    const wxString path = Results::CreateBatteryChart(id, count, 6, 40 * (count - 1), 100, ChartArea.width,
+                                                      ChartArea.height, 1);
     if (path.empty())
         return;
     wxBitmap picture(path, wxBITMAP_TYPE_PNG);
     // The picture is read; its file in the temporary folder is no longer needed.
     wxRemoveFile(path);
-    chart_ = new wxStaticBitmapTransparent(panel_, -1, picture, wxPoint(535, 134), wxDefaultSize, 0, "staticBitmap");
+    chart_ = new wxStaticBitmapTransparent(panel_, -1, picture, ChartArea.GetPosition(), wxDefaultSize, 0,
+                                           "staticBitmap");
 }
 
 void StandAloneFrame::ShowEnergyTestBadge(int projectId)

@@ -43,6 +43,12 @@ public:
 
     Taskbar* GetTaskbar() const { return taskbar_; }
     wxImagePanel* GetBackgroundPanel() const { return panel_; }
+    /// The battery chart of the newest project; null when none could be drawn.
+    wxStaticBitmapTransparent* GetChart() const { return chart_; }
+
+    /// Where the battery chart stands: inside the chart's card of the background, below its
+    /// caption and above the scenarios' card.
+    static const wxRect ChartArea;
 
     /// A score as the window shows it: its whole number when above 0, else "--".
     static wxString FormatScore(float value);

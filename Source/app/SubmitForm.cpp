@@ -51,12 +51,22 @@ wxString Problem(const wxString& label, const wxString& value, size_t maxLength,
 
 }  // namespace
 
-SubmitForm::SubmitForm(wxWindow* parent)
+SubmitForm::SubmitForm(wxWindow* parent, const wxString& server)
     : wxDialog(parent, wxID_ANY, "Submit", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER,
                "dialog"),
-      m_name(nullptr), m_company(nullptr), m_email(nullptr), m_notes(nullptr)
+      m_server(server), m_name(nullptr), m_company(nullptr), m_email(nullptr), m_notes(nullptr)
 {
     BuildForm();
+}
+
+wxString SubmitForm::Notice(const wxString& server)
+{
+    // The report carries the machine's description (serial numbers and network addresses among
+    // it): whoever submits should know before anything leaves the machine.
+    return wxString::Format("Submit sends the PDF report of the last project, with its signed results and "
+                            "this machine's description inside, together with the details below, to the "
+                            "results server %s over an encrypted connection (HTTPS).",
+                            server.empty() ? wxString("of the product settings") : server);
 }
 
 void SubmitForm::BuildForm()
@@ -69,6 +79,8 @@ void SubmitForm::BuildForm()
         return new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(260, -1), style,
                               wxDefaultValidator, "text");
     };
+    m_notice = label(Notice(m_server));
+    m_notice->Wrap(NoticeWidth);
     wxStaticText* nameLabel = label("Name");
     m_name = field(0);
     wxStaticText* companyLabel = label("Company");
@@ -98,10 +110,11 @@ void SubmitForm::BuildForm()
     groupSizer->Add(m_notes, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 3);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(submit);
+    buttons->Add(submit, 0, wxRIGHT, 10);
     buttons->Add(cancel);
 
     auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(m_notice, 0, wxLEFT | wxRIGHT | wxTOP, 13);
     top->Add(groupSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
     top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 10);
     SetSizer(top);

@@ -6,6 +6,7 @@
 
 #include <wx/dialog.h>
 
+class wxStaticText;
 class wxTextCtrl;
 
 class SubmitForm : public wxDialog {
@@ -16,7 +17,15 @@ public:
     static constexpr size_t MaxEmailLength = 254;
     static constexpr size_t MaxNotesLength = 2000;
 
-    explicit SubmitForm(wxWindow* parent);
+    /// The width the notice above the fields is wrapped to, in pixels.
+    static constexpr int NoticeWidth = 330;
+
+    /// A form that tells that the report goes to the server (a host name; empty: the one the
+    /// product settings name).
+    explicit SubmitForm(wxWindow* parent, const wxString& server = wxString());
+
+    /// What the form says is sent, and where.
+    static wxString Notice(const wxString& server);
 
     void BuildForm();
 
@@ -29,8 +38,11 @@ public:
     wxTextCtrl* GetCompanyField() const { return m_company; }
     wxTextCtrl* GetEmailField() const { return m_email; }
     wxTextCtrl* GetNotesField() const { return m_notes; }
+    wxStaticText* GetNotice() const { return m_notice; }
 
 private:
+    wxString m_server;
+    wxStaticText* m_notice = nullptr;
     wxTextCtrl* m_name;
     wxTextCtrl* m_company;
     wxTextCtrl* m_email;

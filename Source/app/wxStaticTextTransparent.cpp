@@ -3,7 +3,10 @@
 #include "app/wxImagePanel.h"
 #include "app/wxStaticBitmapTransparent.h"
 
+#include <wx/arrstr.h>
 #include <wx/dcclient.h>
+
+#include <algorithm>
 
 wxBEGIN_EVENT_TABLE(wxStaticTextTransparent, wxControl)
     EVT_PAINT(wxStaticTextTransparent::OnPaint)
@@ -27,9 +30,16 @@ wxStaticTextTransparent::~wxStaticTextTransparent() = default;
 
 wxSize wxStaticTextTransparent::DoGetBestSize() const
 {
+    // A label of several lines (broken with "\n") is as wide as its widest line.
     wxCoord w = 0;
     wxCoord h = 0;
-    GetTextExtent(GetLabel().empty() ? wxString("X") : GetLabel(), &w, &h);
+    for (const wxString& line : wxSplit(GetLabel().empty() ? wxString("X") : GetLabel(), '\n', '\0')) {
+        wxCoord lineWidth = 0;
+        wxCoord lineHeight = 0;
+        GetTextExtent(line.empty() ? wxString("X") : line, &lineWidth, &lineHeight);
+        w = std::max(w, line.empty() ? 0 : lineWidth);
+        h += lineHeight;
+    }
     return wxSize(GetLabel().empty() ? 1 : w, h);
 }
 

@@ -1,8 +1,11 @@
 #include "controller/VerifyDialog.h"
 
+#include "controller/StaticTextSize.h"
+
 #include "common/SystemUtils.h"
 #include "controller/ControllerTypes.h"
 #include "controller/DialogImages.h"
+#include "controller/StaticTextSize.h"
 #include "database/Benchmark.h"
 #include "database/DatabaseKeys.h"
 #include "database/Language.h"
@@ -122,7 +125,7 @@ VerifyDialog::VerifyDialog(wxEvtHandler* owner, const wxString& title)
     m_continueButton->Disable();
     m_cancelButton = new wxButton(this, ID_CANCEL, Language::Translate("Cancel"), wxDefaultPosition, wxDefaultSize,
                                   0, wxDefaultValidator, "button");
-    m_noteText = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(445, 20), 0, "staticText");
+    m_noteText = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0, "staticText");
     m_noteText->SetForegroundColour(*wxBLACK);
 
     // Only the alignment a box sizer can honour is given: vertical alignment in a row,
@@ -262,6 +265,10 @@ void VerifyDialog::UpdateUnplugNote(bool batteryTest)
             Language::Translate("You will be asked to unplug the system later, after test initialization is complete."));
     else
         m_noteText->SetLabel(wxString(' ', 84));
+    // The note takes the lines it needs within the window's margins, in any language.
+    m_noteText->Wrap(GetClientSize().x - 20);
+    StaticTextSize::Fit(m_noteText);
+    Layout();
     m_noteText->Refresh();
     m_noteText->Update();
 }

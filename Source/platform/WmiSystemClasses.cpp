@@ -1,6 +1,7 @@
 #include "platform/WmiSystemClasses.h"
 
 #include "platform/HostPaths.h"
+#include "platform/OsRelease.h"
 #include "platform/SysFiles.h"
 #include "platform/UserLocale.h"
 #include "platform/WindowsIdentity.h"
@@ -142,22 +143,6 @@ std::optional<uint64_t> MemInfo(const std::string& text, const std::string& name
     return std::nullopt;
 }
 
-std::string OsReleaseName()
-{
-    std::istringstream in(SysFiles::ReadText(HostPaths::Source("etc/os-release")).value_or(""));
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("PRETTY_NAME=", 0) != 0)
-            continue;
-        std::string value = line.substr(12);
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-            value.back() == value.front())
-            value = value.substr(1, value.size() - 2);
-        return value;
-    }
-    return std::string();
-}
-
 std::vector<WmiObject> OperatingSystem(const WmiClass& cls)
 {
     // The version facts are those of the emulated Windows, never of the Linux kernel.
@@ -172,7 +157,7 @@ std::vector<WmiObject> OperatingSystem(const WmiClass& cls)
     row.Set("CreationClassName", WmiValue::String("Win32_OperatingSystem"));
     row.Set("CSCreationClassName", WmiValue::String("Win32_ComputerSystem"));
     row.Set("CSName", WmiValue::OptString(SysFiles::HostName()));
-    row.Set("Description", WmiValue::OptString(OsReleaseName()));
+    row.Set("Description", WmiValue::OptString(OsRelease::Name()));
     if (lcid != 0) {
         char locale[16];
         std::snprintf(locale, sizeof locale, "%04x", lcid);

@@ -4,9 +4,12 @@
 #include "database/Project.h"
 #include "database/Scenario.h"
 #include "database/Scores.h"
+#include "database/Language.h"
+#include "results/ReportAssembly.h"
 #include "results/ReportFrame.h"
 #include "results/ScenarioColour.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace Results {
@@ -39,6 +42,50 @@ wxString Energy(double value)
     return wxString::FromCDouble(value, 2) + " Wh";
 }
 
+struct ColumnWidths {
+    double first;
+    double scenario;
+    double last;
+};
+
+// The table's columns: the labels' column, one per scenario and the overall column, at 18, 60
+// and 22 per cent of the width, except that a scenario column is never narrower than its bold
+// name's widest word (a long name in a wide face would break inside the word); what it needs
+// beyond its share comes from the outer columns, as far as their own words allow.
+ColumnWidths FitColumns(const std::vector<Column>& columns, int32_t iterations, double width)
+{
+    const size_t n = columns.size();
+    ColumnWidths w{0.18 * width, 0.6 / n * width, 0.22 * width};
+    // Both paddings, the borders and the whole points the widths are written in.
+    constexpr double frame = 2 * 5 + 2 + 1;
+    const wxString language = Language::GetLanguage();
+    auto need = [&language](const wxArrayString& texts, bool bold, double size) {
+        return GetWidestWord(BuildEnergyConsumptionPage, language, texts, bold, size) + frame;
+    };
+    wxArrayString names;
+    for (const Column& c : columns)
+        names.Add(TranslateLabel(c.name));
+    w.scenario = std::max(w.scenario, need(names, true, 12));
+    wxArrayString labels;
+    labels.Add(TranslateLabel("Scenario Energy Consumption"));
+    labels.Add(TranslateLabel("Calibration"));
+    labels.Add(wxString::Format("Iteration %d", iterations));
+    wxArrayString overall;
+    overall.Add(TranslateLabel("Overall Energy Consumption"));
+    wxArrayString total;
+    total.Add("18.68");
+    const double firstNeed = need(labels, true, 10);
+    const double lastNeed = std::max(need(overall, true, 12), need(total, true, 18));
+    double excess = w.first + w.last + n * w.scenario - width;
+    for (double* outer : {&w.first, &w.last}) {
+        const double spare = std::max(0.0, *outer - (outer == &w.first ? firstNeed : lastNeed));
+        const double taken = std::min(spare, std::max(0.0, excess));
+        *outer -= taken;
+        excess -= taken;
+    }
+    return w;
+}
+
 }  // namespace
 
 wxString BuildEnergyConsumptionPage(int projectId, double scale, int /*flag*/)
@@ -68,11 +115,12 @@ wxString BuildEnergyConsumptionPage(int projectId, double scale, int /*flag*/)
     body.AddChild("h2", MarkupText(TranslateLabel("Energy Consumption")));
     body.AddChild("br");
     const Xml2Node table = AddPageTable(body, "1", "5", "left", "#ecf0f1", width);
+    const ColumnWidths widths = FitColumns(columns, iterations, width);
     const Xml2Node colgroup = table.AddChild("colgroup");
-    colgroup.AddChild("col").AddAttribute("width", FormatWidth(0.18 * width));
+    colgroup.AddChild("col").AddAttribute("width", FormatWidth(widths.first));
     for (size_t i = 0; i < n; ++i)
-        colgroup.AddChild("col").AddAttribute("width", FormatWidth(0.6 / n * width));
-    colgroup.AddChild("col").AddAttribute("width", FormatWidth(0.22 * width));
+        colgroup.AddChild("col").AddAttribute("width", FormatWidth(widths.scenario));
+    colgroup.AddChild("col").AddAttribute("width", FormatWidth(widths.last));
     const Xml2Node tbody = table.AddChild("tbody");
 
     Xml2Node heading = tbody.AddChild("tr");

@@ -5,6 +5,7 @@
 #include "database/Benchmark.h"
 #include "database/DatabaseKeys.h"
 #include "database/Project.h"
+#include "pdf/PdfFontSet.h"
 #include "results/PdfDoc.h"
 #include "results/ReportFrame.h"
 #include "results/ReportPages.h"
@@ -13,6 +14,7 @@
 #include <wx/app.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -21,8 +23,6 @@ namespace Results {
 namespace {
 
 const char kMakerFont[] = "Halvren-Regular";
-
-using Builder = wxString (*)(int projectId, double scale, int flag);
 
 // What comes before a fragment: breaks, or a new page (-1).
 constexpr int kNewPage = -1;
@@ -75,7 +75,68 @@ wxString LanguageFont(const wxString& language)
     return "NotoSans";
 }
 
+// The family a page's own fragment is written in for the language.
+wxString PageFont(Builder page, const wxString& language)
+{
+    for (size_t i = 0; i < kFragments.size(); ++i)
+        if (kFragments[i].build == page)
+            return GetFragmentFont(static_cast<int>(i), language);
+    return LanguageFont(language);
+}
+
+void AddReportFonts(PdfDoc& doc, const wxString& language)
+{
+    const wxString fonts = ExpandEnvVars("%BENCHMARK_DIR%/Images");
+    doc.AddFont(kMakerFont, "", fonts + "/fonts/Halvren.xml");
+    const wxString family = LanguageFont(language);
+    doc.AddFont(family, "", fonts + "/fonts/" + family + "-Regular.xml");
+    doc.AddFont(family, "B", fonts + "/fonts/" + family + "-Bold.xml");
+}
+
+// Whether the fragment, written at the document's position, ends on the page it starts on;
+// also true when it would not fit on a page of its own either, where moving it gains nothing.
+bool EndsOnItsPage(const PdfDoc& doc, const wxString& language, const wxString& fragment, size_t index)
+{
+    const wxString markup = ConvertFragment(fragment);
+    if (markup.empty())
+        return true;
+    auto pagesFrom = [&](double y) {
+        PdfDoc trial(language, 1, "pt", 1);
+        trial.AddPage();
+        AddReportFonts(trial, language);
+        trial.SetY(y);
+        trial.SetFont(GetFragmentFont(static_cast<int>(index), language), "", 10.0);
+        trial.WriteXml(markup);
+        return trial.PageNo();
+    };
+    return pagesFrom(doc.GetY()) == 1 || pagesFrom(doc.GetTopMargin()) > 1;
+}
+
 }  // namespace
+
+double GetWidestWord(Builder page, const wxString& language, const wxArrayString& texts, bool bold, double size)
+{
+    const wxString family = PageFont(page, language);
+    const wxString fonts = ExpandEnvVars("%BENCHMARK_DIR%/Images/fonts/");
+    // The maker's definition brings its bold face along with the regular one.
+    const bool maker = family == kMakerFont;
+    const wxString file = maker ? wxString("Halvren.xml") : family + (bold ? "-Bold.xml" : "-Regular.xml");
+    const wxString style = bold ? "B" : "";
+    PdfFontSet faces;
+    if (!faces.AddFont(family, maker ? wxString() : style, fonts + file))
+        return 0.0;
+    const std::string key = PdfFontSet::Key(family, style);
+    double widest = 0.0;
+    for (const wxString& text : texts) {
+        // Lines break at blanks and at soft hyphens, where a hyphen is drawn.
+        wxString spaced = text;
+        spaced.Replace(wxString(wxUniChar(0xAD)), "-\n");
+        spaced.Replace(" ", "\n");
+        for (const wxString& word : wxSplit(spaced, '\n', '\0'))
+            widest = std::max(widest, faces.TextWidth(key, size, word.utf8_string()));
+    }
+    return widest;
+}
 
 wxString GetFragmentFont(int fragment, const wxString& language)
 {
@@ -118,7 +179,6 @@ bool SavePDF(int projectId, const wxFileName& pdfFile, const wxFileName& xmlFile
     const wxString company = Benchmark::GetValue(Key::Company);
     const wxString name = Benchmark::GetValue(Key::BenchmarkName);
     const wxString version = Benchmark::GetValue(Key::Version);
-    const wxString fonts = ExpandEnvVars("%BENCHMARK_DIR%/Images");
     // Only a program with a display shows the busy cursor.
     std::unique_ptr<wxBusyCursor> busy;
     const wxAppConsole* app = wxAppConsole::GetInstance();
@@ -127,11 +187,7 @@ bool SavePDF(int projectId, const wxFileName& pdfFile, const wxFileName& xmlFile
 
     PdfDoc doc(language, 1, "pt", 1);
     doc.AddPage();
-    doc.AddFont(kMakerFont, "", fonts + "/fonts/Halvren.xml");
-    const wxString family = LanguageFont(language);
-    const wxString file = family == "NotoSans" ? wxString("NotoSans") : family;
-    doc.AddFont(family, "", fonts + "/fonts/" + file + "-Regular.xml");
-    doc.AddFont(family, "B", fonts + "/fonts/" + file + "-Bold.xml");
+    AddReportFonts(doc, language);
 
     const wxString product = wxString::Format("%s %s %s", company, name, version);
     doc.SetProtection(0x814, "", RandomHexString(32), 2, 128);
@@ -143,17 +199,39 @@ bool SavePDF(int projectId, const wxFileName& pdfFile, const wxFileName& xmlFile
     std::array<wxString, kFragments.size()> texts;
     for (size_t i = 0; i < kFragments.size(); ++i)
         texts[i] = kFragments[i].build(projectId, 1.0, 1);
-    for (size_t i = 0; i < kFragments.size(); ++i) {
-        if (texts[i].empty())
-            continue;
-        if (kFragments[i].before == kNewPage)
-            doc.AddPage();
-        for (int b = 0; b < kFragments[i].before; ++b)
-            doc.Ln();
+    auto write = [&doc, &texts, &language](size_t i) {
         const wxString markup = ConvertFragment(texts[i]);
         doc.SetFont(GetFragmentFont(static_cast<int>(i), language), "", 10.0);
         if (!markup.empty())
             doc.WriteXml(markup);
+    };
+    size_t pageHeader = 0;
+    for (size_t i = 0; i < kFragments.size(); ++i) {
+        if (texts[i].empty())
+            continue;
+        if (kFragments[i].build == Header)
+            pageHeader = i;
+        if (kFragments[i].before == kNewPage)
+            doc.AddPage();
+        for (int b = 0; b < kFragments[i].before; ++b)
+            doc.Ln();
+        // A fragment that would be pushed whole onto a page of its own (a table is never
+        // split) closes this page with its footer and opens the next with its header band, so
+        // no page goes without them.
+        const bool band = kFragments[i].build == Header || kFragments[i].build == Footer;
+        if (!band && !EndsOnItsPage(doc, language, texts[i], i)) {
+            for (size_t f = i + 1; f < kFragments.size(); ++f) {
+                if (kFragments[f].build == Footer) {
+                    write(f);
+                    break;
+                }
+            }
+            doc.AddPage();
+            write(pageHeader);
+            for (int b = 0; b < std::max(kFragments[i].before, 1); ++b)
+                doc.Ln();
+        }
+        write(i);
     }
 
     bool written = false;

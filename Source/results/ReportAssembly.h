@@ -5,6 +5,7 @@
 // attached as "results.xml".
 
 #include <wx/filename.h>
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 namespace Results {
@@ -18,6 +19,14 @@ bool SavePDF(int projectId, const wxFileName& pdfFile, const wxFileName& xmlFile
 /// blank, any head element removed, and the declaration, the html and body tags and
 /// cellspacing="0" taken out. Empty for a fragment that is not well-formed.
 wxString ConvertFragment(const wxString& fragment);
+
+/// A page builder, as the report assembles them.
+using Builder = wxString (*)(int projectId, double scale, int flag);
+
+/// The width in points of the widest word of the texts (words end at blanks and soft
+/// hyphens) in the face the page is written in for the language: what a column of that page
+/// needs so that no word is broken inside. 0 when the face cannot be read.
+double GetWidestWord(Builder page, const wxString& language, const wxArrayString& texts, bool bold, double size);
 
 /// The family the fragment of the given number (0 to 18) is written in for the language:
 /// the maker's face or the language's face.

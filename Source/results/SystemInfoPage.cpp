@@ -139,8 +139,10 @@ void CoreAndVideo(Comparison& page, MSInfo32& parser)
 
     page.Section("/video_icon.png", TranslateLabel("Video"));
     page.Compare("Resolution", parser.GetScreenResolution(), "1920 x 1080 x 60 Hertz");
+    // A percentage only where there is a number: "Not Available%" would read as a figure.
     const wxString brightness = parser.GetNormalBrightness();
-    page.Compare("Brightness", brightness + "%", "100%");
+    long percent = 0;
+    page.Compare("Brightness", brightness.ToLong(&percent, 10) ? brightness + "%" : brightness, "100%");
     const wxString profiler = parser.GetBrightnessProfilerComplete();
     page.Compare("Brightness Profiler", profiler, "True");
     wxArrayString names;
@@ -206,12 +208,29 @@ void StorageAndBattery(Comparison& page, MSInfo32& parser)
         delete battery;
 }
 
-void OperatingSystem(Comparison& page, MSInfo32& parser, const wxString& company, const wxString& product)
+// The distribution's version with the kernel and the architecture it runs: "12.8, Linux
+// 6.1.0-28-amd64, x86_64". Parts the description does not hold are left out.
+wxString OsVersion(MSInfo32& parser)
+{
+    wxString text = parser.GetOSVersion();
+    for (const wxString& part : {parser.GetKernel(), parser.GetArchitecture()}) {
+        if (part.empty())
+            continue;
+        text += text.empty() ? part : ", " + part;
+    }
+    return text;
+}
+
+void OperatingSystem(Comparison& page, MSInfo32& parser, bool described, const wxString& company,
+                     const wxString& product)
 {
     page.Section("/os_icon.png", TranslateLabel("Operating System"));
     page.Compare("OS Type", parser.GetOSName(), "Microsoft Windows 10 Pro");
-    page.Compare("OS Version", parser.GetOSVersion(), "10.0.19042.508");
-    page.Compare("Bitlocker", parser.GetOSVolumeProtection(), "Volume C: Protection Off");
+    page.Compare("OS Version", OsVersion(parser), "10.0.19042.508");
+    // The system volume's encryption (dm-crypt here): a description without it could not read it.
+    const wxString volume = parser.GetOSVolumeProtection();
+    page.Compare("Bitlocker", volume.empty() && described ? parser.GetNotAvailableText() : volume,
+                 "Volume C: Protection Off");
     page.Compare("Tamper Protection", parser.GetTamperProtectionState(), "Disabled");
     page.Compare("Windows Defender Antivirus", parser.GetWindowsDefenderState(), "Disabled");
     page.Compare("Windows Security Center", parser.GetWindowsSecurityCenterState(), "Disabled");
@@ -259,7 +278,7 @@ wxString BuildSystemInfoPage(int projectId, double scale, int /*flag*/)
     page.Compare("BIOS", parser.GetBIOSVersion(), "Dell Latitude 5420 (2021), 1.1.1, 12/1/2020");
     CoreAndVideo(page, parser);
     StorageAndBattery(page, parser);
-    OperatingSystem(page, parser, company, product);
+    OperatingSystem(page, parser, description->GetRootNode().IsOk(), company, product);
     return document.ToString(false);
 }
 

@@ -246,9 +246,16 @@ wxString MSInfo32::GetMemory()
     const Xml2Node installed = document_->GetNode(installedMemoryQuery_);
     if (!installed.IsOk())
         return wxString();
-    const wxString channels = TextOf(rootPath_ + "/MemoryInfo/Channels");
+    // The channel count and the clock only where the firmware listed modules: "0 Channel"
+    // would state a count that was never read.
+    wxString text = installed.GetContent(true);
+    long channels = 0;
+    if (TextOf(rootPath_ + "/MemoryInfo/Channels").ToLong(&channels, 10) && channels > 0)
+        text += wxString::Format(", %ld Channel", channels);
     const wxString clock = TextOf(rootPath_ + "/MemoryInfo/Channel[@Id=\"1\"]/ConfiguredClockSpeed");
-    return installed.GetContent(true) + ", " + channels + " " + "Channel" + ", " + clock;
+    if (!clock.empty() && clock != "Unknown" && clock != notAvailable_)
+        text += ", " + clock;
+    return text;
 }
 
 wxString MSInfo32::GetAvailablePhysicalMemory()
@@ -375,6 +382,16 @@ wxString MSInfo32::GetOSVersion()
     const wxString base = version.GetContent(true).BeforeFirst(' ');
     const Xml2Node build = document_->GetNode(buildNumberQuery_);
     return build.IsOk() ? base + "." + build.GetContent(true) : base;
+}
+
+wxString MSInfo32::GetKernel()
+{
+    return TextOf(rootPath_ + "/OSInformation/Kernel");
+}
+
+wxString MSInfo32::GetArchitecture()
+{
+    return TextOf(rootPath_ + "/OSInformation/Architecture");
 }
 
 wxString MSInfo32::GetOSLanguage()
@@ -541,6 +558,9 @@ wxString MSInfo32::GetVirtualizationBasedSecurity()
     if (!node.IsOk())
         return wxString();
     const wxString text = node.GetContent(true);
+    // A fact that could not be read stays unread; it is no sign of the feature running.
+    if (text == notAvailable_)
+        return text;
     return text == "Not enabled" || text == "Off" ? "Disabled" : "Enabled";
 }
 

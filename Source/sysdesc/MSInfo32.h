@@ -69,6 +69,10 @@ public:
     virtual wxString GetWindowsDefenderState();
     /// The security centre state.
     virtual wxString GetWindowsSecurityCenterState();
+    /// The kernel's name and release ("Linux 6.1.0-28-amd64"); empty when not described.
+    wxString GetKernel();
+    /// The machine's architecture ("x86_64"); empty when not described.
+    wxString GetArchitecture();
     /// True when the description holds every fact a valid run needs; otherwise logs (info) the
     /// first that is missing and gives false.
     virtual bool HasValidMinimumSystemInformation();

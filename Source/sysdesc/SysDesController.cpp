@@ -3,12 +3,12 @@
 #include "common/BatteryState.h"
 #include "common/SystemUtils.h"
 #include "common/WMI.h"
-#include "common/WindowsVersion.h"
 #include "common/Xml2Document.h"
 #include "common/Xml2Node.h"
 #include "platform/AtomicFile.h"
 #include "platform/DiskCache.h"
 #include "platform/KeyboardLayout.h"
+#include "platform/OsRelease.h"
 #include "platform/PowerSchemeStore.h"
 #include "platform/PowerSupply.h"
 #include "platform/Process.h"
@@ -553,15 +553,17 @@ void SysDesController::AddInternetProxyInfo()
 
 void SysDesController::AddOSInformation()
 {
-    const wxString key = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
-    if (!SysDesRegistry::KeyExists(key))
-        return;
+    // The system's own kernel and architecture. A Windows build number has no counterpart
+    // here: the emulated Windows identity serves the configuration items' version gates and is
+    // no fact of this machine.
     const Xml2Node element = AppendElement("OSInformation");
     if (!element.IsOk())
         return;
-    uint32_t ubr = 0;
-    if (SysDesRegistry::ReadDword(key, "UBR", ubr))
-        element.AddTextChild("OSBuildNumber", wxString::Format("%ld", static_cast<long>(ubr)));
+    auto orNotAvailable = [](const std::string& text) {
+        return text.empty() ? wxString(kNotAvailable) : wxString::FromUTF8(text);
+    };
+    element.AddTextChild("Kernel", orNotAvailable(platform::OsRelease::Kernel()));
+    element.AddTextChild("Architecture", orNotAvailable(platform::OsRelease::Architecture()));
 }
 
 // ---- Hardware through WMI ----
@@ -758,8 +760,12 @@ void SysDesController::WriteVolumeInfo(const VolumeInfoRecord& record)
 void SysDesController::AddScreenResolutionInfo()
 {
     wxString text = kNotAvailable;
+    // A screen whose refresh rate the display does not tell (a virtual one, say) has its size
+    // alone: "x 0 hertz" would state a rate that was never read.
     if (const auto mode = platform::X11Screen::PrimaryMode())
-        text = wxString::Format("%d x %d x %d hertz", mode->width, mode->height, mode->refresh);
+        text = mode->refresh > 0
+                   ? wxString::Format("%d x %d x %d hertz", mode->width, mode->height, mode->refresh)
+                   : wxString::Format("%d x %d", mode->width, mode->height);
     const Xml2Node element = AppendElement("ScreenResolution");
     if (element.IsOk())
         element.AddText(text);
@@ -835,48 +841,34 @@ void SysDesController::AddDisplayInfo()
     element.AddTextChild("DimAfter", dimAfter);
 }
 
+// The antivirus's tamper protection, the antivirus service, the security centre and the
+// hypervisor-enforced code integrity are parts of Windows with no counterpart on this system:
+// their elements say so rather than repeat what the emulated Windows identity was seeded with.
 void SysDesController::AddTamperProtectionInfo()
 {
-    wxString state = kNotAvailable;
-    if (IsWindows10V1903OrLater())
-        state = IsTamperProtectionOn() ? "Enabled" : "Disabled";
-    const Xml2Node element = AppendElement("TamperProtection");
-    if (element.IsOk())
-        element.AddTextChild("State", state);
+    AddNotAvailable("TamperProtection", "State");
 }
 
 void SysDesController::AddWindowsDefenderInfo()
 {
-    const wxString state = IsDefenderServiceRunning() ? "Enabled" : "Disabled";
-    const Xml2Node element = AppendElement("WindowsDefenderAntivirus");
-    if (element.IsOk())
-        element.AddTextChild("State", state);
+    AddNotAvailable("WindowsDefenderAntivirus", "State");
 }
 
 void SysDesController::AddWindowsSecurityCenterInfo()
 {
-    const wxString state = IsSecurityCenterEnabled() ? "Enabled" : "Disabled";
-    const Xml2Node element = AppendElement("WindowsSecurityCenter");
-    if (element.IsOk())
-        element.AddTextChild("State", state);
+    AddNotAvailable("WindowsSecurityCenter", "State");
 }
 
 void SysDesController::AddMemoryIntegrityInfo()
 {
-    const Xml2Node element = AppendElement("MemoryIntegrity");
-    if (!element.IsOk())
-        return;
-    const wxString key = "HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\DeviceGuard\\"
-                         "Scenarios\\HypervisorEnforcedCodeIntegrity";
-    wxString state = "Disabled";
-    if (SysDesRegistry::KeyExists(key)) {
-        uint32_t enabled = 0;
-        if (!SysDesRegistry::ReadDword(key, "Enabled", enabled))
-            enabled = 0;
-        if (enabled == 1)
-            state = "Enabled";
-    }
-    element.AddTextChild("Enabled", state);
+    AddNotAvailable("MemoryIntegrity", "Enabled");
+}
+
+void SysDesController::AddNotAvailable(const wxString& name, const wxString& child)
+{
+    const Xml2Node element = AppendElement(name);
+    if (element.IsOk())
+        element.AddTextChild(child, kNotAvailable);
 }
 
 void SysDesController::AddPowerSourceInfo()

@@ -110,6 +110,8 @@ private:
     // Collector contract: the root found through the root path, with a new element of that
     // name appended; an empty node when there is no root.
     Xml2Node AppendElement(const wxString& name);
+    // Appends the element with its one child reading "Not Available".
+    void AddNotAvailable(const wxString& name, const wxString& child);
 
     Xml2Document* document_ = nullptr;
     wxString rootPath_;

@@ -162,12 +162,14 @@ TEST_F(MainWindow, ResultsOfTheNewestProjectWithChartAndEnergyBadge)
     for (wxWindow* child : frame->GetBackgroundPanel()->GetChildren()) {
         if (child->GetPosition() == wxPoint(300 + energy->GetSize().x + 10, 205 - 8))
             badge = dynamic_cast<wxStaticBitmapTransparent*>(child);
-        if (child->GetPosition() == wxPoint(535, 134))
-            chart = dynamic_cast<wxStaticBitmapTransparent*>(child);
     }
     ASSERT_NE(nullptr, badge);
+    chart = frame->GetChart();
     ASSERT_NE(nullptr, chart);
-    EXPECT_EQ(wxSize(450, 275), chart->GetSize());
+    // The chart, its axes and their labels within the chart's card (520, 90, 475 x 250 of the
+    // background), clear of the scenarios' card that begins at 360.
+    EXPECT_EQ(StandAloneFrame::ChartArea, chart->GetRect());
+    EXPECT_TRUE(wxRect(520, 90, 475, 250).Contains(chart->GetRect())) << chart->GetRect().GetBottom();
 
     const wxImage shot = apptest::Shoot(frame, "main-window-results");
     ASSERT_TRUE(shot.IsOk());
@@ -179,10 +181,7 @@ TEST_F(MainWindow, FailedNewestProjectShowsDashesAndStillItsChart)
     ResultsProject("PR,CR,RE", 1001);
     Build();
     EXPECT_EQ(std::vector<wxString>(6, "--"), Values());
-    bool chart = false;
-    for (wxWindow* child : frame->GetBackgroundPanel()->GetChildren())
-        chart = chart || child->GetPosition() == wxPoint(535, 134);
-    EXPECT_TRUE(chart);
+    EXPECT_NE(nullptr, frame->GetChart());
 }
 
 TEST_F(MainWindow, GermanButtonLabelsAreSmaller)

@@ -16,6 +16,7 @@
 #include <wx/bmpbuttn.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -252,6 +253,42 @@ TEST_F(SettingsItemList, GermanTabsUseTheSmallerFontAndKeepTheirEdges)
     EXPECT_EQ("Das eigene Energieschema des Benchmarks verwenden", frame->GetRowLabel(0)->GetLabel());
     Click(SettingsFrame::ID_OPTIONAL_TAB);
     apptest::Shoot(frame, "settings-items-german");
+}
+
+TEST_F(SettingsItemList, GermanRowsStayLeftOfTheirSwitchesOnEveryTab)
+{
+    testsupport::ScopedEnv language("LC_ALL", "de_DE.UTF-8");
+    Language::Initialize();
+    frame = new SettingsFrame(nullptr, -1);
+    const struct {
+        int id;
+        Level level;
+        const char* shot;
+    } tabs[] = {{SettingsFrame::ID_REQUIRED_TAB, SettingsFrame::Required, "settings-german-required"},
+                {SettingsFrame::ID_RECOMMENDED_TAB, SettingsFrame::Recommended, "settings-german-recommended"},
+                {SettingsFrame::ID_OPTIONAL_TAB, SettingsFrame::Optional, "settings-german-optional"}};
+    for (const auto& tab : tabs) {
+        Click(tab.id);
+        const size_t rows = frame->GetLevelItems(tab.level).size();
+        ASSERT_GT(rows, 0u) << tab.shot;
+        int below = 0;
+        for (size_t k = 0; k < rows; ++k) {
+            wxStaticTextTransparent* label = frame->GetRowLabel(static_cast<int>(k));
+            const wxRect box = label->GetRect();
+            const wxRect toggle = frame->GetRowButton(static_cast<int>(k))->GetRect();
+            // Every line of the text within the label, the label left of its switch and below
+            // the row before it, the switch beside its label.
+            for (const wxString& line : wxSplit(label->GetLabel(), '\n', '\0'))
+                EXPECT_LE(label->GetTextExtent(line).x, box.width) << line;
+            EXPECT_LT(box.GetRight(), toggle.x) << label->GetLabel();
+            EXPECT_GE(box.y, below) << label->GetLabel();
+            EXPECT_LT(toggle.y, box.GetBottom()) << label->GetLabel();
+            EXPECT_GT(toggle.GetBottom(), box.y) << label->GetLabel();
+            EXPECT_LE(toggle.GetRight(), frame->GetClientSize().x) << label->GetLabel();
+            below = std::max(box.GetBottom(), toggle.GetBottom());
+        }
+        apptest::Shoot(frame, tab.shot);
+    }
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/dcclient.h>
+#include <wx/stattext.h>
 
 namespace {
 
@@ -56,6 +58,32 @@ TEST_F(SubmitFormTest, FieldsAndLayout)
     form->Show();
     EXPECT_EQ(form->GetNameField(), wxWindow::FindFocus());
     apptest::Shoot(form, "submit-form");
+}
+
+TEST_F(SubmitFormTest, SaysWhatIsSentAndWhereAndItsButtonsStandApart)
+{
+    form->Destroy();
+    form = new SubmitForm(nullptr, "results.example.org");
+    form->Show();
+    testsupport::Drain();
+    wxString notice = form->GetNotice()->GetLabel();
+    notice.Replace("\n", " ");
+    for (const char* said : {"PDF report", "signed results", "this machine's description", "results.example.org",
+                             "HTTPS"})
+        EXPECT_NE(wxNOT_FOUND, notice.Find(said)) << said;
+
+    // The notice's lines within its box and the form; the two buttons with a gap between them.
+    wxClientDC dc(form->GetNotice());
+    dc.SetFont(form->GetNotice()->GetFont());
+    const wxSize text = dc.GetMultiLineTextExtent(form->GetNotice()->GetLabel());
+    const wxRect box = form->GetNotice()->GetRect();
+    EXPECT_LE(text.x, box.width);
+    EXPECT_LE(text.y, box.height);
+    EXPECT_LE(box.GetRight(), form->GetClientSize().x);
+    const wxRect submit = form->FindWindow(wxID_OK)->GetRect();
+    const wxRect cancel = form->FindWindow(wxID_CANCEL)->GetRect();
+    EXPECT_GE(cancel.x - submit.GetRight() - 1, 6);
+    apptest::Shoot(form, "submit-form-notice");
 }
 
 TEST_F(SubmitFormTest, ChecksTheDetailsBeforeSubmitting)

@@ -6,10 +6,12 @@
 #include "controller/DialogImages.h"
 #include "controller/VerifyDialog.h"
 #include "controller/WaitDialog.h"
+#include "database/Language.h"
 #include "support/EventLoop.h"
 #include "support/TestSupport.h"
 
 #include <wx/button.h>
+#include <wx/dcclient.h>
 #include <wx/dir.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -213,8 +215,31 @@ TEST_F(VerifyDialogTest, UnplugNoteOnlyInBatteryRunsThatMayContinue)
     dialog->UpdateUnplugNote(false);
     EXPECT_EQ(std::string(84, ' '), Text(dialog->NoteText()->GetLabel()));
     dialog->UpdateUnplugNote(true);
-    EXPECT_EQ("You will be asked to unplug the system later, after test initialization is complete.",
-              Text(dialog->NoteText()->GetLabel()));
+    wxString shown = dialog->NoteText()->GetLabel();
+    shown.Replace("\n", " ");
+    EXPECT_EQ("You will be asked to unplug the system later, after test initialization is complete.", Text(shown));
+}
+
+TEST_F(VerifyDialogTest, UnplugNoteFitsTheWindowInEveryLanguage)
+{
+    dialog->ShowSummary();
+    for (const char* locale : {"en_US.UTF-8", "de_DE.UTF-8"}) {
+        testsupport::ScopedEnv language("LC_ALL", locale);
+        Language::Initialize();
+        dialog->UpdateUnplugNote(true);
+        wxStaticText* note = dialog->NoteText();
+        wxClientDC dc(note);
+        dc.SetFont(note->GetFont());
+        const wxSize text = dc.GetMultiLineTextExtent(note->GetLabel());
+        const wxRect box = note->GetRect();
+        EXPECT_LE(text.x, box.width) << locale;
+        EXPECT_LE(text.y, box.height) << locale;
+        EXPECT_GE(box.x, 0) << locale;
+        EXPECT_LE(box.GetRight(), dialog->GetClientSize().x) << locale;
+        EXPECT_LE(box.GetBottom(), dialog->GetClientSize().y) << locale;
+    }
+    dialog->Show();
+    Screenshot(dialog, "VerifyDialog-note-german");
 }
 
 TEST_F(VerifyDialogTest, EveryRowStateAndTheRefreshOnScreen)

@@ -2,6 +2,7 @@
 
 #include "DatabaseFixture.h"
 #include "PdfFixture.h"
+#include "PngProbe.h"
 #include "ResultsProject.h"
 
 #include "database/Language.h"
@@ -175,7 +176,21 @@ TEST_F(ReportAssembly, FailedProjectWithoutDescriptionOrEnergyIsStillComplete)
                          "Summary", "N/A", "SORVANE 25 Index", "N/A", "Battery Level", "Scenario Performance", "--",
                          "System Information Comparison Table", "BIOS", "Dell Latitude 5420", "Memory Integrity"});
     EXPECT_EQ(std::string::npos, text.find("Energy Consumption"));
-    RunTool("pdftoppm -r 60 -png '" + pdf + "' '" + testsupport::ArtifactsDir() + "/report-failed'", &status);
+    const std::string prefix = testsupport::ArtifactsDir() + "/report-failed";
+    RunTool("pdftoppm -r 60 -png '" + pdf + "' '" + prefix + "'", &status);
+
+    // The index opens no page of its own without the header band: the page that holds it
+    // begins with the band's light blue.
+    for (int page = 1; page <= 3; ++page) {
+        const std::string number = std::to_string(page);
+        if (RunTool("pdftotext -f " + number + " -l " + number + " '" + pdf + "' -").find("SORVANE 25 Index")
+            == std::string::npos)
+            continue;
+        SCOPED_TRACE(page);
+        const PngProbe shot(wxString::FromUTF8(prefix + "-" + number + ".png"));
+        ASSERT_TRUE(shot.Ok());
+        EXPECT_TRUE(shot.Near(shot.Width() * 0.45, 35, wxColour("#e5f4ff"), 6));
+    }
 }
 
 TEST_F(ReportAssembly, GermanAndJapaneseReportsUseTheirFaces)

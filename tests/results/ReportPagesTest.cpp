@@ -6,6 +6,8 @@
 #include "common/Xml2Document.h"
 #include "database/Language.h"
 #include "database/Measure.h"
+#include "database/Sysinfo.h"
+#include "pdf/PdfFontSet.h"
 #include "results/ReportStatistics.h"
 #include "results/ReportAssembly.h"
 #include "results/ReportPages.h"
@@ -295,6 +297,9 @@ TEST_F(ReportPages, SystemInfoComparesTheDescriptionRowByRow)
         {"&nbsp;&nbsp;Battery Health", "98%"},
         {"&nbsp;&nbsp;Cycle Count", "--"},
         {"OS Type", "Debian GNU/Linux 12 (bookworm)"},
+        {"OS Version", "12.5, Linux 6.1.0-18-amd64, x86_64"},
+        {"Bitlocker", "Not Available"},
+        {"Tamper Protection", "Not Available"},
         {"Power Policy", "Balanced"},
     };
     size_t last = 0;
@@ -320,8 +325,59 @@ TEST_F(ReportPages, SystemInfoComparesTheDescriptionRowByRow)
     EXPECT_EQ(5u, Count(empty, "width=\"27\" height=\"27\""));
     EXPECT_TRUE(Has(empty, "BIOS</td>\n          <td align=\"center\" bgcolor=\"#F5F7F8\"/>"));
     EXPECT_FALSE(Has(empty, "GPU 0"));
-    EXPECT_TRUE(Has(empty, "<td align=\"center\" bgcolor=\"#EFEFEF\">%</td>")
-                || Has(empty, "<td align=\"center\" bgcolor=\"#F5F7F8\">%</td>"));
+    EXPECT_FALSE(Has(empty, ">%</td>"));
+
+    // A brightness is a percentage only where it is a number.
+    for (const auto& [stored, shown] : std::vector<std::pair<std::string, std::string>>{
+             {"40", "40%"}, {"Not Available", "Not Available"}}) {
+        Xml2Document description;
+        ASSERT_TRUE(description.LoadFromString(wxString::FromUTF8(resultstest::SampleDescription())));
+        description.GetNode("/MsInfo/DisplayInfo/NormalBrightness").SetText(stored);
+        dbtest::Sql("DELETE FROM sysinfo");
+        ASSERT_EQ(0, Sysinfo::Insert(1, description, "english", wxString()));
+        const std::regex cell("Brightness</td>\\s*<td align=\"center\" bgcolor=\"#[0-9A-F]{6}\">([^<]*)</td>");
+        std::smatch match;
+        const std::string page = Page(Results::BuildSystemInfoPage);
+        ASSERT_TRUE(std::regex_search(page, match, cell)) << stored;
+        EXPECT_EQ(match[1].str(), shown);
+    }
+}
+
+TEST_F(ReportPages, EnergyColumnsHoldTheirLongestWordsInEveryLanguage)
+{
+    ProjectOptions options;
+    options.scenarios = "PR,CR,RE";
+    resultstest::StoreProject(options);
+    // The face each language's energy page is written in: the maker's wide one in English.
+    const struct {
+        const char* locale;
+        const char* definition;
+        const char* style;
+    } cases[] = {{"en_US.UTF-8", "Halvren.xml", ""}, {"de_DE.UTF-8", "NotoSans-Bold.xml", "B"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        testsupport::ScopedEnv language("LC_ALL", c.locale);
+        Language::Initialize();
+        const std::string text = Page(Results::BuildEnergyConsumptionPage);
+        std::vector<double> widths;
+        const std::regex col("<col width=\"([0-9]+)\"/>");
+        for (std::sregex_iterator it(text.begin(), text.end(), col), end; it != end; ++it)
+            widths.push_back(std::stod((*it)[1]));
+        ASSERT_EQ(5u, widths.size());
+        EXPECT_LE(widths[0] + widths[1] + widths[2] + widths[3] + widths[4], 556.0);
+        PdfFontSet faces;
+        ASSERT_TRUE(faces.AddFont("Face", c.style, testsupport::InstallDir() + "/Images/fonts/" + c.definition));
+        const std::string key = PdfFontSet::Key("Face", "B");
+        // Each scenario's bold name, word by word, within its column less both paddings.
+        const char* names[] = {"Productivity", "Creativity", "Responsiveness"};
+        for (size_t i = 0; i < 3; ++i) {
+            for (const wxString& word : wxSplit(Language::Translate(names[i]), ' ', '\0')) {
+                const double width = faces.TextWidth(key, 12, word.utf8_string());
+                EXPECT_GT(width, 0.0) << word;
+                EXPECT_LE(width + 10, widths[i + 1]) << word;
+            }
+        }
+    }
 }
 
 TEST_F(ReportPages, RundownSharesCountEachRunOnceAndFeedThePie)

@@ -18,7 +18,7 @@ std::string SampleDescription()
 <MsInfo>
   <Category name="System Summary">
     <Data><Item>OS Name</Item><Value>Debian GNU/Linux 12 (bookworm)</Value></Data>
-    <Data><Item>Version</Item><Value>6.1.0 Build 6.1.0-18-amd64</Value></Data>
+    <Data><Item>Version</Item><Value>12.5 Build 6.1.0-18-amd64</Value></Data>
     <Data><Item>Processor</Item><Value>Intel(R) Core(TM) i7-1165G7 @ 2.80GHz, 4 Core(s)</Value></Data>
     <Data><Item>Processor</Item><Value>Second &amp; &lt;spare&gt; CPU</Value></Data>
     <Data><Item>BIOS Version/Date</Item><Value>LENOVO R1CET63W(1.32), 5/5/2023</Value></Data>
@@ -53,6 +53,8 @@ std::string SampleDescription()
   <DiskDrivePolicies><Disk Index="0"><UserWriteCacheSetting>Enabled</UserWriteCacheSetting><CacheIsPowerProtected>Disabled</CacheIsPowerProtected></Disk></DiskDrivePolicies>
   <BatteryInfo><ManufactureName>SMP</ManufactureName><DeviceName>5B10W13975</DeviceName><UniqueID>1234SMP</UniqueID><DesignedCapacity>57000</DesignedCapacity><FullChargedCapacity>55575</FullChargedCapacity></BatteryInfo>
   <PowerPolicy><Active>Balanced</Active></PowerPolicy>
+  <OSInformation><Kernel>Linux 6.1.0-18-amd64</Kernel><Architecture>x86_64</Architecture></OSInformation>
+  <TamperProtection><State>Not Available</State></TamperProtection>
 </MsInfo>
 )";
 }

@@ -186,19 +186,21 @@ TEST(Collectors, InternetProxyWithoutCredentials)
     EXPECT_EQ(doc->ToString(false).Find("secret"), wxNOT_FOUND);
 }
 
-TEST(Collectors, OSInformationFromTheEmulatedWindows)
+TEST(Collectors, OSInformationIsTheMachinesOwn)
 {
+    // The emulated Windows holds a build number (UBR) for the version gates: it is no fact of
+    // this machine and stays out.
     auto doc = Collect([](SysDesController& c) { c.AddOSInformation(); });
-    EXPECT_EQ(Text(*doc, "/MsInfo/OSInformation/OSBuildNumber"), "3803");
+    EXPECT_EQ(Children(*doc, "/MsInfo/OSInformation"), "Kernel=Not Available|Architecture=Not Available");
 
-    ASSERT_TRUE(RegistryStore().DeleteValue(kCurrentVersion, "UBR"));
+    WriteHostFile("proc/sys/kernel/osrelease", "6.1.0-28-amd64\n");
     doc = Collect([](SysDesController& c) { c.AddOSInformation(); });
-    EXPECT_TRUE(doc->GetNode("/MsInfo/OSInformation").IsOk());
-    EXPECT_EQ(Children(*doc, "/MsInfo/OSInformation"), "");
+    EXPECT_EQ(Children(*doc, "/MsInfo/OSInformation"), "Kernel=6.1.0-28-amd64|Architecture=Not Available");
 
-    ASSERT_TRUE(RegistryStore().DeleteKey(kCurrentVersion));
+    WriteHostFile("proc/sys/kernel/ostype", "Linux\n");
+    WriteHostFile("proc/sys/kernel/arch", "aarch64\n");
     doc = Collect([](SysDesController& c) { c.AddOSInformation(); });
-    EXPECT_FALSE(doc->GetNode("/MsInfo/OSInformation").IsOk());
+    EXPECT_EQ(Children(*doc, "/MsInfo/OSInformation"), "Kernel=Linux 6.1.0-28-amd64|Architecture=aarch64");
 }
 
 TEST(Collectors, HardwareThroughWmi)
@@ -355,8 +357,11 @@ TEST(Collectors, ScreenResolution)
         auto doc = Collect([](SysDesController& c) { c.AddScreenResolutionInfo(); });
         const wxString text = wxString::FromUTF8(Text(*doc, "/MsInfo/ScreenResolution"));
         long w = 0, h = 0, hz = -1;
-        EXPECT_EQ(std::sscanf(text.utf8_string().c_str(), "%ld x %ld x %ld hertz", &w, &h, &hz), 3) << text;
+        // The size always; a rate only where the display tells one (Xvfb tells none).
+        const int read = std::sscanf(text.utf8_string().c_str(), "%ld x %ld x %ld hertz", &w, &h, &hz);
+        EXPECT_TRUE(read == 2 || (read == 3 && hz > 0)) << text;
         EXPECT_GT(w, 0);
+        EXPECT_GT(h, 0);
     }
     testsupport::ScopedEnv noDisplay("DISPLAY");
     auto doc = Collect([](SysDesController& c) { c.AddScreenResolutionInfo(); });
@@ -413,8 +418,10 @@ TEST(Collectors, PowerPlanAndDisplaySettings)
     EXPECT_TRUE(doc->GetNode("/MsInfo/PowerPolicy").IsOk());
 }
 
-TEST(Collectors, SecurityStates)
+TEST(Collectors, WindowsSecurityStatesAreNotAvailable)
 {
+    // Whatever the emulated Windows identity was seeded or set with, the machine has no such
+    // services: no state of theirs is reported as a fact.
     auto collect = [] {
         return Collect([](SysDesController& c) {
             c.AddTamperProtectionInfo();
@@ -423,29 +430,20 @@ TEST(Collectors, SecurityStates)
             c.AddMemoryIntegrityInfo();
         });
     };
-    auto doc = collect();
-    EXPECT_EQ(Text(*doc, "/MsInfo/TamperProtection/State"), "Disabled");
-    EXPECT_EQ(Text(*doc, "/MsInfo/WindowsDefenderAntivirus/State"), "Enabled");
-    EXPECT_EQ(Text(*doc, "/MsInfo/WindowsSecurityCenter/State"), "Enabled");
-    EXPECT_EQ(Text(*doc, "/MsInfo/MemoryIntegrity/Enabled"), "Disabled");
+    auto expectNotAvailable = [](const Xml2Document& doc) {
+        for (const char* path : {"/MsInfo/TamperProtection/State", "/MsInfo/WindowsDefenderAntivirus/State",
+                                 "/MsInfo/WindowsSecurityCenter/State", "/MsInfo/MemoryIntegrity/Enabled"})
+            EXPECT_EQ(Text(doc, path), "Not Available") << path;
+    };
+    expectNotAvailable(*collect());
 
-    const std::string hvci = "HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\DeviceGuard\\"
-                             "Scenarios\\HypervisorEnforcedCodeIntegrity";
     SetDword("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows Defender\\Features", "TamperProtection", 5);
     SetDword("HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\WinDefend", "Start", 4);
     SetDword("HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\wscsvc", "Start", 4);
-    SetDword(hvci, "Enabled", 1);
-    doc = collect();
-    EXPECT_EQ(Text(*doc, "/MsInfo/TamperProtection/State"), "Enabled");
-    EXPECT_EQ(Text(*doc, "/MsInfo/WindowsDefenderAntivirus/State"), "Disabled");
-    EXPECT_EQ(Text(*doc, "/MsInfo/WindowsSecurityCenter/State"), "Disabled");
-    EXPECT_EQ(Text(*doc, "/MsInfo/MemoryIntegrity/Enabled"), "Enabled");
-
-    SetDword(hvci, "Enabled", 2);
-    SetString(kCurrentVersion, "ReleaseId", "1809");  // before 1903: no tamper protection
-    doc = collect();
-    EXPECT_EQ(Text(*doc, "/MsInfo/TamperProtection/State"), "Not Available");
-    EXPECT_EQ(Text(*doc, "/MsInfo/MemoryIntegrity/Enabled"), "Disabled");
+    SetDword("HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\DeviceGuard\\Scenarios\\"
+             "HypervisorEnforcedCodeIntegrity",
+             "Enabled", 1);
+    expectNotAvailable(*collect());
 }
 
 TEST(Collectors, PowerSourceAndQuietLogs)

@@ -260,7 +260,8 @@ TEST(MSInfo32, ValueRulesOfSingleRows)
         EXPECT_EQ(d.reader->GetVirtualization(), answer) << text;
     }
     const std::vector<std::pair<std::string, std::string>> vbs = {
-        {"Not enabled", "Disabled"}, {"Off", "Disabled"}, {"Running", "Enabled"}, {"", "Enabled"}};
+        {"Not enabled", "Disabled"}, {"Off", "Disabled"}, {"Running", "Enabled"}, {"", "Enabled"},
+        {"Not Available", "Not Available"}};
     for (const auto& [text, answer] : vbs) {
         Described d(FullDescription());
         d.doc.GetNode(SummaryRow("Virtualization-based security") + "/Value").SetText(text);
@@ -274,12 +275,31 @@ TEST(MSInfo32, ValueRulesOfSingleRows)
     d.Remove(SummaryRow("Hyper-V - Virtualization Enabled in Firmware"));
     d.Remove(SummaryRow("Virtualization-based security"));
     d.Remove(SummaryRow("Total Physical Memory"));
-    EXPECT_EQ(d.reader->GetMemory(), "16.0 GB,  Channel, ");
+    EXPECT_EQ(d.reader->GetMemory(), "16.0 GB");
     EXPECT_EQ(d.reader->GetOSVersion(), "10.0.19045");
     EXPECT_EQ(d.reader->GetOSVolumeProtection(), "Volume / ");
     EXPECT_EQ(d.reader->GetVirtualization(), "");
     EXPECT_EQ(d.reader->GetVirtualizationBasedSecurity(), "");
     EXPECT_EQ(d.reader->GetMemorySizeMB(), -1);
+
+    // Without modules listed by the firmware there is no count or clock to state.
+    const struct {
+        const char* memoryInfo;
+        const char* installed;
+        const char* memory;
+    } modules[] = {
+        {"<Channels>0</Channels>", "Not Available", "Not Available"},
+        {"<Channels>2</Channels><Channel Id=\"1\"><ConfiguredClockSpeed>Unknown</ConfiguredClockSpeed></Channel>",
+         "16.0 GB", "16.0 GB, 2 Channel"},
+        {"<Channels>1</Channels><Channel Id=\"1\"><ConfiguredClockSpeed>3200 MHz</ConfiguredClockSpeed></Channel>",
+         "8.0 GB", "8.0 GB, 1 Channel, 3200 MHz"},
+    };
+    for (const auto& m : modules) {
+        Described listed("<MsInfo><Category name=\"System Summary\"><Data><Item>Installed Physical Memory (RAM)</Item>"
+                         "<Value>" + std::string(m.installed) + "</Value></Data></Category><MemoryInfo>" +
+                         m.memoryInfo + "</MemoryInfo></MsInfo>");
+        EXPECT_EQ(listed.reader->GetMemory(), m.memory) << m.memoryInfo;
+    }
 }
 
 TEST(MSInfo32, RepeatedElementsSkipNotAvailable)

@@ -66,7 +66,7 @@ TEST(NfoWriter, NotebookDescribesItsFacts)
               "Intel(R) Core(TM) i7-8650U CPU @ 1.90GHz, 1900 Mhz, 2 Core(s), 4 Logical Processor(s)");
     EXPECT_EQ(reader.GetSecureBootState(), "On");
     EXPECT_EQ(reader.GetVirtualization(), "Enabled in firmware");
-    EXPECT_EQ(reader.GetVirtualizationBasedSecurity(), "Disabled");
+    EXPECT_EQ(reader.GetVirtualizationBasedSecurity(), "Not Available");  // a Windows feature
     EXPECT_EQ(Value(doc, "Installed Physical Memory (RAM)"), "16.0 GB");
     EXPECT_EQ(Value(doc, "Total Physical Memory"), "15.5 GB");
     EXPECT_EQ(Value(doc, "Available Physical Memory"), "9.87 GB");

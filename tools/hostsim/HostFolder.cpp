@@ -66,7 +66,9 @@ bool HostFolder::Build(const Notebook& notebook, std::string& error)
         {"etc/os-release", "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME=\"Debian GNU/Linux\"\n"
                            "VERSION_ID=\"12\"\nVERSION=\"12 (bookworm)\"\nID=debian\n"},
         {"etc/debian_version", "12.8\n"},
+        {"proc/sys/kernel/ostype", "Linux\n"},
         {"proc/sys/kernel/osrelease", "6.1.0-28-amd64\n"},
+        {"proc/sys/kernel/arch", "x86_64\n"},
         {"proc/sys/kernel/version", "#1 SMP PREEMPT_DYNAMIC Debian 6.1.119-1\n"},
         {"proc/sys/kernel/hostname", notebook.hostName + "\n"},
         {"proc/cpuinfo", CpuBlock(0, 0) + CpuBlock(1, 1) + CpuBlock(2, 2) + CpuBlock(3, 3)},

@@ -9,6 +9,7 @@
 #include "platform/DisplayAdapters.h"
 #include "platform/HostPaths.h"
 #include "platform/NetworkInterfaces.h"
+#include "platform/OsRelease.h"
 #include "platform/SysFiles.h"
 
 #include <cerrno>
@@ -138,25 +139,6 @@ std::string Line(const std::string& relative)
 std::string Dmi(const char* name)
 {
     return Line(std::string("sys/class/dmi/id/") + name);
-}
-
-// key=value lines of os-release, quotes removed.
-std::map<std::string, std::string> OsRelease()
-{
-    std::map<std::string, std::string> fields;
-    std::istringstream in(SysFiles::ReadText(Source("etc/os-release")).value_or(""));
-    std::string line;
-    while (std::getline(in, line)) {
-        const size_t eq = line.find('=');
-        if (eq == std::string::npos || line[0] == '#')
-            continue;
-        std::string value = Trim(line.substr(eq + 1));
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-            value.back() == value.front())
-            value = value.substr(1, value.size() - 2);
-        fields[Trim(line.substr(0, eq))] = value;
-    }
-    return fields;
 }
 
 // /proc/meminfo in bytes by field name.
@@ -339,15 +321,10 @@ void MemoryRows(const Xml2Node& summary)
 
 void SystemSummary(const Xml2Node& summary, const CpuInfo& cpus)
 {
-    std::map<std::string, std::string> os = OsRelease();
-    std::string name = os.count("PRETTY_NAME") ? os["PRETTY_NAME"] : os["NAME"];
-    Row(summary, "OS Name", OrNA(name));
-
-    // Debian's point release ("12.8") says more than os-release's "12".
-    std::string version = Line("etc/debian_version");
-    if (version.empty() || version.find_first_not_of("0123456789.") != std::string::npos)
-        version = os["VERSION_ID"];
-    const std::string kernel = Line("proc/sys/kernel/osrelease");
+    using platform::OsRelease;
+    Row(summary, "OS Name", OrNA(OsRelease::Name()));
+    std::string version = OsRelease::Version();
+    const std::string kernel = OsRelease::KernelRelease();
     if (!kernel.empty())
         version = OrNA(version) + " Build " + kernel;
     Row(summary, "Version", OrNA(version));
@@ -372,7 +349,8 @@ void SystemSummary(const Xml2Node& summary, const CpuInfo& cpus)
     if (cpus.readable)
         firmware = cpus.flags.count("vmx") || cpus.flags.count("svm") ? "Yes" : "No";
     Row(summary, "Hyper-V - Virtualization Enabled in Firmware", firmware);
-    Row(summary, "Virtualization-based security", "Not enabled");
+    // The hypervisor-enforced protections of Windows have no counterpart here.
+    Row(summary, "Virtualization-based security", kNA);
 }
 
 void DisplayRows(const Xml2Node& display)

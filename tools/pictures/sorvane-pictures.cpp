@@ -215,7 +215,7 @@ void MainBackground(cairo_t* cr)
     Colour(cr, kCard);
     RoundedRect(cr, 29, 90, 476, 250, 8);
     cairo_fill(cr);
-    RoundedRect(cr, 520, 90, 475, 340, 8);
+    RoundedRect(cr, 520, 90, 475, 250, 8);
     cairo_fill(cr);
     RoundedRect(cr, 29, 360, 966, 130, 8);
     cairo_fill(cr);
