@@ -317,6 +317,8 @@ TEST(Program, ARebootStepEndsTheProgramAndItsAutostartResumesAfterTheStep)
                      "(2, 0, 'iteration_begin'), (3, 0, 'iteration_end'), (4, 0, 'error_begin'), "
                      "(5, 0, 'retry'), (6, 0, 'fatal_begin')");
         database.Sql("UPDATE settings SET value = '0' WHERE name = 'no_reboot' AND project_id IS NULL");
+        // A run on AC: the host folder has no battery to unplug.
+        database.Sql("UPDATE settings SET value = '0' WHERE name = 'battery_run' AND project_id IS NULL");
     }
 
     // A command-line run: the reboot step records the restart, and the program ends as the

@@ -128,6 +128,8 @@ TEST(StandAloneAppRun, RunButtonToCompletionWindowThroughTheRealControllerAndHar
 
     ShortList();
     Sql("UPDATE settings SET value = '1' WHERE name = 'no_reboot' AND project_id IS NULL");
+    // A run on AC: the host folder has no battery to unplug.
+    Sql("UPDATE settings SET value = '0' WHERE name = 'battery_run' AND project_id IS NULL");
     // The install's results script runs at the end, and its exit code is logged.
     const std::string marker = testsupport::ScratchDir() + "/results-script-ran";
     testsupport::WriteFile(testsupport::InstallDir() + "/Automation/ProcessResults.sh",
