@@ -90,3 +90,10 @@ add_custom_command(TARGET install_folder POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:sorvane25> ${SORVANE_INSTALL_DIR}/bin/
   VERBATIM)
 add_dependencies(install_folder sorvane25)
+
+# The display wizard the verification window's "Brightness Profiler" button starts.
+add_custom_command(TARGET install_folder POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${SORVANE_INSTALL_DIR}/Scr_data/Initialize/disp_wizard
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:disp_wizard> ${SORVANE_INSTALL_DIR}/Scr_data/Initialize/disp_wizard/
+  VERBATIM)
+add_dependencies(install_folder disp_wizard)
