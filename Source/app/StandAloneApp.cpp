@@ -2,6 +2,7 @@
 
 #include "app/CustomDialog.h"
 #include "app/DocumentOpener.h"
+#include "app/EnergyTestNotice.h"
 #include "app/HUD.h"
 #include "app/ResultsSubmission.h"
 #include "app/PictureFolder.h"
@@ -723,12 +724,14 @@ void StandAloneApp::OnStart(wxCommandEvent&)
     const int32_t projectIterations = Settings::GetInt("iteration_count", project);
     Project::SetIterations(project, projectIterations);
 
-    if (Settings::GetBool("power_test", project)) {
+    const bool energyAsked = Settings::GetBool("power_test", project);
+    if (energyAsked) {
         AutoDetectCOM();
         Settings::SetInt("power_meter_type", VerifyComPort(Settings::GetInt("power_meter_com_port", project)), project);
         // Detection turns power_test off when no meter was found: such a run is no energy test.
         Project::SetEnergyTest(project, Settings::GetBool("power_test", project));
     }
+    EnergyTestNotice::TellWhenDropped(project, energyAsked);
 
     const bool conditioning = Settings::GetBool("conditioning_run", project);
     State::SetInt("current_iteration", conditioning ? 0 : 1);

@@ -189,6 +189,26 @@ TEST(StandAloneAppRun, StopBeforeTheControllerStartsCallsTheRunOff)
     EXPECT_EQ(app->GetController()->GetStateId(), 0x10000001);
 }
 
+TEST(StandAloneAppRun, AnEnergyTestWithoutAMeterIsToldBeforeTheRunStarts)
+{
+    REQUIRE_SCREEN();
+    testsupport::Watchdog watchdog("an energy test without a meter", 120);
+    AppUnderTest app;
+    ASSERT_TRUE(app.Init());
+    ShortList();
+    // -j 3 on a machine without a USB-serial meter.
+    Sql("UPDATE settings SET value = '1' WHERE name = 'power_test' AND project_id IS NULL");
+    Sql("UPDATE settings SET value = '3' WHERE name = 'power_meter_com_port' AND project_id IS NULL");
+    wxCommandEvent run(wxEVT_BUTTON, StandAloneFrame::ID_RUN);
+    app->OnStart(run);
+    ASSERT_TRUE(app->IsStartTimerRunning());  // the controller has not started yet
+    EXPECT_FALSE(Project::IsEnergyTest(app->GetProjectId()));
+    EXPECT_EQ(apptest::CountLogLines("No power meter was found on a USB serial port"), 1);
+
+    wxCommandEvent stop(wxEVT_MENU, 0);
+    app->OnStop(stop);
+}
+
 TEST(StandAloneAppResume, AnInterruptedRunResumesWithItsStatusMends)
 {
     REQUIRE_SCREEN();
