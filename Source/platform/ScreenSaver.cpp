@@ -6,22 +6,38 @@
 
 #include <wx/log.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 namespace platform {
 
 namespace {
+
+// DPMS as an X server starts it: standby, suspend and off after ten minutes, switched on.
+const char* const kDefaultDpms = "600 600 600 1\n";
 
 std::string StorePath()
 {
     return HostPaths::Store("screensaver-timeout");
 }
 
-bool WriteStore(const char* caller, const std::string& name, const std::string& text)
+// A simulated display without its file has the X server's defaults; the defaults written back
+// (a run's restore) remove the file, so the host folder is left as the run found it.
+bool WriteStore(const char* caller, const std::string& name, const std::string& text,
+                const std::string& defaultText)
 {
     std::string error;
+    if (text == defaultText) {
+        if (::unlink(HostPaths::Store(name).c_str()) == 0 || errno == ENOENT)
+            return true;
+        wxLogError("%s: cannot remove %s: %s", caller, wxString::FromUTF8(HostPaths::Store(name)),
+                   wxString::FromUTF8(std::strerror(errno)));
+        return false;
+    }
     if (!AtomicFile::MakeFolders(HostPaths::StoreDir(), error) ||
         !AtomicFile::Write(HostPaths::Store(name), text, error)) {
         wxLogError("%s: %s", caller, wxString::FromUTF8(error));
@@ -51,15 +67,14 @@ bool ScreenSaver::SetTimeout(uint32_t seconds)
 {
     if (!HostPaths::IsSimulated())
         return X11Display::SetScreenSaverTimeout(seconds);
-    return WriteStore("ScreenSaver::SetTimeout", "screensaver-timeout", std::to_string(seconds) + "\n");
+    return WriteStore("ScreenSaver::SetTimeout", "screensaver-timeout", std::to_string(seconds) + "\n", "0\n");
 }
 
 bool ScreenSaver::GetDpms(X11Display::Dpms& dpms)
 {
     if (!HostPaths::IsSimulated())
         return X11Display::GetDpms(dpms);
-    // A simulated display without the file has DPMS as an X server starts it.
-    dpms = {600, 600, 600, true};
+    dpms = {600, 600, 600, true};  // kDefaultDpms
     std::string text;
     bool exists = false;
     std::string error;
@@ -81,7 +96,8 @@ bool ScreenSaver::SetDpms(const X11Display::Dpms& dpms)
         return X11Display::SetDpms(dpms);
     return WriteStore("ScreenSaver::SetDpms", "dpms",
                       std::to_string(dpms.standby) + " " + std::to_string(dpms.suspend) + " " +
-                          std::to_string(dpms.off) + " " + (dpms.enabled ? "1" : "0") + "\n");
+                          std::to_string(dpms.off) + " " + (dpms.enabled ? "1" : "0") + "\n",
+                      kDefaultDpms);
 }
 
 }  // namespace platform
