@@ -24,6 +24,7 @@ packages="
   xdg-utils
   python3 openssl
   x11-utils
+  dbus-daemon
 "
 
 missing=""

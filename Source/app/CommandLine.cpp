@@ -100,17 +100,7 @@ bool CommandLine::Parse(int argc, wxChar** argv, int32_t projectId)
     for (int i = 1; i < argc; ++i)
         text_ << argv[i] << ' ';
 
-    if (!parser_) {
-        parser_ = std::make_unique<wxCmdLineParser>(kOptions, argc, argv);
-        parser_->AddOption("sc", "systemconfig", SystemConfigHelp(items.get()), wxCMD_LINE_VAL_STRING, 0);
-    } else {
-        parser_->Reset();
-        parser_->SetCmdLine(argc, argv);
-    }
-    parser_->SetSwitchChars("-/");
-    // A bad command line is reported by the parser in its own words; the usage follows from
-    // the caller, so the parser does not print it as well.
-    if (parser_->Parse(false) != 0 || !CheckValues())
+    if (!Check(argc, argv, items.get()))
         return false;
 
     if (parser_->Found("noconditioning"))
@@ -134,6 +124,39 @@ bool CommandLine::Parse(int argc, wxChar** argv, int32_t projectId)
     if (parser_->Found("systemconfig", &systemConfig))
         ApplySystemConfig(systemConfig, items.get());
     return true;
+}
+
+bool CommandLine::Check(int argc, wxChar** argv, const SystemConfigItemList* items)
+{
+    if (!parser_) {
+        parser_ = std::make_unique<wxCmdLineParser>(kOptions, argc, argv);
+        parser_->AddOption("sc", "systemconfig", SystemConfigHelp(items), wxCMD_LINE_VAL_STRING, 0);
+    } else {
+        parser_->Reset();
+        parser_->SetCmdLine(argc, argv);
+    }
+    parser_->SetSwitchChars("-/");
+    // A bad command line is reported by the parser in its own words; the usage follows from
+    // the caller, so the parser does not print it as well.
+    return parser_->Parse(false) == 0 && CheckValues();
+}
+
+bool CommandLine::ReportBeforeToolkit(int argc, wxChar** argv)
+{
+    // Before the toolkit starts there is no application to give a message output, and the
+    // toolkit's would be a window: the parser's word and the usage go to standard error.
+    wxMessageOutputStderr terminal;
+    wxMessageOutput* previous = wxMessageOutput::Set(&terminal);
+    CommandLine check;
+    for (int i = 1; i < argc; ++i)
+        check.text_ << argv[i] << ' ';
+    // The configuration items come from the database, which is not open yet: the usage names
+    // the option and "all", the window's usage every item.
+    const bool accepted = check.Check(argc, argv, nullptr);
+    if (!accepted)
+        terminal.Printf("%s", check.GetUsage());
+    wxMessageOutput::Set(previous);
+    return !accepted;
 }
 
 bool CommandLine::CheckValues() const

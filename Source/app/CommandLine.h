@@ -40,6 +40,11 @@ public:
     /// toolkit's message output has reported, with nothing written.
     bool Parse(int argc, wxChar** argv, int32_t projectId);
 
+    /// Before the toolkit starts (it cannot start without a display): for the help switch or a
+    /// command line that Parse would refuse, writes the parser's word and the usage to
+    /// standard error and answers true; nothing is written to the settings either way.
+    static bool ReportBeforeToolkit(int argc, wxChar** argv);
+
     /// Shows the usage text through the toolkit's message output (nothing before a parse).
     void ShowUsage() const;
 
@@ -68,6 +73,10 @@ public:
     static constexpr size_t MaxProjectNameBytes = 200;
 
 private:
+    // Builds the parser (the "systemconfig" help from items) and checks the command line
+    // whole: false for the help switch or a bad command line, reported.
+    bool Check(int argc, wxChar** argv, const SystemConfigItemList* items);
+
     // The checks the toolkit's parser does not make: false with the reason reported.
     bool CheckValues() const;
     void ApplySystemConfig(const wxString& value, const SystemConfigItemList* items) const;

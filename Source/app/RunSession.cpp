@@ -1,5 +1,6 @@
 #include "app/RunSession.h"
 
+#include "app/EnergyTestNotice.h"
 #include "app/ErrorLogDump.h"
 #include "app/PowerMeterPort.h"
 #include "common/Registry.h"
@@ -138,7 +139,8 @@ int32_t RunSession::Start(const wxString& requestedName, const wxString& program
     const int32_t projectIterations = Settings::GetInt("iteration_count", project);
     Wrote(Project::SetIterations(project, projectIterations), "iterations");
 
-    if (Settings::GetBool("power_test", project)) {
+    const bool energyAsked = Settings::GetBool("power_test", project);
+    if (energyAsked) {
         AutoDetectCOM();
         Wrote(Settings::SetInt("power_meter_type", VerifyComPort(Settings::GetInt("power_meter_com_port", project)),
                                project),
@@ -146,6 +148,7 @@ int32_t RunSession::Start(const wxString& requestedName, const wxString& program
         // Detection turns power_test off when no meter was found: such a run is no energy test.
         Wrote(Project::SetEnergyTest(project, Settings::GetBool("power_test", project)), "energy_test");
     }
+    EnergyTestNotice::TellWhenDropped(project, energyAsked);
 
     const bool conditioning = Settings::GetBool("conditioning_run", project);
     Wrote(State::SetInt("current_iteration", conditioning ? 0 : 1), "current_iteration");

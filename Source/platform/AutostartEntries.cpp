@@ -48,13 +48,14 @@ std::string EscapeDesktopString(const std::string& text)
     return out;
 }
 
-// The program of a Run command line as a Linux path: "\" is the path separator and X.exe is
-// the executable X.
-std::string LinuxProgram(std::string program)
+bool IsProgram(const std::string& path)
 {
-    for (char& c : program)
-        if (c == '\\')
-            c = '/';
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+std::string WithoutExe(std::string program)
+{
     if (program.size() > 4) {
         std::string suffix = program.substr(program.size() - 4);
         for (char& c : suffix)
@@ -65,10 +66,22 @@ std::string LinuxProgram(std::string program)
     return program;
 }
 
-bool IsProgram(const std::string& path)
+// The program of a Run command line as a Linux path: "\" is the path separator and X.exe is
+// the executable X. A Linux folder name may hold a "\" of its own, so the path as written is
+// taken when it names a program, then the path with its last one, two, ... backslashes read
+// as separators (a value written as folder + "\" + file), and every "\" read as "/" when
+// none of these names a program.
+std::string LinuxProgram(const std::string& written)
 {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+    std::string program = WithoutExe(written);
+    if (IsProgram(program))
+        return program;
+    for (size_t at = program.rfind('\\'); at != std::string::npos; at = program.rfind('\\', at)) {
+        program[at] = '/';
+        if (IsProgram(program))
+            break;
+    }
+    return program;
 }
 
 // The program and arguments of a Run value's command line.
@@ -265,6 +278,25 @@ std::string AutostartEntries::ExecLine(const std::vector<std::string>& arguments
     return exec;
 }
 
+std::vector<std::string> AutostartEntries::StartCommand(const std::vector<std::string>& command,
+                                                        bool throughSudo)
+{
+    std::vector<std::string> arguments;
+    const char* dir = std::getenv("BENCHMARK_DIR");
+    if (dir && *dir) {
+        arguments = {"/usr/bin/env", std::string("BENCHMARK_DIR=") + dir};
+        if (HostPaths::IsSimulated())
+            arguments.push_back("BENCHMARK_HOST=" + HostPaths::HostRoot());
+    }
+    // sudo is asked to run the program itself, never env: a sudoers rule names one program,
+    // and at a log-in nobody is there to type a password. "-E" keeps the display and the
+    // variables set just before it (the rule's SETENV allows that).
+    if (throughSudo)
+        arguments.insert(arguments.end(), {"/usr/bin/sudo", "-E"});
+    arguments.insert(arguments.end(), command.begin(), command.end());
+    return arguments;
+}
+
 bool AutostartEntries::Write(const std::string& valueName, const std::string& commandLine,
                              std::string* error)
 {
@@ -275,21 +307,9 @@ bool AutostartEntries::Write(const std::string& valueName, const std::string& co
         return false;
     }
 
-    std::vector<std::string> arguments;
-    // Started through sudo, the program is started the same way again: with the session's
-    // environment (the display) kept.
     const UserFolders::Account invoker =
         HostPaths::IsSimulated() ? UserFolders::Account() : UserFolders::SudoInvoker();
-    if (!invoker.home.empty())
-        arguments = {"/usr/bin/sudo", "-E"};
-    const char* dir = std::getenv("BENCHMARK_DIR");
-    if (dir && *dir) {
-        arguments.insert(arguments.end(), {"/usr/bin/env", std::string("BENCHMARK_DIR=") + dir});
-        if (HostPaths::IsSimulated())
-            arguments.push_back("BENCHMARK_HOST=" + HostPaths::HostRoot());
-    }
-    arguments.insert(arguments.end(), command.begin(), command.end());
-    const std::string exec = ExecLine(arguments);
+    const std::string exec = ExecLine(StartCommand(command, !invoker.home.empty()));
     if (exec.empty()) {
         if (error)
             *error = "the command of the Run value '" + valueName + "' holds a control character";

@@ -12,10 +12,11 @@ namespace platform {
 /// The autostart folder is "$XDG_CONFIG_HOME/autostart" (or "~/.config/autostart"); with a host
 /// folder it is "<host>/home/.config/autostart", never the real user's. A program that root runs
 /// for a person through sudo writes into that person's folder, hands them the entry, and has the
-/// entry start the command through "sudo -E" again (with the session's display kept). The entry's command is
-/// the value's command line split by Windows rules, its program's "\" read as "/" and a ".exe"
-/// suffix dropped, started through env with the BENCHMARK_DIR (and BENCHMARK_HOST) of the
-/// writer, as the Windows program finds them in its system environment. Entries carry a marker
+/// entry start the program through "sudo -E" again (with the session's display kept). The entry's
+/// command is the value's command line split by Windows rules, its program's "\" read as "/"
+/// (unless the path names a program as written) and a ".exe" suffix dropped, started with the
+/// BENCHMARK_DIR (and BENCHMARK_HOST) of the writer, as the Windows program finds them in its
+/// system environment (StartCommand). Entries carry a marker
 /// with the value's name; files without it are the user's own and are never changed.
 class AutostartEntries {
 public:
@@ -31,6 +32,12 @@ public:
 
     /// Removes the entry of a Run value; true also when there is none.
     static bool Remove(const std::string& valueName, std::string* error);
+
+    /// The command an entry starts for a Run value's program and arguments: through env with
+    /// the writer's BENCHMARK_DIR (and BENCHMARK_HOST), then, for a program root runs for a
+    /// person, through "/usr/bin/sudo -E", so that sudo is asked to run the program itself.
+    static std::vector<std::string> StartCommand(const std::vector<std::string>& command,
+                                                 bool throughSudo);
 
     /// Splits a Windows command line into arguments (quotes and backslashes as Windows reads them).
     static std::vector<std::string> SplitCommandLine(const std::string& commandLine);

@@ -15,10 +15,6 @@ constexpr const char* kManager = "org.freedesktop.login1.Manager";
 // logind answers at once; a reply that takes longer than this will not come.
 constexpr int kCallTimeoutMs = 10000;
 
-struct GErrorFree {
-    void operator()(GError* error) const { g_error_free(error); }
-};
-
 bool RefuseInHostFolder(const char* caller)
 {
     if (!HostPaths::IsSimulated())
@@ -39,7 +35,7 @@ bool LogindBus::Connect()
         return true;
     GError* raw = nullptr;
     GDBusConnection* connection = g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, &raw);
-    std::unique_ptr<GError, GErrorFree> error(raw);
+    ErrorPtr error(raw);
     if (!connection) {
         wxLogError("LogindBus::Connect: cannot reach the system bus: %s",
                    wxString::FromUTF8(error ? error->message : "unknown error"));
@@ -68,7 +64,7 @@ VariantPtr LogindBus::CallManager(const char* caller, const char* method, GVaria
     GVariant* reply = g_dbus_connection_call_with_unix_fd_list_sync(
         connection_.get(), kService, kPath, kManager, method, owned.get(), replyType,
         G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr, fd ? &fds : nullptr, nullptr, &raw);
-    std::unique_ptr<GError, GErrorFree> error(raw);
+    ErrorPtr error(raw);
     std::unique_ptr<GUnixFDList, GObjectUnref> fdList(fds);
     if (!reply) {
         wxLogError("%s: logind refused %s: %s", caller, method,
@@ -80,7 +76,7 @@ VariantPtr LogindBus::CallManager(const char* caller, const char* method, GVaria
         *fd = fdList && g_unix_fd_list_get_length(fdList.get()) > 0
                   ? g_unix_fd_list_get(fdList.get(), 0, &fdRaw)  // a close-on-exec duplicate
                   : -1;
-        std::unique_ptr<GError, GErrorFree> fdError(fdRaw);
+        ErrorPtr fdError(fdRaw);
         if (*fd < 0) {
             wxLogError("%s: logind sent no file descriptor with %s", caller, method);
             g_variant_unref(reply);

@@ -14,6 +14,10 @@ struct GVariantUnref {
     void operator()(GVariant* variant) const { g_variant_unref(variant); }
 };
 using VariantPtr = std::unique_ptr<GVariant, GVariantUnref>;
+struct GErrorFree {
+    void operator()(GError* error) const { g_error_free(error); }
+};
+using ErrorPtr = std::unique_ptr<GError, GErrorFree>;
 
 /// The one door of this program to systemd-logind (org.freedesktop.login1) on the system bus.
 ///

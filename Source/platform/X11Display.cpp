@@ -199,6 +199,37 @@ bool X11Display::SetIdleOffTimeout(uint32_t seconds)
     return x.Sync();
 }
 
+bool X11Display::GetDpms(Dpms& dpms)
+{
+    const char* caller = "X11Display::GetDpms";
+    Connection x(caller);
+    if (!x.get() || !HasDpms(x.get(), caller))
+        return false;
+    CARD16 standby = 0, suspend = 0, off = 0, level = DPMSModeOn;
+    BOOL enabled = False;
+    if (!DPMSGetTimeouts(x.get(), &standby, &suspend, &off) || !DPMSInfo(x.get(), &level, &enabled))
+        return false;
+    dpms = {standby, suspend, off, enabled == True};
+    return x.Sync();
+}
+
+bool X11Display::SetDpms(const Dpms& dpms)
+{
+    const char* caller = "X11Display::SetDpms";
+    Connection x(caller);
+    if (!x.get() || !HasDpms(x.get(), caller))
+        return false;
+    const auto clamp = [](uint32_t seconds) {
+        return seconds > USHRT_MAX ? static_cast<CARD16>(USHRT_MAX) : static_cast<CARD16>(seconds);
+    };
+    DPMSSetTimeouts(x.get(), clamp(dpms.standby), clamp(dpms.suspend), clamp(dpms.off));
+    if (dpms.enabled)
+        DPMSEnable(x.get());
+    else
+        DPMSDisable(x.get());
+    return x.Sync();
+}
+
 bool X11Display::GetScreenSaverTimeout(uint32_t& seconds)
 {
     Connection x("X11Display::GetScreenSaverTimeout");

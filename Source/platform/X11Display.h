@@ -16,6 +16,21 @@ public:
     /// Lets the display switch itself off after seconds without input (0: never).
     static bool SetIdleOffTimeout(uint32_t seconds);
 
+    /// The display's power saving (DPMS): its standby, suspend and off time-outs in seconds
+    /// (0: never) and whether it is switched on.
+    struct Dpms {
+        uint32_t standby = 0;
+        uint32_t suspend = 0;
+        uint32_t off = 0;
+        bool enabled = false;
+    };
+
+    /// The DPMS settings as the X server holds them.
+    static bool GetDpms(Dpms& dpms);
+
+    /// Sets the DPMS time-outs and switches DPMS on or off.
+    static bool SetDpms(const Dpms& dpms);
+
     /// The screen saver's time-out in seconds (0: off).
     static bool GetScreenSaverTimeout(uint32_t& seconds);
 

@@ -1,6 +1,7 @@
 #include "sysconfig/SystemConfigApp.h"
 
 #include "database/Sysconfig.h"
+#include "platform/PowerPlanEffect.h"
 
 #include <wx/log.h>
 
@@ -64,7 +65,12 @@ bool SystemConfigApp::Run(int32_t projectId)
     std::unique_ptr<SystemConfigItemList> list = LoadItems(projectId);
     if (!InitializeCom())
         return false;
-    return SaveAndSetItems(list.get());
+    // The machine's own display and backlight settings are kept before the plan changes
+    // them, and the applied plan then takes effect beyond the power-scheme store.
+    platform::PowerPlanEffect::Begin();
+    const bool done = SaveAndSetItems(list.get());
+    platform::PowerPlanEffect::Follow();
+    return done;
 }
 
 bool SystemConfigApp::Restore(int32_t projectId)
@@ -73,6 +79,8 @@ bool SystemConfigApp::Restore(int32_t projectId)
     if (!InitializeCom())
         return true;
     const bool failed = RestoreItems(list.get()) != 0;
+    // The run's plan no longer holds, whatever could be put back in the stores.
+    platform::PowerPlanEffect::End();
     if (failed) {
         // What could not be put back is still recorded; clearing it would lose the machine's
         // own settings for good. The next restore (the error clean-up runs one) tries again.

@@ -6,6 +6,7 @@
 #include "common/Xml2Document.h"
 #include "common/Xml2Node.h"
 #include "platform/AtomicFile.h"
+#include "platform/Backlight.h"
 #include "platform/DiskCache.h"
 #include "platform/KeyboardLayout.h"
 #include "platform/OsRelease.h"
@@ -831,7 +832,10 @@ void SysDesController::AddDisplayInfo()
         return wxString::Format("%d", static_cast<int32_t>(value));
     };
     const wxString dimAfter = read("17aaa29b-8b43-4b94-aafe-35f64daaf1ee");
-    const wxString brightness = read("aded5e82-b909-4619-9949-f5d71dac0bcb");
+    // The brightness is the panel's own, where the machine has a backlight; the scheme's value
+    // is only what a plan asks for.
+    const std::optional<int> panel = platform::Backlight::Percent();
+    const wxString brightness = panel ? wxString::Format("%d", *panel) : read("aded5e82-b909-4619-9949-f5d71dac0bcb");
     const wxString dimmed = read("f1fbfde2-a960-4165-9f88-50667911ce96");
     const Xml2Node element = AppendElement("DisplayInfo");
     if (!element.IsOk())

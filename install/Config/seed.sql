@@ -24,7 +24,7 @@ INSERT INTO language (language, lcid) VALUES
 -- Global run settings: the current value and the default that a run's end restores.
 INSERT INTO settings (project_id, name, value, defvalue) VALUES
   (NULL, 'battery_interval', '60', '60'),
-  (NULL, 'battery_run', '0', '0'),
+  (NULL, 'battery_run', '1', '1'),
   (NULL, 'battery_saver_status', '0', '0'),
   (NULL, 'battery_saver_threshold', '', ''),
   (NULL, 'battery_threshold', '0.07', '0.07'),

@@ -317,6 +317,8 @@ TEST(Program, ARebootStepEndsTheProgramAndItsAutostartResumesAfterTheStep)
                      "(2, 0, 'iteration_begin'), (3, 0, 'iteration_end'), (4, 0, 'error_begin'), "
                      "(5, 0, 'retry'), (6, 0, 'fatal_begin')");
         database.Sql("UPDATE settings SET value = '0' WHERE name = 'no_reboot' AND project_id IS NULL");
+        // A run on AC: the host folder has no battery to unplug.
+        database.Sql("UPDATE settings SET value = '0' WHERE name = 'battery_run' AND project_id IS NULL");
     }
 
     // A command-line run: the reboot step records the restart, and the program ends as the
@@ -351,4 +353,41 @@ TEST(Program, ARebootStepEndsTheProgramAndItsAutostartResumesAfterTheStep)
         EXPECT_NE(Project::GetErrorNumber(project), 2018);   // the restart was expected
         EXPECT_TRUE(Project::GetEndTime(project).IsValid());
     }
+}
+
+TEST(Program, HelpAndARefusedCommandLineReachTheTerminalWithoutADisplay)
+{
+    // Without a display the toolkit cannot start; the usage still reaches the person, and the
+    // program ends as a refused command line ends it, having written nothing.
+    const auto before = Snapshot(testsupport::InstallDir() + "/Config");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string word;  // what the terminal must say beside the usage
+    };
+    const std::vector<Case> cases = {
+        {{"--help"}, ""},
+        {{"-h"}, ""},
+        {{"--bogus"}, "bogus"},
+        {{"-i", "0"}, "out of range"},
+        {{"-j"}, "requires a value"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> argv = {ProgramPath()};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        platform::ProcessOptions options;
+        options.removedEnvironment = {"DISPLAY", "WAYLAND_DISPLAY"};
+        const std::string errors = testsupport::MakeTempDir("err") + "/stderr.txt";
+        options.error = platform::ProcessStream::File;
+        options.errorFile = errors;
+        platform::Process program;
+        ASSERT_TRUE(program.Start(argv, options));
+        const platform::ExitStatus status = program.Wait();
+        EXPECT_TRUE(status.HasExited() && status.Code() == 255) << c.arguments[0];
+        const std::string said = testsupport::ReadFile(errors);
+        EXPECT_NE(said.find("Usage:"), std::string::npos) << c.arguments[0] << ": " << said;
+        EXPECT_NE(said.find("--energytest"), std::string::npos) << said;
+        EXPECT_NE(said.find(c.word), std::string::npos) << said;
+        EXPECT_EQ(said.find("GTK"), std::string::npos) << said;
+    }
+    EXPECT_EQ(Snapshot(testsupport::InstallDir() + "/Config"), before);
 }

@@ -39,6 +39,12 @@ TEST(SettingsWindowValues, ProposedNamesAndNameLength)
 
 class SettingsWindow : public dbtest::SeededDatabase {
 protected:
+    void SetUp() override
+    {
+        dbtest::SeededDatabase::SetUp();
+        // The iterations row belongs to an AC run; the battery-run test chooses its own.
+        dbtest::Sql("UPDATE settings SET value = '0' WHERE name = 'battery_run' AND project_id IS NULL");
+    }
     void TearDown() override
     {
         frame->Destroy();

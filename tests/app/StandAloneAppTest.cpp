@@ -131,6 +131,8 @@ TEST(StandAloneAppRun, RunButtonToCompletionWindowThroughTheRealControllerAndHar
 
     ShortList();
     Sql("UPDATE settings SET value = '1' WHERE name = 'no_reboot' AND project_id IS NULL");
+    // A run on AC: the host folder has no battery to unplug.
+    Sql("UPDATE settings SET value = '0' WHERE name = 'battery_run' AND project_id IS NULL");
     // The install's results script runs at the end, and its exit code is logged.
     const std::string marker = testsupport::ScratchDir() + "/results-script-ran";
     testsupport::WriteFile(testsupport::InstallDir() + "/Automation/ProcessResults.sh",
@@ -188,6 +190,26 @@ TEST(StandAloneAppRun, StopBeforeTheControllerStartsCallsTheRunOff)
     // Nothing starts later: the controller stays ready, never connected.
     testsupport::RunUntil([] { return false; }, RunSession::StartDelayMs + 500);
     EXPECT_EQ(app->Session().GetController()->GetStateId(), 0x10000001);
+}
+
+TEST(StandAloneAppRun, AnEnergyTestWithoutAMeterIsToldBeforeTheRunStarts)
+{
+    REQUIRE_SCREEN();
+    testsupport::Watchdog watchdog("an energy test without a meter", 120);
+    AppUnderTest app;
+    ASSERT_TRUE(app.Init());
+    ShortList();
+    // -j 3 on a machine without a USB-serial meter.
+    Sql("UPDATE settings SET value = '1' WHERE name = 'power_test' AND project_id IS NULL");
+    Sql("UPDATE settings SET value = '3' WHERE name = 'power_meter_com_port' AND project_id IS NULL");
+    wxCommandEvent run(wxEVT_BUTTON, StandAloneFrame::ID_RUN);
+    app->OnStart(run);
+    ASSERT_TRUE(app->IsStartTimerRunning());  // the controller has not started yet
+    EXPECT_FALSE(Project::IsEnergyTest(app->GetProjectId()));
+    EXPECT_EQ(apptest::CountLogLines("No power meter was found on a USB serial port"), 1);
+
+    wxCommandEvent stop(wxEVT_MENU, 0);
+    app->OnStop(stop);
 }
 
 TEST(StandAloneAppResume, AnInterruptedRunResumesWithItsStatusMends)

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -102,4 +103,61 @@ TEST(AutostartEntries, CommandLinesAreSplitAsWindowsAndQuotedForExec)
     };
     for (const auto& [args, exec] : execs)
         EXPECT_EQ(AutostartEntries::ExecLine(args), exec) << args[1];
+}
+
+TEST(AutostartEntries, AProgramPathHoldingABackslashIsKeptWhenItNamesTheProgram)
+{
+    // A folder named "a\b" holds the program: the value the application writes (its own path,
+    // quoted) and the Windows form folder + "\" + file.exe both start that program.
+    const std::string bin = testsupport::MakeTempDir("back\\slash") + "/bin";
+    testsupport::WriteFile(bin + "/sorvane25", "#!/bin/sh\n");
+    chmod((bin + "/sorvane25").c_str(), 0755);
+    const std::string env = "/usr/bin/env BENCHMARK_DIR=" + testsupport::InstallDir() +
+                            " BENCHMARK_HOST=" + testsupport::HostDir() + " ";
+    for (const std::string& value : {"\"" + bin + "/sorvane25\"", bin + "\\sorvane25.exe"}) {
+        std::string error;
+        ASSERT_TRUE(AutostartEntries::Write("StartSorvane", value, &error)) << error;
+        EXPECT_EQ(ExecOf(AutostartEntries::EntryPath("StartSorvane")),
+                  env + AutostartEntries::ExecLine({bin + "/sorvane25"}))
+            << value;
+    }
+}
+
+TEST(AutostartEntries, SudoIsAskedToRunTheProgramTheReadmesSudoersRuleNames)
+{
+    // The README's rule: "<user> ALL=(root) NOPASSWD:SETENV: <folder>/build/install/bin/sorvane25",
+    // beside its run command "BENCHMARK_DIR=$PWD/build/install sudo -E build/install/bin/sorvane25".
+    std::istringstream readme(testsupport::ReadFile(SORVANE_README));
+    std::string rule;
+    for (std::string line; std::getline(readme, line);)
+        if (line.find("NOPASSWD:SETENV: ") != std::string::npos)
+            rule = line;
+    ASSERT_FALSE(rule.empty()) << "the README prints no sudoers rule";
+    std::istringstream words(rule.substr(rule.find("NOPASSWD:SETENV: ") + 17));
+    std::string ruleProgram;
+    words >> ruleProgram;
+    const std::string installMark = "/build/install/";
+    ASSERT_NE(ruleProgram.find(installMark), std::string::npos) << rule;
+    ASSERT_EQ(ruleProgram.front(), '/') << "sudoers wants a full path: " << rule;
+
+    // The program the entry of a run started through sudo asks sudo to run, for the Run value
+    // the application writes (its own path, quoted), with the install as BENCHMARK_DIR.
+    const std::string install = testsupport::InstallDir();
+    const std::string program = install + "/bin/sorvane25";
+    const std::vector<std::string> command =
+        AutostartEntries::StartCommand(AutostartEntries::SplitCommandLine("\"" + program + "\" -x"), true);
+    size_t sudo = 0;
+    while (sudo < command.size() && command[sudo] != "/usr/bin/sudo")
+        ++sudo;
+    ASSERT_LT(sudo + 2, command.size()) << "no sudo in the entry's command";
+    ASSERT_EQ(command[sudo + 1], "-E");  // the rule's SETENV lets it keep BENCHMARK_DIR
+    EXPECT_EQ(command[sudo + 2].substr(install.size() + 1),
+              ruleProgram.substr(ruleProgram.find(installMark) + installMark.size()));
+    EXPECT_EQ(command[sudo + 2], program);
+    // Before sudo only env and its variables; the install folder reaches the program through -E.
+    EXPECT_EQ(command.front(), "/usr/bin/env");
+    for (size_t i = 1; i < sudo; ++i)
+        EXPECT_NE(command[i].find('='), std::string::npos) << command[i];
+    EXPECT_EQ(command[1], "BENCHMARK_DIR=" + install);
+    EXPECT_EQ(command.back(), "-x");
 }

@@ -408,6 +408,12 @@ TEST(Collectors, PowerPlanAndDisplaySettings)
     EXPECT_EQ(Text(*doc, "/MsInfo/PowerPolicy/Active"), "Équilibré & <sûr>");
     EXPECT_EQ(Children(*doc, "/MsInfo/DisplayInfo"),
               "NormalBrightness=70|DimmedBrightness=Not Available|DimAfter=120");
+    // A panel with a backlight: its own level (actual over maximum), whatever the plan says.
+    testsupport::WriteHostFile("sys/class/backlight/acpi_video0/max_brightness", "15\n");
+    testsupport::WriteHostFile("sys/class/backlight/acpi_video0/actual_brightness", "9\n");
+    doc = Collect([](SysDesController& c) { c.AddDisplayInfo(); });
+    EXPECT_EQ(Children(*doc, "/MsInfo/DisplayInfo"),
+              "NormalBrightness=60|DimmedBrightness=Not Available|DimAfter=120");
 
     // A name that does not fit 256 bytes (UTF-16 with its terminator) leaves the element out.
     ASSERT_TRUE(store.WriteFriendlyName(balanced, std::string(127, 'x')));

@@ -231,5 +231,15 @@ int main(int argc, char** argv)
     if (!report.batteryLife.empty())
         std::printf("Battery life: %s min, performance index: %s\n", report.batteryLife.c_str(),
                     report.performanceIndex.c_str());
+    std::printf("\nWhat the numbers are:\n"
+                "- a scenario's performance compares its workloads' timings with those of the calibration\n"
+                "  notebook, which scores 1,000 (2,000: twice as fast); the overall performance is the\n"
+                "  geometric mean over the scenarios' parts;\n"
+                "- battery life: the minutes from the first to the last battery reading on battery power,\n"
+                "  down to the run's threshold; the performance index is battery life x overall\n"
+                "  performance / 1,000;\n"
+                "- the workloads ran at --scale %s with --idle %d on a simulated notebook: tiny workloads\n"
+                "  (scale below 1) or none of a real run's idle pauses (idle 0) do not score the machine.\n",
+                options.scale.c_str(), options.idle);
     return report.attachmentValid && outcome.lastExitCode == 0 ? 0 : 1;
 }

@@ -1,4 +1,5 @@
 // The program: the toolkit's entry creates the application object and runs it.
+#include "app/CommandLine.h"
 #include "app/StandAloneApp.h"
 #include "app/StartupChecks.h"
 
@@ -40,6 +41,15 @@ int main(int argc, char** argv)
         pointers.push_back(argument.data());
     pointers.push_back(nullptr);
     int count = argc;
+
+    // The help switch and a refused command line reach the terminal, also where the toolkit
+    // cannot start for want of a display; with one, the program goes on to show them in a
+    // window and end, as it always does.
+    if (CommandLine::ReportBeforeToolkit(count, pointers.data())) {
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || *display == '\0')
+            return -1;
+    }
 
     // What wxEntry does, with the switch taken back after the toolkit's start.
     wxInitializer initializer(count, pointers.data());
