@@ -187,6 +187,9 @@ TEST_F(ReportAssembly, EveryLanguageWritesItsOwnWordsInItsOwnFace)
         const wxString about = Language::Translate("ABOUT_CAL_TITLE", "original", c.language, true);
         EXPECT_NE(std::string::npos, text.find(squeezed(about.utf8_string())));
         EXPECT_NE(std::string::npos, text.find(name));
+        // The headings keep to one line and the labels to their column, as in English: a page
+        // overflows otherwise.
+        EXPECT_NE(std::string::npos, RunTool("pdfinfo '" + pdf + "'").find("Pages:           7\n"));
         // The face is in the file (embedded, as a subset, with the map back to the characters
         // that lets a reader search and copy the text).
         const std::string fonts = RunTool("pdffonts '" + pdf + "'");
