@@ -70,8 +70,9 @@ add_custom_command(TARGET install_folder POST_BUILD
 add_dependencies(install_folder sorvane-encrypt)
 
 # The encrypted database, built from the install's SQL scripts with the key file's key; last,
-# since it needs the digests of the sealed workload files. An install assembled with
-# SORVANE_AC_RUN keeps its runs on AC power (install/Config/ac-run.sql).
+# since it needs the digests of the sealed workload files. The languages beyond English and
+# German come after every script that inserts interface texts: they fill in their texts. An
+# install assembled with SORVANE_AC_RUN keeps its runs on AC power (install/Config/ac-run.sql).
 set(sorvane_run_kind_sql)
 if(SORVANE_AC_RUN)
   set(sorvane_run_kind_sql ${PROJECT_SOURCE_DIR}/install/Config/ac-run.sql)
@@ -80,7 +81,8 @@ add_custom_command(TARGET install_folder POST_BUILD
   COMMAND sorvane-dbbuild ${SORVANE_INSTALL_DIR}/Config/Sorvane25.keys ${SORVANE_INSTALL_DIR}/Config/Sorvane25.db
           ${PROJECT_SOURCE_DIR}/install/Config/schema.sql ${PROJECT_SOURCE_DIR}/install/Config/seed.sql
           ${PROJECT_SOURCE_DIR}/install/Config/workloads.sql ${PROJECT_SOURCE_DIR}/install/Config/windows.sql
-          ${PROJECT_SOURCE_DIR}/install/Config/upload.sql ${sorvane_run_kind_sql}
+          ${PROJECT_SOURCE_DIR}/install/Config/upload.sql ${PROJECT_SOURCE_DIR}/install/Config/languages.sql
+          ${sorvane_run_kind_sql}
           ${SORVANE_INSTALL_DIR}/Config/sealed.sql
   VERBATIM)
 add_dependencies(install_folder sorvane-dbbuild)

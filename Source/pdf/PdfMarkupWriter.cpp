@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <map>
 
 namespace {
@@ -94,6 +95,48 @@ bool IsBlank(const std::string& text)
 size_t SequenceLength(unsigned char lead)
 {
     return lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+}
+
+// The code point of the UTF-8 sequence at the position (its lead byte when it is not one).
+uint32_t CodePointAt(const std::string& text, size_t at)
+{
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const size_t length = std::min(SequenceLength(lead), text.size() - at);
+    if (length == 1)
+        return lead;
+    uint32_t code = lead & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i)
+        code = (code << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+    return code;
+}
+
+// Chinese and Japanese text has no spaces between its words: a line may break before and after
+// each ideograph, kana or full-width sign, except before closing punctuation and the signs that
+// keep to the character before them, and after opening punctuation.
+bool IsCjk(uint32_t c)
+{
+    return (c >= 0x3000 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF)
+           || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+bool NoBreakBefore(uint32_t c)
+{
+    static const std::u32string signs = U"、。，．：；！？）」』】〉》〕ー・…ぁぃぅぇぉっゃゅょァィゥェォッャュョ”’%";
+    return signs.find(static_cast<char32_t>(c)) != std::u32string::npos;
+}
+
+bool NoBreakAfter(uint32_t c)
+{
+    static const std::u32string signs = U"（「『【〈《〔“‘";
+    return signs.find(static_cast<char32_t>(c)) != std::u32string::npos;
+}
+
+// True when a line may break between the characters at the two positions of the text.
+bool MayBreakBetween(const std::string& text, size_t before, size_t after)
+{
+    const uint32_t a = CodePointAt(text, before);
+    const uint32_t b = CodePointAt(text, after);
+    return (IsCjk(a) || IsCjk(b)) && !NoBreakAfter(a) && !NoBreakBefore(b);
 }
 
 // The pixel size of a PNG file from its header; false when it is not a readable PNG.
@@ -381,8 +424,14 @@ std::string PdfMarkupWriter::NextWord(const std::string& text, size_t& pos)
     size_t end = pos;
     while (end < text.size() && (text[end] == ' ' || text[end] == '\t' || text[end] == '\r'))
         ++end;
-    while (end < text.size() && text[end] != ' ' && text[end] != '\t' && text[end] != '\r' && text[end] != '\n')
-        ++end;
+    for (size_t last = std::string::npos;
+         end < text.size() && text[end] != ' ' && text[end] != '\t' && text[end] != '\r' && text[end] != '\n';) {
+        if (last != std::string::npos && MayBreakBetween(text, last, end))
+            break;
+        last = end;
+        end += SequenceLength(static_cast<unsigned char>(text[end]));
+    }
+    end = std::min(end, text.size());
     std::string token = text.substr(pos, end - pos);
     std::replace(token.begin(), token.end(), '\t', ' ');
     token.erase(std::remove(token.begin(), token.end(), '\r'), token.end());

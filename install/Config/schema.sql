@@ -12,7 +12,8 @@
 CREATE TABLE benchmark (key TEXT PRIMARY KEY NOT NULL, value TEXT);
 CREATE TABLE language (language TEXT NOT NULL, lcid INTEGER NOT NULL UNIQUE);
 -- One column per language name of table language, plus short keys for long report texts.
-CREATE TABLE translate (original TEXT, english TEXT NOT NULL, german TEXT);
+CREATE TABLE translate (original TEXT, english TEXT NOT NULL, german TEXT, french TEXT, spanish TEXT,
+  portuguese TEXT, russian TEXT, polish TEXT, chinese TEXT, japanese TEXT);
 
 -- Run settings: project_id NULL is the global row, otherwise a project's own copy.
 CREATE TABLE settings (project_id INTEGER, name TEXT NOT NULL, value TEXT, defvalue TEXT);

@@ -39,14 +39,21 @@ std::string SeedPath()
     return testsupport::InstallDir() + "/Config/seed.sql";
 }
 
+std::string LanguagesPath()
+{
+    return testsupport::InstallDir() + "/Config/languages.sql";
+}
+
 TestDatabase BuildDatabase(Content content, const std::string& extraSql)
 {
     TestDatabase db;
     db.path = testsupport::MakeTempDir("db") + "/Sorvane25.db";
     db.key = RandomKey();
     std::vector<wxString> scripts{wxString::FromUTF8(SchemaPath())};
-    if (content == WithSeed)
+    if (content == WithSeed) {
         scripts.push_back(wxString::FromUTF8(SeedPath()));
+        scripts.push_back(wxString::FromUTF8(LanguagesPath()));
+    }
     if (!extraSql.empty())
         scripts.push_back(wxString::FromUTF8(testsupport::WriteFile(db.path + ".extra.sql", extraSql)));
     wxString error;

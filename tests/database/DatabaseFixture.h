@@ -2,8 +2,9 @@
 
 // Fresh encrypted databases for the tests of the database layer.
 //
-//   dbtest::TestDatabase db = dbtest::BuildDatabase();          // schema + seed, random key,
-//                                                               // open through SqlDatabase
+//   dbtest::TestDatabase db = dbtest::BuildDatabase();          // schema + seed + languages,
+//                                                               // random key, open through
+//                                                               // SqlDatabase
 //   dbtest::BuildDatabase(dbtest::SchemaOnly);                  // empty tables
 //   dbtest::BuildDatabase(dbtest::WithSeed, "INSERT INTO ...;"); // extra SQL after the seed
 //   dbtest::Sql("DELETE FROM aggregation");                     // fixed SQL; fails the test on error
@@ -11,9 +12,10 @@
 //   class MyTest : public dbtest::SeededDatabase {};            // each test: seeded, open
 //   class MyTest : public dbtest::EmptyDatabase {};             // each test: schema only, open
 //
-// The scripts are the install's own Config/schema.sql and Config/seed.sql (from the private
-// install copy of the test process). The file lives in a fresh folder of the test's scratch
-// space and is keyed with a new random key; the connection is closed when the fixture ends.
+// The scripts are the install's own Config/schema.sql, Config/seed.sql and Config/languages.sql
+// (from the private install copy of the test process). The file lives in a fresh folder of the
+// test's scratch space and is keyed with a new random key; the connection is closed when the
+// fixture ends.
 
 #include "database/SqlDatabase.h"
 
@@ -38,8 +40,13 @@ std::string RandomKey();
 std::string SchemaPath();
 std::string SeedPath();
 
-/// Builds a database (schema, optionally the seed, then extraSql) with a random key in a new
-/// temporary folder and leaves it open through SqlDatabase. Fails the test on any error.
+/// The install's script of the languages beyond English and German, which fills in their texts
+/// of the seed's rows.
+std::string LanguagesPath();
+
+/// Builds a database (schema, optionally the seed and the languages, then extraSql) with a
+/// random key in a new temporary folder and leaves it open through SqlDatabase. Fails the test on
+/// any error.
 TestDatabase BuildDatabase(Content content = WithSeed, const std::string& extraSql = std::string());
 
 /// Runs fixed SQL on the open database and expects it to succeed.

@@ -80,6 +80,25 @@ TEST(Language, ChoosesTheLanguageOfTheLocale)
         EXPECT_EQ(Language::GetLanguage(), "english");
         EXPECT_EQ(Language::Translate("Settings"), "Settings");
     }
+    // Every shipped language from the locales that choose it, each with its texts. Chinese in
+    // traditional characters has no translation of its own and stays in English.
+    const struct {
+        const char* locale;
+        const char* language;
+    } cases[] = {
+        {"de_AT.UTF-8", "german"},     {"fr_FR.UTF-8", "french"},   {"fr_CA.UTF-8", "french"},
+        {"es_ES.UTF-8", "spanish"},    {"es_MX.UTF-8", "spanish"},  {"pt_BR.UTF-8", "portuguese"},
+        {"pt_PT.UTF-8", "portuguese"}, {"ru_RU.UTF-8", "russian"},  {"pl_PL.UTF-8", "polish"},
+        {"zh_CN.UTF-8", "chinese"},    {"zh_SG.UTF-8", "chinese"},  {"ja_JP.UTF-8", "japanese"},
+        {"ja", "japanese"},            {"zh_TW.UTF-8", "english"}, {"en_GB.UTF-8", "english"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        ScopedEnv all("LC_ALL", c.locale);
+        EXPECT_EQ(Language::Initialize(), 0);
+        EXPECT_EQ(Language::GetLanguage(), c.language);
+        EXPECT_EQ(Language::Translate("Settings") != "Settings", std::string(c.language) != "english");
+    }
 }
 
 TEST(Language, TranslateFollowsItsFallbackRules)
@@ -114,7 +133,7 @@ TEST(Language, TranslateFollowsItsFallbackRules)
         {"Null cell", "english", "german", true, "Null cell"},
         {"Apostrophe's", "english", "german", true, "Apostroph's"},
         {"Twice", "english", "german", true, "Erste"},          // first row wins
-        {"Version", "english", "french", true, "Version"},      // no such column
+        {"Version", "english", "klingon", true, "Version"},     // no such column
         {"Version", "klingon", "german", true, "Version"},
         {"Version", "german", "german", true, "Version"},       // same language
         {"Version", "", "german", true, "Version"},

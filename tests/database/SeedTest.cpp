@@ -1,5 +1,6 @@
 // The shipped database: every row the program reads exists, and the list of run steps keeps
 // the rules that the controller's walk relies on.
+#include "common/KeyFile.h"
 #include "database/DatabaseKeys.h"
 #include "database/SqlStatement.h"
 
@@ -12,6 +13,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -47,6 +49,11 @@ std::vector<Step> Steps()
     for (const auto& row : Rows("SELECT id, IFNULL(scenario_id, 0), type FROM aggregation ORDER BY id").values)
         steps.push_back({std::stoi(row[0].utf8_string()), std::stoi(row[1].utf8_string()), row[2].utf8_string()});
     return steps;
+}
+
+std::string Utf8(const wxString& text)
+{
+    return text.utf8_string();
 }
 
 // The printf directives of a text, in order.
@@ -287,4 +294,52 @@ TEST_F(SeedTest, RunStepsKeepTheRulesOfTheWalk)
     // After the loop the machine is put back.
     EXPECT_TRUE(std::any_of(at["restoresystemconfig"].begin(), at["restoresystemconfig"].end(),
                             [&](size_t r) { return r > end && r < error; }));
+}
+
+TEST(ShippedLanguages, EveryTextHasItsTranslationInEveryLanguage)
+{
+    // The database as the install ships it, with the rows that every script of the install adds.
+    ASSERT_EQ(SqlDatabase::Open(wxString::FromUTF8(testsupport::InstallDir() + "/Config/Sorvane25.db"),
+                                wxString::FromUTF8(KeyFile::Get(KeyFile::DatabaseKey))),
+              0);
+    const std::set<std::string> languages = Column("SELECT language FROM language");
+    EXPECT_EQ(languages, (std::set<std::string>{"english", "german", "french", "spanish", "portuguese", "russian",
+                                                "polish", "chinese", "japanese"}));
+
+    const SqlRows translate = Rows("SELECT * FROM translate");
+    const auto column = [&](const std::string& name) {
+        return static_cast<size_t>(std::find(translate.names.begin(), translate.names.end(), wxString::FromUTF8(name))
+                                   - translate.names.begin());
+    };
+    const size_t english = column("english");
+    std::map<std::string, size_t> rowOf;
+    for (size_t r = 0; r < translate.values.size(); ++r)
+        rowOf.emplace(Utf8(translate.values[r][english]), r);
+    const auto blanks = [](const std::string& text) {
+        const char* space = " \t";
+        return std::make_tuple(text.find_first_not_of(space), text.size() - 1 - text.find_last_not_of(space),
+                               std::count(text.begin(), text.end(), '\n'));
+    };
+
+    for (const std::string& language : languages) {
+        const size_t c = column(language);
+        ASSERT_LT(c, translate.names.size()) << language << " has no column";
+        for (size_t r = 0; r < translate.values.size(); ++r) {
+            const std::string en = Utf8(translate.values[r][english]);
+            const std::string text = Utf8(translate.values[r][c]);
+            SCOPED_TRACE(language + ": " + en);
+            EXPECT_FALSE(text.empty());
+            if (text.empty())
+                continue;
+            // The program formats some texts with numbers, joins others to further text, and
+            // shows two-line messages on two lines.
+            EXPECT_EQ(Directives(text), Directives(en));
+            EXPECT_EQ(blanks(text), blanks(en));
+            EXPECT_EQ(text.find('&'), std::string::npos);
+            // A machine's description is read back from the current language into English:
+            // a text that is another row's English would turn that English into this row's.
+            const auto other = rowOf.find(text);
+            EXPECT_TRUE(other == rowOf.end() || other->second == r) << text;
+        }
+    }
 }

@@ -142,6 +142,34 @@ TEST_F(MarkupTest, LongWordsBreakAtTheirSoftHyphens)
     EXPECT_EQ((std::vector<std::string>{"Gesamtenergie-", "verbrauch", "Kalibrierung"}), texts);
 }
 
+// Chinese and Japanese break between their characters, as far as each line holds, but never
+// before a closing sign nor after an opening one; Latin words among them stay whole.
+TEST_F(MarkupTest, ChineseAndJapaneseBreakBetweenCharactersButNotBeforeTheirClosingSigns)
+{
+    PdfDocument cjk{1, "pt", 1};
+    UseReportFonts(cjk, true);
+    cjk.AddPage();
+    const std::string paragraph = "Sorvane 25のすべての結果は、同じワークロード、同じ設定、同じルールのもとで"
+                                  "得られるため「公平」に比較できます。";
+    cjk.SetFont("NotoSansCJKjp", "", 10);
+    cjk.WriteXml(wxString::FromUTF8("<table cellpadding=\"5\"><colgroup><col width=\"120\"/></colgroup><tbody><tr><td>"
+                                    + paragraph + "</td></tr></tbody></table>"));
+    const std::vector<PdfOp> lines = Texts(cjk, 0);
+    ASSERT_GE(lines.size(), 3u);
+    std::string joined;
+    for (const PdfOp& op : lines) {
+        SCOPED_TRACE(op.text);
+        EXPECT_LE(op.x + op.w, kLeft + 115 + 1e-6);
+        for (const char* closing : {"、", "。", "」"})
+            EXPECT_NE(0u, op.text.rfind(closing, 0));
+        EXPECT_NE(op.text.size() - 3, op.text.rfind("「"));
+        joined += op.text;
+    }
+    // The first line is filled: the product name and what follows it share it.
+    EXPECT_EQ(0u, lines.front().text.rfind("Sorvane 25の", 0)) << lines.front().text;
+    EXPECT_EQ(paragraph, joined);
+}
+
 TEST_F(MarkupTest, CellsAlignAndCentreVerticallyOnTheirBackgrounds)
 {
     doc.WriteXml("<table cellpadding=\"5\" width=\"400\"><tbody><tr>"

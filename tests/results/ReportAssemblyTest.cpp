@@ -13,7 +13,10 @@
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
+#include <regex>
 #include <vector>
 
 using pdftest::RunTool;
@@ -193,25 +196,58 @@ TEST_F(ReportAssembly, FailedProjectWithoutDescriptionOrEnergyIsStillComplete)
     }
 }
 
-TEST_F(ReportAssembly, GermanAndJapaneseReportsUseTheirFaces)
+TEST_F(ReportAssembly, EveryLanguageWritesItsOwnWordsInItsOwnFace)
 {
     resultstest::StoreProject();
-    {
-        testsupport::ScopedEnv german("LC_ALL", "de_DE.UTF-8");
-        Language::Initialize();
-        const std::string pdf = SaveReport("german");
-        const std::string text = RunTool("pdftotext -layout '" + pdf + "' -");
-        EXPECT_NE(std::string::npos, text.find("PROJEKTNAME")) << text.substr(0, 1500);
+    // A name in Japanese: in a report of any language its characters come out, from the CJK
+    // face where the language's own has none.
+    const std::string name = "日本語のプロジェクト";
+    dbtest::Sql("UPDATE project SET name = '" + name + "'");
+    const struct {
+        const char* locale;
+        const char* language;
+        const char* face;  // the language's face as pdffonts names it
+    } cases[] = {
+        {"de_DE.UTF-8", "german", "NotoSans-Regular"},   {"fr_FR.UTF-8", "french", "NotoSans-Regular"},
+        {"es_ES.UTF-8", "spanish", "NotoSans-Regular"},  {"pt_BR.UTF-8", "portuguese", "NotoSans-Regular"},
+        {"ru_RU.UTF-8", "russian", "NotoSans-Regular"},  {"pl_PL.UTF-8", "polish", "NotoSans-Regular"},
+        {"zh_CN.UTF-8", "chinese", "NotoSansCJKsc-Regular"}, {"ja_JP.UTF-8", "japanese", "NotoSansCJKjp-Regular"},
+    };
+    // A text of each page, looked up as the pages look them up.
+    const char* const labels[] = {"PROJECT NAME",   "Summary",          "Battery Level",
+                                  "Energy Consumption", "Scenario Performance",
+                                  "System Information Comparison Table", "Operating System", "Memory Integrity"};
+    // Lines break where the page's columns end: the words are compared without white space.
+    const auto squeezed = [](std::string text) {
+        text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); }),
+                   text.end());
+        return text;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        testsupport::ScopedEnv locale("LC_ALL", c.locale);
+        ASSERT_EQ(0, Language::Initialize());
+        ASSERT_EQ(c.language, Language::GetLanguage());
+        const std::string pdf = SaveReport(c.language);
+        const std::string text = squeezed(RunTool("pdftotext '" + pdf + "' -"));
+        for (const char* label : labels) {
+            const wxString translated = Language::Translate(label, "english", c.language, false);
+            EXPECT_NE(label, translated);
+            EXPECT_NE(std::string::npos, text.find(squeezed(translated.utf8_string()))) << label;
+        }
+        const wxString about = Language::Translate("ABOUT_CAL_TITLE", "original", c.language, true);
+        EXPECT_NE(std::string::npos, text.find(squeezed(about.utf8_string())));
+        EXPECT_NE(std::string::npos, text.find(name));
+        // The headings keep to one line and the labels to their column, as in English: a page
+        // overflows otherwise.
+        EXPECT_NE(std::string::npos, RunTool("pdfinfo '" + pdf + "'").find("Pages:           7\n"));
+        // The face is in the file (embedded, as a subset, with the map back to the characters
+        // that lets a reader search and copy the text).
         const std::string fonts = RunTool("pdffonts '" + pdf + "'");
-        EXPECT_NE(std::string::npos, fonts.find("NotoSans")) << fonts;
-        RunTool("pdftoppm -r 60 -png '" + pdf + "' '" + testsupport::ArtifactsDir() + "/report-german'");
+        EXPECT_TRUE(std::regex_search(fonts, std::regex(std::string(c.face) + ".*yes +yes +yes"))) << fonts;
+        int status = -1;
+        RunTool("pdftoppm -r 60 -png '" + pdf + "' '" + testsupport::ArtifactsDir() + "/report-" + c.language + "'",
+                &status);
+        EXPECT_EQ(0, status);
     }
-    dbtest::Sql("UPDATE project SET name = '日本語のプロジェクト'");
-    const std::string pdf = SaveReport("japanese");
-    const std::string fonts = RunTool("pdffonts '" + pdf + "'");
-    EXPECT_NE(std::string::npos, fonts.find("CJKjp")) << fonts;
-    const std::string text = RunTool("pdftotext -layout '" + pdf + "' -");
-    EXPECT_NE(std::string::npos, text.find("日本語のプロジェクト")) << text.substr(0, 1500);
-    int status = -1;
-    RunTool("pdftoppm -r 60 -png '" + pdf + "' '" + testsupport::ArtifactsDir() + "/report-japanese'", &status);
 }

@@ -89,7 +89,7 @@ TEST_F(ReportFrame, PicturesComeFromTheLanguagesOwnFolder)
 
 TEST_F(ReportFrame, PicturesOfALanguageWithoutAFolderComeFromTheEnglishOne)
 {
-    dbtest::Sql("INSERT INTO language (language, lcid) VALUES ('japanese', 1041)");
+    // Japanese ships without pictures of its own.
     testsupport::ScopedEnv locale("LC_ALL", "ja_JP.UTF-8");
     EXPECT_EQ(Images() + "/english", Text(Results::GetReportImageFolder()));
     EXPECT_NE(std::string::npos, Text(Results::BuildPageHeader(1, 1.0, true)).find(Images() + "/english/halvren_new.png"));
@@ -97,7 +97,7 @@ TEST_F(ReportFrame, PicturesOfALanguageWithoutAFolderComeFromTheEnglishOne)
 
 TEST_F(ReportFrame, ALanguageNameThatLeadsOutOfTheFolderIsNotFollowed)
 {
-    dbtest::Sql("INSERT INTO language (language, lcid) VALUES ('../../etc', 1041)");
+    dbtest::Sql("UPDATE language SET language = '../../etc' WHERE lcid = 1041");
     testsupport::ScopedEnv locale("LC_ALL", "ja_JP.UTF-8");
     EXPECT_EQ(Images() + "/english", Text(Results::GetReportImageFolder()));
 }
