@@ -204,8 +204,8 @@ TEST(StandAloneAppRun, AnEnergyTestWithoutAMeterIsToldBeforeTheRunStarts)
     Sql("UPDATE settings SET value = '3' WHERE name = 'power_meter_com_port' AND project_id IS NULL");
     wxCommandEvent run(wxEVT_BUTTON, StandAloneFrame::ID_RUN);
     app->OnStart(run);
-    ASSERT_TRUE(app->IsStartTimerRunning());  // the controller has not started yet
-    EXPECT_FALSE(Project::IsEnergyTest(app->GetProjectId()));
+    ASSERT_TRUE(app->Session().IsStartTimerRunning());  // the controller has not started yet
+    EXPECT_FALSE(Project::IsEnergyTest(app->Session().GetProjectId()));
     EXPECT_EQ(apptest::CountLogLines("No power meter was found on a USB serial port"), 1);
 
     wxCommandEvent stop(wxEVT_MENU, 0);
