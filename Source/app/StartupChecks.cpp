@@ -6,6 +6,7 @@
 #include "controller/ToolkitAssertLog.h"
 #include "database/Benchmark.h"
 #include "database/DBLog.h"
+#include "database/DatabaseKeys.h"
 #include "database/Language.h"
 #include "database/SqlDatabase.h"
 #include "platform/HostPaths.h"
@@ -22,6 +23,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+
+using Product = DatabaseKeys::Product;
 
 wxDEFINE_EVENT(SV_EVT_POWER_SUSPENDED, wxCommandEvent);
 wxDEFINE_EVENT(SV_EVT_POWER_RESUME, wxCommandEvent);
@@ -54,12 +57,13 @@ StartupChecks::~StartupChecks()
 
 wxString StartupChecks::ProductName()
 {
-    return Benchmark::GetValue("benchmark_name");
+    return Benchmark::GetValue(Product::BenchmarkName);
 }
 
 wxString StartupChecks::WindowTitle()
 {
-    return wxString::Format("%s %s %s", Benchmark::GetValue("company"), ProductName(), Benchmark::GetValue("version"));
+    return wxString::Format("%s %s %s", Benchmark::GetValue(Product::Company), ProductName(),
+                            Benchmark::GetValue(Product::Version));
 }
 
 void StartupChecks::FatalMessage(const wxString& message, const wxString& caption)
@@ -81,7 +85,7 @@ bool StartupChecks::CheckDatabase(const wxString& path)
     if (!empty && !databaseKey_.empty())
         result = SqlDatabase::Open(path, databaseKey_);
     // A database that the key opens but that is not ours holds no product name.
-    if (result == 0 && Benchmark::GetValue("benchmark_name").empty()) {
+    if (result == 0 && Benchmark::GetValue(Product::BenchmarkName).empty()) {
         SqlDatabase::Close();
         result = 26;  // what the library calls a file that is not a database
     }
@@ -116,9 +120,9 @@ StartupChecks::Outcome StartupChecks::Run(std::function<void()> onRaise)
     // Before the first window or font, so that every window finds the faces.
     LoadFonts();
 
-    const wxString company = Benchmark::GetValue("company");
+    const wxString company = Benchmark::GetValue(Product::Company);
     const wxString name = ProductName();
-    Benchmark::SetValue("language", Language::GetLanguage());
+    Benchmark::SetValue(Product::Language, Language::GetLanguage());
     const wxString title = WindowTitle();
     app_.SetVendorName(company);
     app_.SetAppName(name);
@@ -159,7 +163,7 @@ StartupChecks::Outcome StartupChecks::Run(std::function<void()> onRaise)
     wxLog::SetLogLevel(wxLOG_Debug);
     wxLog::SetVerbose(true);
     ToolkitAssertLog::Install();
-    wxLogMessage("%s %s started", name, Benchmark::GetValue("version"));
+    wxLogMessage("%s %s started", name, Benchmark::GetValue(Product::Version));
 
     const wxString appPath = GetAppPath();
     if (!appPath.empty() && wxSetWorkingDirectory(appPath))

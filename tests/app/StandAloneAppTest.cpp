@@ -15,6 +15,7 @@
 #include "common/KeyFile.h"
 #include "common/Registry.h"
 #include "controller/Controller.h"
+#include "controller/ControllerTypes.h"
 #include "database/Aggregation.h"
 #include "database/Project.h"
 #include "database/Settings.h"
@@ -189,7 +190,7 @@ TEST(StandAloneAppRun, StopBeforeTheControllerStartsCallsTheRunOff)
     EXPECT_TRUE(app->Windows().GetMainWindow()->IsShown());
     // Nothing starts later: the controller stays ready, never connected.
     testsupport::RunUntil([] { return false; }, RunSession::StartDelayMs + 500);
-    EXPECT_EQ(app->Session().GetController()->GetStateId(), 0x10000001);
+    EXPECT_EQ(app->Session().GetController()->GetStateId(), STATE_READY);
 }
 
 TEST(StandAloneAppRun, AnEnergyTestWithoutAMeterIsToldBeforeTheRunStarts)
