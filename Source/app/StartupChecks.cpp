@@ -13,6 +13,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/RegistryStore.h"
 #include "platform/SleepNotifier.h"
+#include "results/ResultsSave.h"
 
 #include <wx/app.h>
 #include <wx/filename.h>
@@ -131,7 +132,8 @@ StartupChecks::Outcome StartupChecks::Run(std::function<void()> onRaise)
     // One copy per user. A later start hands over to the first: its window comes forward.
     singleInstance_ = std::make_unique<platform::InstanceLock>();
     const std::string lockName = "sorvane25";
-    switch (singleInstance_->Acquire(lockName)) {
+    const platform::InstanceLock::Result lock = singleInstance_->Acquire(lockName);
+    switch (lock) {
     case platform::InstanceLock::Result::HeldElsewhere:
         if (!platform::InstanceLock::AskToRaise(lockName))
             BringWindowToFront(title);
@@ -164,6 +166,11 @@ StartupChecks::Outcome StartupChecks::Run(std::function<void()> onRaise)
     wxLog::SetVerbose(true);
     ToolkitAssertLog::Install();
     wxLogMessage("%s %s started", name, Benchmark::GetValue(Product::Version));
+    // A report save cut short (a power cut) leaves its unfinished file and private folder. Only
+    // the one copy may clear them: while another copy runs they may be its report being saved,
+    // and when the lock could not be taken nobody can tell.
+    if (lock == platform::InstanceLock::Result::Acquired)
+        Results::RemoveSaveLeftovers();
 
     const wxString appPath = GetAppPath();
     if (!appPath.empty() && wxSetWorkingDirectory(appPath))

@@ -21,6 +21,9 @@
 #include "database/Settings.h"
 #include "database/SqlDatabase.h"
 #include "database/State.h"
+#include "platform/HostPaths.h"
+#include "platform/InstanceLock.h"
+#include "platform/UserFolders.h"
 #include "support/EventLoop.h"
 #include "support/TestSupport.h"
 #include "support/Watchdog.h"
@@ -115,6 +118,34 @@ TEST(StandAloneAppDataFolder, EmptiedOnlyWithItsPrefetchFolderAndNeverThroughALi
     EXPECT_FALSE(wxFileName::Exists(appData + "/Halvren/Prefetch/.hidden"));
     EXPECT_TRUE(wxFileName::DirExists(appData + "/Halvren/Prefetch"));
     EXPECT_TRUE(wxFileName::FileExists(outside + "/keep.txt"));
+}
+
+// A report save cut short leaves its unfinished file and private folder: the only copy's start
+// clears them; a start that hands over to a running copy leaves them, as they may be the
+// report that copy is saving.
+TEST(StandAloneAppStartUp, TheOnlyCopyRemovesTheLeftoversOfAnInterruptedReportSave)
+{
+    REQUIRE_SCREEN();
+    testsupport::Watchdog watchdog("the leftovers of a report save", 120);
+    const std::string results = platform::HostPaths::Source("home") + "/Desktop/Results";
+    for (const bool anotherCopyRuns : {true, false}) {
+        SCOPED_TRACE(anotherCopyRuns ? "another copy runs" : "the only copy");
+        const std::string part = testsupport::WriteFile(results + "/Run 1.pdf.a1B2c3.part", "%PDF-1.7 half");
+        std::string error;
+        const std::string privateFolder = platform::UserFolders::CreatePrivateFolder("sorvane-results-", error);
+        ASSERT_FALSE(privateFolder.empty()) << error;
+        testsupport::WriteFile(privateFolder + "/results.xml", "<results/>");
+        platform::InstanceLock running;
+        if (anotherCopyRuns) {
+            ASSERT_EQ(running.Acquire("sorvane25"), platform::InstanceLock::Result::Acquired);
+            ASSERT_TRUE(running.Watch([] {}));
+        }
+
+        AppUnderTest app;
+        ASSERT_TRUE(app.Init());
+        EXPECT_EQ(wxFileName::FileExists(part), anotherCopyRuns);
+        EXPECT_EQ(wxFileName::DirExists(privateFolder), anotherCopyRuns);
+    }
 }
 
 TEST(StandAloneAppRun, RunButtonToCompletionWindowThroughTheRealControllerAndHarness)
