@@ -204,6 +204,8 @@ TEST_F(RunSessionTest, ARunStartedHereEndsThroughTheRealControllerAndHarnessWith
     ShortList();
     Settings::SetBool("no_reboot", true, 0);
     Settings::SetBool("conditioning_run", false, 0);
+    // A run on AC: the host folder has no battery, and the shipped settings choose a battery run.
+    Settings::SetBool("battery_run", false, 0);
     const int32_t project = session->Start("Short", "/opt/sorvane25/bin/sorvane25");
     ASSERT_GT(project, 0);
     ASSERT_TRUE(session->BeginRun());
