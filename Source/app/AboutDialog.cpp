@@ -3,11 +3,14 @@
 #include "app/PictureFolder.h"
 #include "app/wxImagePanel.h"
 #include "database/Benchmark.h"
+#include "database/DatabaseKeys.h"
 #include "database/Language.h"
 
 #include <wx/image.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+
+using Product = DatabaseKeys::Product;
 
 AboutDialog::AboutDialog(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
                          const wxSize& size, long style)
@@ -30,9 +33,10 @@ AboutDialog::AboutDialog(wxWindow* parent, wxWindowID id, const wxString& title,
     picture->SetMinSize(wxSize(513, 385));
 
     const wxString lines[2] = {
-        wxString::Format("%s %s %s", Benchmark::GetValue("benchmark_name"), Language::Translate("Version"),
-                         Benchmark::GetValue("version")),
-        wxString::Format(L"\u00A9 %s. %s.", Benchmark::GetValue("company"), Language::Translate("All rights reserved")),
+        wxString::Format("%s %s %s", Benchmark::GetValue(Product::BenchmarkName), Language::Translate("Version"),
+                         Benchmark::GetValue(Product::Version)),
+        wxString::Format(L"\u00A9 %s. %s.", Benchmark::GetValue(Product::Company),
+                         Language::Translate("All rights reserved")),
     };
 
     auto* top = new wxBoxSizer(wxVERTICAL);

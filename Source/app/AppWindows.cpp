@@ -8,12 +8,16 @@
 #include "app/StandAloneFrame.h"
 #include "app/StartupChecks.h"
 #include "common/SystemUtils.h"
+#include "controller/ControllerTypes.h"
 #include "database/Benchmark.h"
+#include "database/DatabaseKeys.h"
 #include "database/Language.h"
 #include "harness/StatusEvent.h"
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>
+
+using Product = DatabaseKeys::Product;
 
 namespace {
 
@@ -77,7 +81,8 @@ bool AppWindows::TakeProjectName(wxString& name)
     if (problem.empty())
         return true;
     wxLogWarning("%s: project name refused: %s", "StandAloneApp::OnStart", problem);
-    wxMessageDialog(settingsWindow_, problem, Benchmark::GetValue("benchmark_name"), wxOK | wxICON_WARNING).ShowModal();
+    wxMessageDialog(settingsWindow_, problem, Benchmark::GetValue(Product::BenchmarkName), wxOK | wxICON_WARNING)
+        .ShowModal();
     return false;
 }
 
@@ -158,7 +163,7 @@ void AppWindows::ReplaceMainWindow()
         mainWindow_->Destroy();
         mainWindow_ = nullptr;
     }
-    Benchmark::SetValue("language", Language::GetLanguage());
+    Benchmark::SetValue(Product::Language, Language::GetLanguage());
     mainWindow_ = CreateMainWindow(StartupChecks::WindowTitle());
     mainWindow_->SetIdleTrayIcon();
     mainWindow_->Show();
@@ -212,15 +217,15 @@ void AppWindows::CloseAll(wxCommandEvent& event)
 wxString AppWindows::StateTooltip(int32_t state)
 {
     switch (state) {
-    case 0x10000001: return "Ready";
-    case 0x10000002: return "Connected";
-    case 0x10000003: return "Verify Configuration";
-    case 0x10000004: return "Reconnecting";
-    case 0x10000005: return "Running";
-    case 0x10000006: return "Battery";
-    case 0x10000007: return "Error";
-    case 0x10000008: return "Cancel";
-    case 0x10000009: return "Done";
+    case STATE_READY: return "Ready";
+    case STATE_CONNECTED: return "Connected";
+    case STATE_VERIFY_CONFIG: return "Verify Configuration";
+    case STATE_RECONNECT: return "Reconnecting";
+    case STATE_RUNNING: return "Running";
+    case STATE_BATTERY: return "Battery";
+    case STATE_ERROR: return "Error";
+    case STATE_CANCEL_UNUSED: return "Cancel";
+    case STATE_DONE: return "Done";
     default: return "Invalid";
     }
 }

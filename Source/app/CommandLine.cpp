@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "app/SettingsFrame.h"
+#include "database/DatabaseKeys.h"
 #include "database/Settings.h"
 #include "database/Sysconfig.h"
 #include "sysconfig/SystemConfigApp.h"
@@ -8,6 +9,8 @@
 #include <wx/cmdline.h>
 #include <wx/msgout.h>
 #include <wx/tokenzr.h>
+
+using Setting = DatabaseKeys::Setting;
 
 static_assert(CommandLine::MinIterations == SettingsFrame::MinIterations
                   && CommandLine::MaxIterations == SettingsFrame::MaxIterations,
@@ -104,22 +107,22 @@ bool CommandLine::Parse(int argc, wxChar** argv, int32_t projectId)
         return false;
 
     if (parser_->Found("noconditioning"))
-        Settings::SetBool("conditioning_run", false, projectId);
+        Settings::SetBool(Setting::ConditioningRun, false, projectId);
     if (parser_->Found("processIdleTask"))
-        Settings::SetBool("process_idle_task", true, projectId);
+        Settings::SetBool(Setting::ProcessIdleTask, true, projectId);
     if (parser_->Found("project"))
         projectGiven_ = true;
     long n = 0;
     if (parser_->Found("iterations", &n))
-        Settings::SetInt("iteration_count", static_cast<int32_t>(n), projectId);
+        Settings::SetInt(Setting::IterationCount, static_cast<int32_t>(n), projectId);
     if (parser_->Found("energytest", &n)) {
-        Settings::SetBool("power_test", true, projectId);
-        Settings::SetInt("power_meter_com_port", static_cast<int32_t>(n), projectId);
+        Settings::SetBool(Setting::PowerTest, true, projectId);
+        Settings::SetInt(Setting::PowerMeterComPort, static_cast<int32_t>(n), projectId);
     }
     if (parser_->Found("retries", &n))
-        Settings::SetInt("max_retry", static_cast<int32_t>(n), projectId);
+        Settings::SetInt(Setting::MaxRetry, static_cast<int32_t>(n), projectId);
     if (parser_->Found("retrywait", &n))
-        Settings::SetInt("retry_wait", static_cast<int32_t>(n), projectId);
+        Settings::SetInt(Setting::RetryWait, static_cast<int32_t>(n), projectId);
     wxString systemConfig;
     if (parser_->Found("systemconfig", &systemConfig))
         ApplySystemConfig(systemConfig, items.get());

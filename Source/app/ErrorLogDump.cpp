@@ -3,6 +3,7 @@
 #include "common/SystemUtils.h"
 #include "database/Benchmark.h"
 #include "database/CsvExport.h"
+#include "database/DatabaseKeys.h"
 #include "platform/UserFolders.h"
 
 #include <wx/dir.h>
@@ -12,6 +13,8 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using Product = DatabaseKeys::Product;
 
 namespace {
 
@@ -73,7 +76,7 @@ void GiveDumpTo(const platform::UserFolders::DesktopOwner& owner, const wxString
 
 wxString ErrorLogDump::LogFolder(const wxString& desktop)
 {
-    const wxString product = RemoveForbiddenChars(Benchmark::GetValue("benchmark_name_ns"));
+    const wxString product = RemoveForbiddenChars(Benchmark::GetValue(Product::BenchmarkNameNs));
     if (!IsUsableName(product))
         return wxString();
     return desktop + wxFILE_SEP_PATH + "Results" + wxFILE_SEP_PATH + product + wxFILE_SEP_PATH + "Logs";

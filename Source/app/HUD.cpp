@@ -4,6 +4,7 @@
 #include "app/wxCustomBatteryIndciator.h"
 #include "app/wxStaticTextClipped.h"
 #include "database/Benchmark.h"
+#include "database/DatabaseKeys.h"
 #include "database/Language.h"
 
 #include <wx/display.h>
@@ -15,6 +16,8 @@
 #include <wx/stattext.h>
 
 #include <cmath>
+
+using Product = DatabaseKeys::Product;
 
 wxBEGIN_EVENT_TABLE(HUD, wxFrame)
     EVT_TIMER(0, HUD::OnSlideInTimer)
@@ -125,7 +128,7 @@ void HUD::BuildValueFields()
     headingText->SetFont(wxFont(wxFontInfo(18).Family(wxFONTFAMILY_SWISS).FaceName(brandFace_)));
     headingText->SetForegroundColour(wxColour(97, 185, 249));
     auto* versionCaption = new wxStaticText(this, -1, versionCaption_, wxDefaultPosition, wxDefaultSize, 0, "staticText");
-    auto* version = small(wxString::Format("%s            ", Benchmark::GetValue("version")));
+    auto* version = small(wxString::Format("%s            ", Benchmark::GetValue(Product::Version)));
     auto* iterationCaption =
         new wxStaticText(this, -1, iterationCaption_, wxDefaultPosition, wxDefaultSize, 0, "staticText");
     iterationValue_ = small("Unknown");

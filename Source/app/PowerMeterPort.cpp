@@ -1,6 +1,7 @@
 #include "app/PowerMeterPort.h"
 
 #include "common/WMI.h"
+#include "database/DatabaseKeys.h"
 #include "database/Settings.h"
 
 #include <wx/log.h>
@@ -8,6 +9,8 @@
 
 #include <climits>
 #include <utility>
+
+using Setting = DatabaseKeys::Setting;
 
 namespace {
 
@@ -65,9 +68,9 @@ void PowerMeterPort::AutoDetect(int32_t projectId)
         }
     }
     if (!name.Contains("(COM")) {
-        Settings::SetInt("power_meter_com_port", -1, projectId);
-        Settings::SetInt("power_meter_type", -1, projectId);
-        Settings::SetInt("power_test", 0, projectId);
+        Settings::SetInt(Setting::PowerMeterComPort, -1, projectId);
+        Settings::SetInt(Setting::PowerMeterType, -1, projectId);
+        Settings::SetInt(Setting::PowerTest, 0, projectId);
         return;
     }
     wxLogStatus("%s: COM port has been identified: %s", "StandAloneApp::AutoDetectCOM", name);
@@ -77,9 +80,9 @@ void PowerMeterPort::AutoDetect(int32_t projectId)
         return;
     }
     wxLogStatus("%s: Power meter COM port: %d", "StandAloneApp::AutoDetectCOM", port);
-    Settings::SetInt("power_meter_com_port", port, projectId);
-    Settings::SetInt("power_meter_type", 0, projectId);
-    Settings::SetInt("power_test", 1, projectId);
+    Settings::SetInt(Setting::PowerMeterComPort, port, projectId);
+    Settings::SetInt(Setting::PowerMeterType, 0, projectId);
+    Settings::SetInt(Setting::PowerTest, 1, projectId);
 }
 
 int PowerMeterPort::Verify(int port)

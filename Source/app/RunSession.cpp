@@ -9,6 +9,7 @@
 #include "controller/ControllerTypes.h"
 #include "database/Aggregation.h"
 #include "database/DBLog.h"
+#include "database/DatabaseKeys.h"
 #include "database/Project.h"
 #include "database/Scenario.h"
 #include "database/Settings.h"
@@ -31,9 +32,10 @@
 #include <algorithm>
 #include <climits>
 
-namespace {
+using Setting = DatabaseKeys::Setting;
+using StateKey = DatabaseKeys::StateKey;
 
-constexpr int32_t kUnexpectedReboot = 2018;
+namespace {
 
 // Runs the install's results script (a shell script, run by /bin/sh) and waits for it in a
 // nested event loop, so that timers and the channel go on meanwhile. Its exit code, or -1 when
@@ -84,20 +86,20 @@ void RunSession::PrepareNewRun()
     failedWrite_.clear();
     if (RemoveRunValue())
         wxLogWarning("%s: removed the auto-start entry of a run that never began", "StandAloneApp::StartNewRun");
-    Wrote(Settings::SetInt("max_retry", 5, 0), "max_retry");
-    Wrote(Settings::SetInt("retry_wait", 120, 0), "retry_wait");
-    Wrote(Settings::SetInt("iteration_count", 1, 0), "iteration_count");
-    if (Settings::GetBool("no_reboot", 0)) {
-        Wrote(Settings::SetInt("max_retry", 0, 0), "max_retry");
-        Wrote(Settings::SetInt("retry_wait", 0, 0), "retry_wait");
+    Wrote(Settings::SetInt(Setting::MaxRetry, 5, 0), Setting::MaxRetry);
+    Wrote(Settings::SetInt(Setting::RetryWait, 120, 0), Setting::RetryWait);
+    Wrote(Settings::SetInt(Setting::IterationCount, 1, 0), Setting::IterationCount);
+    if (Settings::GetBool(Setting::NoReboot, 0)) {
+        Wrote(Settings::SetInt(Setting::MaxRetry, 0, 0), Setting::MaxRetry);
+        Wrote(Settings::SetInt(Setting::RetryWait, 0, 0), Setting::RetryWait);
     }
 }
 
 void RunSession::RecordCommandLine(const wxString& text, bool namesProject)
 {
-    Wrote(Settings::SetValue("command_line", text, 0), "command_line");
+    Wrote(Settings::SetValue(Setting::CommandLine, text, 0), Setting::CommandLine);
     if (namesProject)
-        Wrote(Settings::SetInt("exit_application", 1, 0), "exit_application");
+        Wrote(Settings::SetInt(Setting::ExitApplication, 1, 0), Setting::ExitApplication);
 }
 
 int32_t RunSession::Start(const wxString& requestedName, const wxString& program)
@@ -105,8 +107,8 @@ int32_t RunSession::Start(const wxString& requestedName, const wxString& program
     failedWrite_.clear();
     controller_->DestroyStates();
 
-    const int32_t iterations = Settings::GetInt("iteration_count", projectId_);
-    const bool batteryRun = Settings::GetBool("battery_run", projectId_);
+    const int32_t iterations = Settings::GetInt(Setting::IterationCount, projectId_);
+    const bool batteryRun = Settings::GetBool(Setting::BatteryRun, projectId_);
     const int32_t project = Project::Insert(wxString(), iterations, wxString(), false, false);
     if (project <= 0) {
         Wrote(-1, "project");
@@ -115,7 +117,7 @@ int32_t RunSession::Start(const wxString& requestedName, const wxString& program
     projectId_ = project;
     Wrote(Project::SetBatteryStart(project, wxDateTime()), "battery_start");
     Wrote(Project::SetBatteryTest(project, batteryRun), "battery_test");
-    Wrote(State::SetInt("project_id", project), "project_id");
+    Wrote(State::SetInt(StateKey::ProjectId, project), StateKey::ProjectId);
     Wrote(Settings::CopyDefaultsToProject(project), "settings");
     Wrote(Sysconfig::CopyTemplateToProject(project), "sysconfig");
     if (logTarget_ != nullptr)
@@ -132,35 +134,34 @@ int32_t RunSession::Start(const wxString& requestedName, const wxString& program
 
     const bool batteryTest = Project::IsBatteryTest(project);
     if (batteryTest) {
-        if (!Settings::GetBool("battery_user_enabled_iterations", project))
-            Wrote(Settings::SetInt("iteration_count", EndlessIterations, project), "iteration_count");
-        Wrote(Settings::SetInt("max_retry", 0, project), "max_retry");
+        if (!Settings::GetBool(Setting::BatteryUserEnabledIterations, project))
+            Wrote(Settings::SetInt(Setting::IterationCount, EndlessIterations, project), Setting::IterationCount);
+        Wrote(Settings::SetInt(Setting::MaxRetry, 0, project), Setting::MaxRetry);
     }
-    const int32_t projectIterations = Settings::GetInt("iteration_count", project);
+    const int32_t projectIterations = Settings::GetInt(Setting::IterationCount, project);
     Wrote(Project::SetIterations(project, projectIterations), "iterations");
 
-    const bool energyAsked = Settings::GetBool("power_test", project);
+    const bool energyAsked = Settings::GetBool(Setting::PowerTest, project);
     if (energyAsked) {
         AutoDetectCOM();
-        Wrote(Settings::SetInt("power_meter_type", VerifyComPort(Settings::GetInt("power_meter_com_port", project)),
-                               project),
-              "power_meter_type");
+        const int port = Settings::GetInt(Setting::PowerMeterComPort, project);
+        Wrote(Settings::SetInt(Setting::PowerMeterType, VerifyComPort(port), project), Setting::PowerMeterType);
         // Detection turns power_test off when no meter was found: such a run is no energy test.
-        Wrote(Project::SetEnergyTest(project, Settings::GetBool("power_test", project)), "energy_test");
+        Wrote(Project::SetEnergyTest(project, Settings::GetBool(Setting::PowerTest, project)), "energy_test");
     }
     EnergyTestNotice::TellWhenDropped(project, energyAsked);
 
-    const bool conditioning = Settings::GetBool("conditioning_run", project);
-    Wrote(State::SetInt("current_iteration", conditioning ? 0 : 1), "current_iteration");
+    const bool conditioning = Settings::GetBool(Setting::ConditioningRun, project);
+    Wrote(State::SetInt(StateKey::CurrentIteration, conditioning ? 0 : 1), StateKey::CurrentIteration);
     int64_t scripts = 0;
     for (const wxString& abbr : Project::GetScenarioList(project))
         scripts += std::max<int32_t>(0, Scenario::GetScriptCount(Scenario::GetIdByAbbr(abbr)));
     const int64_t runs = static_cast<int64_t>(projectIterations) + (!batteryTest && conditioning ? 1 : 0);
     if (runs * scripts <= 0)
         wxLogWarning("%s: unable to get total number of scripts from aggregation file", "StandAloneApp::OnStart");
-    Wrote(Settings::SetInt("total_scripts", TotalScripts(runs, scripts), project), "total_scripts");
-    Wrote(State::SetInt("script_count", 0), "script_count");
-    Wrote(State::SetInt("first_run", 1), "first_run");
+    Wrote(Settings::SetInt(Setting::TotalScripts, TotalScripts(runs, scripts), project), Setting::TotalScripts);
+    Wrote(State::SetInt(StateKey::ScriptCount, 0), StateKey::ScriptCount);
+    Wrote(State::SetInt(StateKey::FirstRun, 1), StateKey::FirstRun);
 
     // The run marks itself under way only once its project is whole, and its auto-start value
     // (the program itself, quoted as a command line) is in place just before: a machine that
@@ -168,14 +169,14 @@ int32_t RunSession::Start(const wxString& requestedName, const wxString& program
     // clean-up; one that went down earlier leaves no run to resume (the half-made project is
     // never the run's), rather than a run resumed without its name and settings.
     Wrote(WriteRegistryString(RunKey, RunValueName, "\"" + program + "\"") ? 0 : -1, "auto-start value");
-    Wrote(State::SetStatus(RunStatusUnknown), "status");
+    Wrote(State::SetStatus(RunStatusUnknown), StateKey::Status);
     return project;
 }
 
 void RunSession::Resume()
 {
     failedWrite_.clear();
-    projectId_ = State::GetInt("project_id");
+    projectId_ = State::GetInt(StateKey::ProjectId);
     const RunStatus status = State::GetStatus();
     // Once the battery reached the run's threshold, the machine going down is the run's end,
     // also when it went down again while the run put the machine back after the loop (each
@@ -187,14 +188,16 @@ void RunSession::Resume()
     if (batterySpent) {
         // The battery is spent: the run goes on after the loop. Outside the loop no retry may
         // jump back into it, so the loop's marks go too.
-        Wrote(State::SetInt("aggregation_id", Aggregation::GetIterationEndId()), "aggregation_id");
-        Wrote(State::SetInt("is_iteration", 0), "is_iteration");
-        Wrote(State::SetInt("last_checkpoint", -1), "last_checkpoint");
+        Wrote(State::SetInt(StateKey::AggregationId, Aggregation::GetIterationEndId()), StateKey::AggregationId);
+        Wrote(State::SetInt(StateKey::IsIteration, 0), StateKey::IsIteration);
+        Wrote(State::SetInt(StateKey::LastCheckpoint, -1), StateKey::LastCheckpoint);
     }
     if (status == RunStatusUnknown && !batterySpent)
-        Wrote(Project::SetError(projectId_, kUnexpectedReboot, ErrorTable().GetMessage(kUnexpectedReboot)), "error");
-    Wrote(State::SetStatus(RunStatusUnknown), "status");
-    if (Settings::GetBool("power_test", projectId_))
+        Wrote(Project::SetError(projectId_, ErrorTable::UnexpectedReboot,
+                                ErrorTable().GetMessage(ErrorTable::UnexpectedReboot)),
+              "error");
+    Wrote(State::SetStatus(RunStatusUnknown), StateKey::Status);
+    if (Settings::GetBool(Setting::PowerTest, projectId_))
         AutoDetectCOM();
 }
 
@@ -259,7 +262,7 @@ bool RunSession::Stop()
         return false;
     // No controller will report the end: the run ends here as a cancelled one would.
     wxLogStatus("%s: the run was stopped before the controller started", "StandAloneApp::OnStop");
-    Wrote(State::SetStatus(RunStatusCanceled), "status");
+    Wrote(State::SetStatus(RunStatusCanceled), StateKey::Status);
     RemoveRunKey();
     return true;
 }
@@ -274,14 +277,14 @@ RunSession::Outcome RunSession::End()
     }
 
     Outcome outcome;
-    const int32_t project = State::GetInt("project_id");
+    const int32_t project = State::GetInt(StateKey::ProjectId);
     outcome.errorNumber = Project::GetErrorNumber(project);
     outcome.errorMessage = Project::GetErrorMessage(project);
     if (outcome.errorNumber > 0) {
         wxLogInfo("%s: Error(%d) Dumping Error Logs", "StandAloneApp::OnControllerDone", outcome.errorNumber);
         DumpErrorLogs(project);
     }
-    outcome.exitApplication = Settings::GetBool("exit_application", projectId_);
+    outcome.exitApplication = Settings::GetBool(Setting::ExitApplication, projectId_);
     if (outcome.exitApplication)
         wxLogInfo("%s: Exit Application", "StandAloneApp::OnControllerDone");
     return outcome;
@@ -328,8 +331,9 @@ void RunSession::DumpErrorLogs(int32_t projectId)
 RunSession::StartView RunSession::InitialStatus() const
 {
     StartView view;
-    view.project = Project::GetName(State::GetInt("project_id"));
-    view.progress = ProgressPercent(State::GetInt("script_count"), Settings::GetInt("total_scripts", projectId_));
+    view.project = Project::GetName(State::GetInt(StateKey::ProjectId));
+    view.progress =
+        ProgressPercent(State::GetInt(StateKey::ScriptCount), Settings::GetInt(Setting::TotalScripts, projectId_));
     view.workloadState = UpdateRegistry().GetWorkloadStateReg();
     view.position = CurrentPosition();
     return view;
@@ -338,9 +342,9 @@ RunSession::StartView RunSession::InitialStatus() const
 RunSession::Position RunSession::CurrentPosition() const
 {
     Position position;
-    position.iteration = State::GetInt("current_iteration");
-    position.iterations = Settings::GetInt("iteration_count", projectId_);
-    position.retries = State::GetInt("retry_count");
+    position.iteration = State::GetInt(StateKey::CurrentIteration);
+    position.iterations = Settings::GetInt(Setting::IterationCount, projectId_);
+    position.retries = State::GetInt(StateKey::RetryCount);
     return position;
 }
 

@@ -7,6 +7,7 @@
 #include "common/DarkMode.h"
 #include "common/WindowsVersion.h"
 #include "database/Benchmark.h"
+#include "database/DatabaseKeys.h"
 #include "database/Language.h"
 #include "database/Project.h"
 #include "database/Settings.h"
@@ -26,6 +27,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+
+using Product = DatabaseKeys::Product;
+using Setting = DatabaseKeys::Setting;
 
 wxBEGIN_EVENT_TABLE(SettingsFrame, wxFrame)
     EVT_BUTTON(5029, SettingsFrame::OnIgnore)
@@ -47,7 +51,7 @@ wxEND_EVENT_TABLE()
 
 SettingsFrame::SettingsFrame(wxWindow* parent, wxWindowID id)
     // No window-manager caption on X11: the shape gives the window its outline.
-    : wxFrame(parent, id, Benchmark::GetValue("benchmark_name"), wxDefaultPosition, wxDefaultSize,
+    : wxFrame(parent, id, Benchmark::GetValue(Product::BenchmarkName), wxDefaultPosition, wxDefaultSize,
               wxFRAME_SHAPED | wxBORDER_NONE, "frame")
 {
     if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
@@ -170,8 +174,8 @@ void SettingsFrame::BuildTitle()
     wxImage logo;
     if (wxFileExists(logoPath_) && logo.LoadFile(logoPath_))
         new wxStaticBitmapTransparent(panel_, -1, wxBitmap(logo), wxPoint(644, 26), wxDefaultSize, 0, "staticBitmap");
-    Label(panel_, -1, Language::Translate("Version") + ": " + Benchmark::GetValue("version"), wxPoint(644, 55), 0,
-          BaseFont(7), wxColour(156, 162, 169));
+    Label(panel_, -1, Language::Translate("Version") + ": " + Benchmark::GetValue(Product::Version), wxPoint(644, 55),
+          0, BaseFont(7), wxColour(156, 162, 169));
     auto* title = Label(panel_, -1, Language::Translate("Settings"), wxPoint(0, 0), 0x2900, BaseFont(18),
                         wxColour(115, 124, 179));
     const wxSize size = title->GetSize();
@@ -193,7 +197,7 @@ void SettingsFrame::BuildHeader()
 
 bool SettingsFrame::HasIterationsRow() const
 {
-    return !(Settings::GetBool("battery_run", 0) && !Settings::GetBool("battery_user_enabled_iterations", 0));
+    return !(Settings::GetBool(Setting::BatteryRun, 0) && !Settings::GetBool(Setting::BatteryUserEnabledIterations, 0));
 }
 
 void SettingsFrame::BuildRunLabels()
@@ -267,14 +271,14 @@ void SettingsFrame::ShowToggle(wxBitmapButton* toggle, bool on)
 
 void SettingsFrame::LoadSettings(int projectId)
 {
-    conditioning_ = Settings::GetBool("conditioning_run", projectId);
+    conditioning_ = Settings::GetBool(Setting::ConditioningRun, projectId);
     if (iterationsField_ != nullptr) {
-        const int count = Settings::GetInt("iteration_count", projectId);
+        const int count = Settings::GetInt(Setting::IterationCount, projectId);
         // Shown as stored; the setting is not written back.
         iterationsField_->ChangeValue(wxString::Format("%i", count));
         iterationsSlider_->SetValue(count);
     }
-    idleTasks_ = Settings::GetBool("process_idle_task", projectId);
+    idleTasks_ = Settings::GetBool(Setting::ProcessIdleTask, projectId);
     ShowToggle(conditioningToggle_, conditioning_);
     ShowToggle(idleTaskToggle_, idleTasks_);
     projectField_->SetValue(ProposeProjectName(Project::GetNames()));
@@ -304,15 +308,15 @@ void SettingsFrame::OnIterationsText(wxCommandEvent&)
         wxMessageDialog(this,
                         wxString::Format(Language::Translate("The number of iterations must be between %d and %d."),
                                          MinIterations, MaxIterations),
-                        Benchmark::GetValue("benchmark_name"), wxOK | wxICON_WARNING)
+                        Benchmark::GetValue(Product::BenchmarkName), wxOK | wxICON_WARNING)
             .ShowModal();
         // The field shows the stored count again, which the next run uses; no event.
-        iterationsField_->ChangeValue(wxString::Format("%i", Settings::GetInt("iteration_count", 0)));
+        iterationsField_->ChangeValue(wxString::Format("%i", Settings::GetInt(Setting::IterationCount, 0)));
         iterationsField_->SetInsertionPointEnd();
         return;
     }
     iterationsSlider_->SetValue(static_cast<int>(n));
-    Settings::SetInt("iteration_count", static_cast<int32_t>(n), 0);
+    Settings::SetInt(Setting::IterationCount, static_cast<int32_t>(n), 0);
 }
 
 void SettingsFrame::OnIterationsSlider(wxCommandEvent&)
@@ -320,21 +324,21 @@ void SettingsFrame::OnIterationsSlider(wxCommandEvent&)
     if (iterationsField_ == nullptr)
         return;
     iterationsField_->SetValue(wxString::Format("%i", iterationsSlider_->GetValue()));
-    Settings::SetInt("iteration_count", iterationsSlider_->GetValue(), 0);
+    Settings::SetInt(Setting::IterationCount, iterationsSlider_->GetValue(), 0);
 }
 
 void SettingsFrame::OnConditioningRun(wxCommandEvent&)
 {
     conditioning_ = !conditioning_;
     ShowToggle(conditioningToggle_, conditioning_);
-    Settings::SetBool("conditioning_run", conditioning_, 0);
+    Settings::SetBool(Setting::ConditioningRun, conditioning_, 0);
 }
 
 void SettingsFrame::OnProcessIdleTasks(wxCommandEvent&)
 {
     idleTasks_ = !idleTasks_;
     ShowToggle(idleTaskToggle_, idleTasks_);
-    Settings::SetBool("process_idle_task", idleTasks_, 0);
+    Settings::SetBool(Setting::ProcessIdleTask, idleTasks_, 0);
 }
 
 namespace {

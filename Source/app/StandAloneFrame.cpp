@@ -9,6 +9,7 @@
 #include "common/WindowsVersion.h"
 #include "controller/MsgTimerDialog.h"
 #include "database/Benchmark.h"
+#include "database/DatabaseKeys.h"
 #include "database/Language.h"
 #include "database/Measure.h"
 #include "database/Project.h"
@@ -27,6 +28,9 @@
 #include <wx/utils.h>
 
 #include <cmath>
+
+using Product = DatabaseKeys::Product;
+using Setting = DatabaseKeys::Setting;
 
 namespace {
 
@@ -53,7 +57,7 @@ wxEND_EVENT_TABLE()
 
 StandAloneFrame::StandAloneFrame(wxWindow* parent, wxWindowID id, const MainWindowCommands& commands)
     // No window-manager caption on X11: the shape gives the window its outline.
-    : wxFrame(parent, id, Benchmark::GetValue("benchmark_name"), wxDefaultPosition, wxDefaultSize,
+    : wxFrame(parent, id, Benchmark::GetValue(Product::BenchmarkName), wxDefaultPosition, wxDefaultSize,
               wxFRAME_SHAPED | wxBORDER_NONE, "frame"),
       commands_(commands)
 {
@@ -153,7 +157,7 @@ void StandAloneFrame::CreateTaskbarIcon()
     taskbar_->SetRunningIcon(PictureFolder::Icon("HALVREN_RUN_ICON"));
     const wxIcon idle = PictureFolder::Icon("HALVREN_ICON");
     if (idle.IsOk())
-        taskbar_->SetIcon(wxBitmapBundle::FromBitmap(idle), Benchmark::GetValue("benchmark_name"));
+        taskbar_->SetIcon(wxBitmapBundle::FromBitmap(idle), Benchmark::GetValue(Product::BenchmarkName));
 }
 
 void StandAloneFrame::SetWindowShape()
@@ -229,7 +233,7 @@ void StandAloneFrame::BuildLabels()
         const char* colour;
         long style;
     } captions[] = {
-        {Language::Translate("Version") + ": " + Benchmark::GetValue("version"), {644, 55}, 7, "#696E75", 0},
+        {Language::Translate("Version") + ": " + Benchmark::GetValue(Product::Version), {644, 55}, 7, "#696E75", 0},
         {Language::Translate("Overall Rating"), {51, 103}, 16, "#3D4A59", 0},
         {Language::Translate("Battery Life"), {51, 205}, 13, "#696E75", 0x2000},
         {"DC Performance", {51, 304}, 13, "#696E75", 0x2000},
@@ -342,7 +346,7 @@ void StandAloneFrame::BuildResultsChart()
 
 void StandAloneFrame::ShowEnergyTestBadge(int projectId)
 {
-    if (!Settings::GetBool("power_test", projectId))
+    if (!Settings::GetBool(Setting::PowerTest, projectId))
         return;
     // In the index's column on the battery-life caption's line: at the index caption's own line
     // the two captions would cover each other.
@@ -394,7 +398,7 @@ void StandAloneFrame::CloseFrame(wxCommandEvent&)
 
 void StandAloneFrame::OnAbout(wxCommandEvent&)
 {
-    AboutDialog dialog(this, -1, Benchmark::GetValue("benchmark_name"), wxDefaultPosition, wxSize(682, 565),
+    AboutDialog dialog(this, -1, Benchmark::GetValue(Product::BenchmarkName), wxDefaultPosition, wxSize(682, 565),
                        wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU);
     dialog.ShowModal();
 }

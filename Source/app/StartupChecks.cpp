@@ -6,12 +6,14 @@
 #include "controller/ToolkitAssertLog.h"
 #include "database/Benchmark.h"
 #include "database/DBLog.h"
+#include "database/DatabaseKeys.h"
 #include "database/Language.h"
 #include "database/SqlDatabase.h"
 #include "platform/HostPaths.h"
 #include "platform/InstanceLock.h"
 #include "platform/RegistryStore.h"
 #include "platform/SleepNotifier.h"
+#include "results/ResultsSave.h"
 
 #include <wx/app.h>
 #include <wx/filename.h>
@@ -22,6 +24,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+
+using Product = DatabaseKeys::Product;
 
 wxDEFINE_EVENT(SV_EVT_POWER_SUSPENDED, wxCommandEvent);
 wxDEFINE_EVENT(SV_EVT_POWER_RESUME, wxCommandEvent);
@@ -54,12 +58,13 @@ StartupChecks::~StartupChecks()
 
 wxString StartupChecks::ProductName()
 {
-    return Benchmark::GetValue("benchmark_name");
+    return Benchmark::GetValue(Product::BenchmarkName);
 }
 
 wxString StartupChecks::WindowTitle()
 {
-    return wxString::Format("%s %s %s", Benchmark::GetValue("company"), ProductName(), Benchmark::GetValue("version"));
+    return wxString::Format("%s %s %s", Benchmark::GetValue(Product::Company), ProductName(),
+                            Benchmark::GetValue(Product::Version));
 }
 
 void StartupChecks::FatalMessage(const wxString& message, const wxString& caption)
@@ -81,7 +86,7 @@ bool StartupChecks::CheckDatabase(const wxString& path)
     if (!empty && !databaseKey_.empty())
         result = SqlDatabase::Open(path, databaseKey_);
     // A database that the key opens but that is not ours holds no product name.
-    if (result == 0 && Benchmark::GetValue("benchmark_name").empty()) {
+    if (result == 0 && Benchmark::GetValue(Product::BenchmarkName).empty()) {
         SqlDatabase::Close();
         result = 26;  // what the library calls a file that is not a database
     }
@@ -116,9 +121,9 @@ StartupChecks::Outcome StartupChecks::Run(std::function<void()> onRaise)
     // Before the first window or font, so that every window finds the faces.
     LoadFonts();
 
-    const wxString company = Benchmark::GetValue("company");
+    const wxString company = Benchmark::GetValue(Product::Company);
     const wxString name = ProductName();
-    Benchmark::SetValue("language", Language::GetLanguage());
+    Benchmark::SetValue(Product::Language, Language::GetLanguage());
     const wxString title = WindowTitle();
     app_.SetVendorName(company);
     app_.SetAppName(name);
@@ -127,7 +132,8 @@ StartupChecks::Outcome StartupChecks::Run(std::function<void()> onRaise)
     // One copy per user. A later start hands over to the first: its window comes forward.
     singleInstance_ = std::make_unique<platform::InstanceLock>();
     const std::string lockName = "sorvane25";
-    switch (singleInstance_->Acquire(lockName)) {
+    const platform::InstanceLock::Result lock = singleInstance_->Acquire(lockName);
+    switch (lock) {
     case platform::InstanceLock::Result::HeldElsewhere:
         if (!platform::InstanceLock::AskToRaise(lockName))
             BringWindowToFront(title);
@@ -159,7 +165,12 @@ StartupChecks::Outcome StartupChecks::Run(std::function<void()> onRaise)
     wxLog::SetLogLevel(wxLOG_Debug);
     wxLog::SetVerbose(true);
     ToolkitAssertLog::Install();
-    wxLogMessage("%s %s started", name, Benchmark::GetValue("version"));
+    wxLogMessage("%s %s started", name, Benchmark::GetValue(Product::Version));
+    // A report save cut short (a power cut) leaves its unfinished file and private folder. Only
+    // the one copy may clear them: while another copy runs they may be its report being saved,
+    // and when the lock could not be taken nobody can tell.
+    if (lock == platform::InstanceLock::Result::Acquired)
+        Results::RemoveSaveLeftovers();
 
     const wxString appPath = GetAppPath();
     if (!appPath.empty() && wxSetWorkingDirectory(appPath))

@@ -40,7 +40,7 @@ private:
     void StartBatteryTimer();
     void RecordPowerState(bool saverOn, bool plugged);
     void CloseWindows(bool force);
-    /// Records the cancel (2012) and answers the error state, which puts the machine back.
+    /// Records the cancel (CancelledByUser) and answers the error state, which puts the machine back.
     int32_t Cancelled(const char* where);
 
     std::unique_ptr<WaitWindow> m_waitWindow;

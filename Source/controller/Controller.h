@@ -12,8 +12,8 @@
 #include <memory>
 #include <optional>
 
-/// Drives a run: owns the controller's endpoint of the channel (id 1001), the nine states and
-/// the battery poll; moves from state to state by the keys the states answer, tells the
+/// Drives a run: owns the controller's endpoint of the channel (CONTROLLER_ENDPOINT_ID), the nine
+/// states and the battery poll; moves from state to state by the keys the states answer, tells the
 /// application (its owner) of every change, hands every response to the current state and
 /// handles the rest of the traffic itself (status updates, log records, battery answers).
 class Controller : public IController {

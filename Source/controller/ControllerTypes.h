@@ -17,6 +17,10 @@ enum StateId : int32_t {
     STATE_DONE = 0x10000009,
 };
 
+/// The id between error and done, which no state carries: cancel shares STATE_DONE. It is named
+/// only because the status texts keep a "Cancel" tooltip for it; no run raises it.
+constexpr int32_t STATE_CANCEL_UNUSED = 0x10000008;
+
 /// The keys the states answer, and under which the controller keeps each state.
 enum TransitionKey : int32_t {
     TRANSITION_STAY = 0x20000001,

@@ -12,7 +12,8 @@ class MessageData;
 
 /// Checks the machine before a battery run starts its work: the wireless adapter, then the
 /// battery and the power supply, each a row of the verification window, again every 10 seconds
-/// while the window is open, until the user continues (running) or cancels (2012, cancel).
+/// while the window is open, until the user continues (running) or cancels (CancelledByUser,
+/// cancel).
 class VerifyConfigState : public IState {
 public:
     /// The results of a row.
@@ -44,7 +45,7 @@ private:
     int32_t SendCheck(int32_t type, const char* where);
     void SetRow(const wxString& title, int result, const wxString& text);
     int32_t ProcessBatteryAnswer(const MessageData& response);
-    /// Records the cancel (2012) and answers the cancel state.
+    /// Records the cancel (CancelledByUser) and answers the cancel state.
     int32_t Cancelled(const char* where, const char* why);
 
     std::unique_ptr<VerifyWindow> m_window;

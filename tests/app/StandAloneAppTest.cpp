@@ -15,11 +15,15 @@
 #include "common/KeyFile.h"
 #include "common/Registry.h"
 #include "controller/Controller.h"
+#include "controller/ControllerTypes.h"
 #include "database/Aggregation.h"
 #include "database/Project.h"
 #include "database/Settings.h"
 #include "database/SqlDatabase.h"
 #include "database/State.h"
+#include "platform/HostPaths.h"
+#include "platform/InstanceLock.h"
+#include "platform/UserFolders.h"
 #include "support/EventLoop.h"
 #include "support/TestSupport.h"
 #include "support/Watchdog.h"
@@ -116,6 +120,34 @@ TEST(StandAloneAppDataFolder, EmptiedOnlyWithItsPrefetchFolderAndNeverThroughALi
     EXPECT_TRUE(wxFileName::FileExists(outside + "/keep.txt"));
 }
 
+// A report save cut short leaves its unfinished file and private folder: the only copy's start
+// clears them; a start that hands over to a running copy leaves them, as they may be the
+// report that copy is saving.
+TEST(StandAloneAppStartUp, TheOnlyCopyRemovesTheLeftoversOfAnInterruptedReportSave)
+{
+    REQUIRE_SCREEN();
+    testsupport::Watchdog watchdog("the leftovers of a report save", 120);
+    const std::string results = platform::HostPaths::Source("home") + "/Desktop/Results";
+    for (const bool anotherCopyRuns : {true, false}) {
+        SCOPED_TRACE(anotherCopyRuns ? "another copy runs" : "the only copy");
+        const std::string part = testsupport::WriteFile(results + "/Run 1.pdf.a1B2c3.part", "%PDF-1.7 half");
+        std::string error;
+        const std::string privateFolder = platform::UserFolders::CreatePrivateFolder("sorvane-results-", error);
+        ASSERT_FALSE(privateFolder.empty()) << error;
+        testsupport::WriteFile(privateFolder + "/results.xml", "<results/>");
+        platform::InstanceLock running;
+        if (anotherCopyRuns) {
+            ASSERT_EQ(running.Acquire("sorvane25"), platform::InstanceLock::Result::Acquired);
+            ASSERT_TRUE(running.Watch([] {}));
+        }
+
+        AppUnderTest app;
+        ASSERT_TRUE(app.Init());
+        EXPECT_EQ(wxFileName::FileExists(part), anotherCopyRuns);
+        EXPECT_EQ(wxFileName::DirExists(privateFolder), anotherCopyRuns);
+    }
+}
+
 TEST(StandAloneAppRun, RunButtonToCompletionWindowThroughTheRealControllerAndHarness)
 {
     REQUIRE_SCREEN();
@@ -189,7 +221,7 @@ TEST(StandAloneAppRun, StopBeforeTheControllerStartsCallsTheRunOff)
     EXPECT_TRUE(app->Windows().GetMainWindow()->IsShown());
     // Nothing starts later: the controller stays ready, never connected.
     testsupport::RunUntil([] { return false; }, RunSession::StartDelayMs + 500);
-    EXPECT_EQ(app->Session().GetController()->GetStateId(), 0x10000001);
+    EXPECT_EQ(app->Session().GetController()->GetStateId(), STATE_READY);
 }
 
 TEST(StandAloneAppRun, AnEnergyTestWithoutAMeterIsToldBeforeTheRunStarts)
