@@ -6,6 +6,7 @@
 #include "common/Registry.h"
 #include "common/SystemUtils.h"
 #include "controller/Controller.h"
+#include "controller/ControllerDoneEvent.h"
 #include "controller/ControllerTypes.h"
 #include "database/Aggregation.h"
 #include "database/DBLog.h"
@@ -172,11 +173,19 @@ int32_t RunSession::Start(const wxString& requestedName, const wxString& program
     return project;
 }
 
-void RunSession::Resume()
+bool RunSession::Resume()
 {
     failedWrite_.clear();
     projectId_ = State::GetInt("project_id");
     const RunStatus status = State::GetStatus();
+    if (status == RunStatusCompleted) {
+        // The machine went down after the run's end and before its reset: taking the run up
+        // would replay its steps and write its report twice. Only the end's steps run again;
+        // the status stays until they reset it, so that another loss on the way leads here.
+        wxLogStatus("%s: the run had ended, only its end remains", "StandAloneApp::ResumeRun");
+        owner_->AddPendingEvent(ControllerDoneEvent(1));
+        return false;
+    }
     // Once the battery reached the run's threshold, the machine going down is the run's end,
     // also when it went down again while the run put the machine back after the loop (each
     // start marks the status "unknown"): the steps after the loop run again whole, so that a
@@ -196,6 +205,7 @@ void RunSession::Resume()
     Wrote(State::SetStatus(RunStatusUnknown), "status");
     if (Settings::GetBool("power_test", projectId_))
         AutoDetectCOM();
+    return true;
 }
 
 bool RunSession::BeginRun()
