@@ -22,6 +22,7 @@
 #include "harness/UpdateRegistry.h"
 #include "platform/Process.h"
 #include "platform/RegistryStore.h"
+#include "results/ResultsSave.h"
 
 #include <wx/app.h>
 #include <wx/apptrait.h>
@@ -178,7 +179,11 @@ bool RunSession::Resume()
     failedWrite_.clear();
     projectId_ = State::GetInt("project_id");
     const RunStatus status = State::GetStatus();
-    if (status == RunStatusCompleted) {
+    // A run marks itself completed before it writes its report; a loss before the report was
+    // whole is taken up as any other: the run finds its list ended and writes the report at its
+    // end.
+    const wxString report = status == RunStatusCompleted ? Results::GetReportFile(projectId_) : wxString();
+    if (!report.empty() && wxFileName::FileExists(report)) {
         // The machine went down after the run's end and before its reset: taking the run up
         // would replay its steps and write its report twice. Only the end's steps run again;
         // the status stays until they reset it, so that another loss on the way leads here.

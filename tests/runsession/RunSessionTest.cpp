@@ -343,6 +343,10 @@ TEST_F(RunSessionTest, ARunThatHadEndedGoesStraightToItsEndWithTheStatusItHad)
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         const int32_t project = EndingProject(test.name, test.errorNumber, test.commandLine);
+        // Its report was written whole before the machine went down.
+        const std::string report = testsupport::WriteFile(testsupport::ScratchDir() + "/" + test.name + ".pdf", "%PDF");
+        Sql("INSERT INTO settings (project_id, name, value, defvalue) VALUES (" + std::to_string(project) + ", 'report_file', '" +
+            report + "', '')");
         State::SetStatus(RunStatusCompleted);
         State::SetInt("aggregation_id", 4);
         ASSERT_TRUE(WriteRegistryString(RunSession::RunKey, RunSession::RunValueName, "\"/opt/sorvane25\""));
@@ -359,7 +363,8 @@ TEST_F(RunSessionTest, ARunThatHadEndedGoesStraightToItsEndWithTheStatusItHad)
         EXPECT_TRUE(owner.states.empty());
         EXPECT_EQ(resumed.GetHarness(), nullptr);
         EXPECT_EQ(resumed.GetController()->GetStateId(), 0);
-        EXPECT_EQ(Results::GetReportFile(project), "");
+        EXPECT_EQ(Results::GetReportFile(project), wxString::FromUTF8(report));
+        EXPECT_EQ(testsupport::ReadFile(report), "%PDF");
         EXPECT_EQ(State::GetStatus(), RunStatusCompleted);
         EXPECT_EQ(State::GetInt("aggregation_id"), 4);
         EXPECT_EQ(Project::GetErrorNumber(project), test.errorNumber);
