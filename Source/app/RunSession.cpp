@@ -6,6 +6,7 @@
 #include "common/Registry.h"
 #include "common/SystemUtils.h"
 #include "controller/Controller.h"
+#include "controller/ControllerDoneEvent.h"
 #include "controller/ControllerTypes.h"
 #include "database/Aggregation.h"
 #include "database/DBLog.h"
@@ -22,6 +23,7 @@
 #include "harness/UpdateRegistry.h"
 #include "platform/Process.h"
 #include "platform/RegistryStore.h"
+#include "results/ResultsSave.h"
 
 #include <wx/app.h>
 #include <wx/apptrait.h>
@@ -173,11 +175,23 @@ int32_t RunSession::Start(const wxString& requestedName, const wxString& program
     return project;
 }
 
-void RunSession::Resume()
+bool RunSession::Resume()
 {
     failedWrite_.clear();
     projectId_ = State::GetInt(StateKey::ProjectId);
     const RunStatus status = State::GetStatus();
+    // A run marks itself completed before it writes its report; a loss before the report was
+    // whole is taken up as any other: the run finds its list ended and writes the report at its
+    // end.
+    const wxString report = status == RunStatusCompleted ? Results::GetReportFile(projectId_) : wxString();
+    if (!report.empty() && wxFileName::FileExists(report)) {
+        // The machine went down after the run's end and before its reset: taking the run up
+        // would replay its steps and write its report twice. Only the end's steps run again;
+        // the status stays until they reset it, so that another loss on the way leads here.
+        wxLogStatus("%s: the run had ended, only its end remains", "StandAloneApp::ResumeRun");
+        owner_->AddPendingEvent(ControllerDoneEvent(1));
+        return false;
+    }
     // Once the battery reached the run's threshold, the machine going down is the run's end,
     // also when it went down again while the run put the machine back after the loop (each
     // start marks the status "unknown"): the steps after the loop run again whole, so that a
@@ -199,6 +213,7 @@ void RunSession::Resume()
     Wrote(State::SetStatus(RunStatusUnknown), StateKey::Status);
     if (Settings::GetBool(Setting::PowerTest, projectId_))
         AutoDetectCOM();
+    return true;
 }
 
 bool RunSession::BeginRun()

@@ -54,6 +54,9 @@ public:
         int32_t errorNumber = 0;
         wxString errorMessage;
         bool exitApplication = false;  // a run the command line named: the program ends with it
+        /// The program's exit status when it ends with the run: 1 after a failed run the
+        /// command line named, which has no person to read its window; else 0.
+        int ExitStatus() const { return exitApplication && errorNumber > 0 ? 1 : 0; }
     };
 
     /// The controller's events and the start timer go to owner; the log target, when given,
@@ -77,8 +80,10 @@ public:
     int32_t Start(const wxString& name, const wxString& program);
     /// Takes up the interrupted run of the run state: mends what the interruption left (the
     /// end of the battery, an unexpected reboot), marks it under way and looks the power meter
-    /// up again.
-    void Resume();
+    /// up again; true. A run that had already ended (the machine went down between its end
+    /// and the reset) is not taken up: nothing of it is replayed nor its report written again,
+    /// the owner hears its end as from the controller and only the end's steps remain; false.
+    bool Resume();
     /// Builds the harness and the channel, resets the workload state and arms the start timer;
     /// false when the channel or the controller's states cannot be built.
     bool BeginRun();

@@ -112,7 +112,9 @@ bool StandAloneApp::StartNewRun()
 
 bool StandAloneApp::ResumeRun()
 {
-    session_->Resume();
+    // A run that had ended goes straight to its end, which the session has posted.
+    if (!session_->Resume())
+        return true;
     if (!BeginRun()) {
         ReportError("StandAloneApp::OnInit", "Unable to start controller");
         return false;
@@ -211,11 +213,10 @@ void StandAloneApp::OnControllerDone(ControllerDoneEvent&)
     if (outcome.exitApplication) {
         windows_->CloseForExit();
         RemoveRunKey();
-        if (outcome.errorNumber > 0) {
+        if (outcome.errorNumber > 0)
             windows_->ShowCompletionDialog(outcome.errorNumber, outcome.errorMessage);
-            // A run without a person to read the window still tells its caller it failed.
-            exitStatus_ = 1;
-        }
+        // A run without a person to read the window still tells its caller it failed.
+        exitStatus_ = outcome.ExitStatus();
         ExitMainLoop();
         return;
     }

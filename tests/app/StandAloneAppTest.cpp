@@ -56,6 +56,33 @@ void ShortList()
         "(2, 0, 'iteration_end'), (3, 0, 'error_begin'), (4, 0, 'retry'), (5, 0, 'fatal_begin')");
 }
 
+// The install's database as the program finds it at its start: the shipped one, with the
+// interrupted run that seed writes into it.
+class InstallDatabase {
+public:
+    InstallDatabase()
+        : path_(testsupport::InstallDir() + "/Config/Sorvane25.db"), original_(testsupport::ReadFile(path_))
+    {
+    }
+    // Returns seed's project id.
+    template <typename Seed>
+    int32_t Write(Seed seed) const
+    {
+        std::remove((path_ + "-wal").c_str());
+        std::remove((path_ + "-shm").c_str());
+        testsupport::WriteFile(path_, original_);
+        if (SqlDatabase::Open(wxString::FromUTF8(path_), wxString::FromUTF8(KeyFile::Get(KeyFile::DatabaseKey))) != 0)
+            return 0;
+        const int32_t project = seed();
+        SqlDatabase::Close();
+        return project;
+    }
+
+private:
+    std::string path_;
+    std::string original_;
+};
+
 
 
 }  // namespace
@@ -265,28 +292,21 @@ TEST(StandAloneAppResume, AnInterruptedRunResumesWithItsStatusMends)
         {"unknown", true, false, false, true},
         {"unknown", true, true, true, false},
     };
-    const std::string database = testsupport::InstallDir() + "/Config/Sorvane25.db";
-    const std::string original = testsupport::ReadFile(database);
+    const InstallDatabase database;
     for (const Case& test : cases) {
         SCOPED_TRACE(std::string(test.status) + (test.battery ? " battery" : "") + (test.batteryDone ? " done" : ""));
-        std::remove((database + "-wal").c_str());
-        std::remove((database + "-shm").c_str());
-        testsupport::WriteFile(database, original);
-        int32_t project = 0;
-        {
-            ASSERT_EQ(SqlDatabase::Open(wxString::FromUTF8(database),
-                                        wxString::FromUTF8(KeyFile::Get(KeyFile::DatabaseKey))),
-                      0);
-            project = Project::Insert("Interrupted", 1, "PR", false, test.battery);
-            Project::SetBatteryDone(project, test.batteryDone);
-            Settings::CopyDefaultsToProject(project);
-            State::SetInt("project_id", project);
+        const int32_t project = database.Write([&test] {
+            const int32_t inserted = Project::Insert("Interrupted", 1, "PR", false, test.battery);
+            Project::SetBatteryDone(inserted, test.batteryDone);
+            Settings::CopyDefaultsToProject(inserted);
+            State::SetInt("project_id", inserted);
             State::SetValue("status", test.status);
             State::SetInt("aggregation_id", 13);
             State::SetInt("is_iteration", 1);
             State::SetInt("last_checkpoint", 13);
-            SqlDatabase::Close();
-        }
+            return inserted;
+        });
+        ASSERT_GT(project, 0);
         AppUnderTest app;
         ASSERT_TRUE(app.Init());
         EXPECT_EQ(app->Session().GetProjectId(), project);
@@ -307,6 +327,42 @@ TEST(StandAloneAppResume, AnInterruptedRunResumesWithItsStatusMends)
         }
         wxCommandEvent stop(wxEVT_MENU, 0);
         app->OnStop(stop);
+    }
+}
+
+TEST(StandAloneAppResume, ARunTheCommandLineNamedEndsTheProgramWithItsExitStatus)
+{
+    // The machine went down between the end of a run the command line named and its reset:
+    // the next start only ends it, and the program's exit status tells the caller how it went.
+    REQUIRE_SCREEN();
+    testsupport::Watchdog watchdog("the end of a command-line run", 120);
+    struct Case {
+        int32_t errorNumber;
+        int exitStatus;
+    };
+    const InstallDatabase database;
+    for (const Case test : {Case{4002, 1}, Case{0, 0}}) {
+        SCOPED_TRACE(test.errorNumber);
+        const int32_t project = database.Write([&test] {
+            const int32_t inserted = Project::Insert("Named", 1, "PR", false, false);
+            Settings::CopyDefaultsToProject(inserted);
+            Settings::SetBool("exit_application", true, inserted);
+            if (test.errorNumber != 0)
+                Project::SetError(inserted, test.errorNumber, "it broke");
+            State::SetInt("project_id", inserted);
+            State::SetStatus(RunStatusCompleted);
+            return inserted;
+        });
+        ASSERT_GT(project, 0);
+        ASSERT_TRUE(WriteRegistryString(RunSession::RunKey, RunSession::RunValueName, "\"/opt/sorvane25\""));
+        AppUnderTest app;
+        ASSERT_TRUE(app.Init());
+        EXPECT_FALSE(app->Session().IsStartTimerRunning());
+        // The program's main loop ends with the run.
+        EXPECT_EQ(app->OnRun(), test.exitStatus);
+        EXPECT_EQ(State::GetStatus(), RunStatusNewRun);
+        EXPECT_FALSE(wxFileName::FileExists(apptest::RunEntry()));
+        EXPECT_EQ(app->Session().GetController()->GetStateId(), 0);
     }
 }
 

@@ -98,6 +98,19 @@ protected:
             "(2, 0, 'iteration_end'), (3, 0, 'error_begin'), (4, 0, 'retry'), (5, 0, 'fatal_begin')");
     }
 
+    // The project of a run at its end, with the error it ended with; commandLine: the command
+    // line named it.
+    static int32_t EndingProject(const char* name, int32_t errorNumber, bool commandLine)
+    {
+        const int32_t project = Project::Insert(name, 1, "PR", false, false);
+        Settings::CopyDefaultsToProject(project);
+        Settings::SetBool("exit_application", commandLine, project);
+        if (errorNumber != 0)
+            Project::SetError(project, errorNumber, "it broke");
+        State::SetInt("project_id", project);
+        return project;
+    }
+
     // The run's start through its end, as the timer leaves it to the controller.
     bool RunsToItsEnd(int timeoutMs)
     {
@@ -123,17 +136,18 @@ TEST_F(RunSessionTest, ANewRunIsWrittenWholeBeforeItIsMarkedUnderWay)
         int32_t maxRetry;
         int32_t firstIteration;
         int32_t totalScripts;
+        bool endless;         // the status overlay shows the iteration alone, without a total
     };
     const std::vector<Case> cases = {
-        {"My Run 1", false, false, false, false, "MyRun1", 3, 5, 1, 9},
+        {"My Run 1", false, false, false, false, "MyRun1", 3, 5, 1, 9, false},
         // The conditioning iteration counts one more, and the run begins with it.
-        {"Cond", false, false, true, false, "Cond", 3, 5, 0, 12},
+        {"Cond", false, false, true, false, "Cond", 3, 5, 0, 12, false},
         // Without a name the first free one; a battery run iterates until the battery is
         // spent, without retries, and its count of scripts stays inside 32 bits.
-        {" ", true, false, true, false, "Project001", RunSession::EndlessIterations, 0, 0, 2147483647},
-        {"Kept", true, true, false, false, "Kept", 3, 0, 1, 9},
+        {" ", true, false, true, false, "Project001", RunSession::EndlessIterations, 0, 0, 2147483647, true},
+        {"Kept", true, true, false, false, "Kept", 3, 0, 1, 9, false},
         // No meter found: the run is no energy test.
-        {"Energy", false, false, false, true, "Energy", 3, 5, 1, 9},
+        {"Energy", false, false, false, true, "Energy", 3, 5, 1, 9, false},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -167,6 +181,11 @@ TEST_F(RunSessionTest, ANewRunIsWrittenWholeBeforeItIsMarkedUnderWay)
         }
         EXPECT_EQ(State::GetInt("project_id"), project);
         EXPECT_EQ(State::GetInt("current_iteration"), test.firstIteration);
+        // What the status overlay shows of the run's iterations.
+        const RunSession::Position position = session->CurrentPosition();
+        EXPECT_EQ(position.iteration, test.firstIteration);
+        EXPECT_EQ(position.iterations, test.iterations);
+        EXPECT_EQ(position.Endless(), test.endless);
         EXPECT_EQ(State::GetInt("script_count"), 0);
         EXPECT_EQ(State::GetInt("first_run"), 1);
         EXPECT_EQ(State::GetStatus(), RunStatusUnknown);
@@ -304,6 +323,66 @@ TEST_F(RunSessionTest, EachInterruptionIsMendedAndTheRunGoesOnFromItsStep)
     }
 }
 
+TEST_F(RunSessionTest, ARunThatHadEndedGoesStraightToItsEndWithTheStatusItHad)
+{
+    testsupport::Watchdog watchdog("the end of an ended run", 120);
+    ShortList();
+    // The machine went down between the run's end and its reset: the run is "completed", its
+    // step on the last row of the error section.
+    struct Case {
+        const char* name;
+        int32_t errorNumber;
+        bool commandLine;  // a run the command line named
+        int exitStatus;
+    };
+    const std::vector<Case> cases = {
+        {"Failed", 2020, false, 0},
+        {"NamedFailed", 4002, true, 1},
+        {"NamedPassed", 0, true, 0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const int32_t project = EndingProject(test.name, test.errorNumber, test.commandLine);
+        // Its report was written whole before the machine went down.
+        const std::string report = testsupport::WriteFile(testsupport::ScratchDir() + "/" + test.name + ".pdf", "%PDF");
+        Sql("INSERT INTO settings (project_id, name, value, defvalue) VALUES (" + std::to_string(project) + ", 'report_file', '" +
+            report + "', '')");
+        State::SetStatus(RunStatusCompleted);
+        State::SetInt("aggregation_id", 4);
+        ASSERT_TRUE(WriteRegistryString(RunSession::RunKey, RunSession::RunValueName, "\"/opt/sorvane25\""));
+
+        RunSession resumed(&owner);
+        owner.session = &resumed;
+        owner.ends = 0;
+        owner.states.clear();
+        EXPECT_FALSE(resumed.Resume());
+        EXPECT_FALSE(resumed.IsStartTimerRunning());
+        // Its end comes as the controller's would, without a step replayed or a report written.
+        ASSERT_TRUE(RunsToItsEnd(60000));
+        EXPECT_EQ(owner.ends, 1);
+        EXPECT_TRUE(owner.states.empty());
+        EXPECT_EQ(resumed.GetHarness(), nullptr);
+        EXPECT_EQ(resumed.GetController()->GetStateId(), 0);
+        EXPECT_EQ(Results::GetReportFile(project), wxString::FromUTF8(report));
+        EXPECT_EQ(testsupport::ReadFile(report), "%PDF");
+        EXPECT_EQ(State::GetStatus(), RunStatusCompleted);
+        EXPECT_EQ(State::GetInt("aggregation_id"), 4);
+        EXPECT_EQ(Project::GetErrorNumber(project), test.errorNumber);
+
+        const RunSession::Outcome outcome = resumed.End();
+        EXPECT_EQ(outcome.errorNumber, test.errorNumber);
+        EXPECT_EQ(outcome.exitApplication, test.commandLine);
+        EXPECT_EQ(outcome.ExitStatus(), test.exitStatus);
+        const std::string errors = platform::HostPaths::Source("home") + "/Desktop/Results/Sorvane25/Logs/" +
+                                   test.name + "/errors.csv";
+        EXPECT_EQ(wxFileName::FileExists(errors), test.errorNumber > 0);
+        EXPECT_TRUE(RunSession::RemoveRunKey());
+        EXPECT_EQ(State::GetStatus(), RunStatusNewRun);
+        EXPECT_FALSE(wxFileName::FileExists(RunEntry()));
+        owner.session = session.get();
+    }
+}
+
 TEST_F(RunSessionTest, TheEndRunsTheResultsScriptWhileEventsGoOnAndDumpsAFailedRunsErrors)
 {
     testsupport::Watchdog watchdog("the end of a run", 120);
@@ -328,12 +407,7 @@ TEST_F(RunSessionTest, TheEndRunsTheResultsScriptWhileEventsGoOnAndDumpsAFailedR
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         std::remove(marker.c_str());
-        const int32_t project = Project::Insert(test.name, 1, "PR", false, false);
-        Settings::CopyDefaultsToProject(project);
-        Settings::SetBool("exit_application", test.commandLine, project);
-        if (test.errorNumber != 0)
-            Project::SetError(project, test.errorNumber, "it broke");
-        State::SetInt("project_id", project);
+        const int32_t project = EndingProject(test.name, test.errorNumber, test.commandLine);
         RunSession ended(&owner);
         // The session learns its project as a resumed run does.
         State::SetValue("status", "resume");
