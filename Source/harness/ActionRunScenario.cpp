@@ -8,6 +8,7 @@
 #include "harness/MessageType.h"
 #include "harness/PausePlan.h"
 #include "harness/TimeoutMultiplier.h"
+#include "platform/HostRunProgress.h"
 #include "platform/SleepModes.h"
 
 #include <wx/evtloop.h>
@@ -223,6 +224,12 @@ int32_t ActionRunScenario::Launch(bool first)
 
         ++m_scriptcount;
         ++launched;
+        ++m_sectionSteps;
+        // A simulated run tells its host folder where it is; a real run gathers nothing for it.
+        if (platform::HostRunProgress::Enabled())
+            platform::HostRunProgress::Step(Scenario::GetName(m_scenarioId, 0).utf8_string(), m_context.iteration,
+                                            m_section.utf8_string(), m_sectionSteps,
+                                            Scenario::GetScriptCount(m_scenarioId, m_section), name.utf8_string());
         wxLogMessage("%s: Start script timeout", where);
         record->Timer().StartOnce(TimeoutMultiplier::Scale(kScriptTimeoutMs));
 
