@@ -3,6 +3,7 @@
 #include "controller/ControllerTypes.h"
 #include "controller/DialogImages.h"
 #include "controller/StaticTextSize.h"
+#include "platform/HostRunProgress.h"
 
 #include <wx/button.h>
 #include <wx/generic/stattextg.h>
@@ -91,6 +92,7 @@ wxStaticTextBase* CountdownDialog::MessageText() const
 
 int CountdownDialog::ShowModal()
 {
+    platform::HostRunProgress::Countdown(m_remaining, GetTitle().utf8_string());
     Arm();
     if (wxWindow* focus = m_focusId ? FindWindow(m_focusId) : nullptr)
         focus->SetFocus();

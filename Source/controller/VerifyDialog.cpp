@@ -9,6 +9,7 @@
 #include "database/Benchmark.h"
 #include "database/DatabaseKeys.h"
 #include "database/Language.h"
+#include "platform/HostRunProgress.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -239,6 +240,7 @@ void VerifyDialog::ShowSummary()
         if (m_autoContinue && !IsCountdownRunning()) {
             m_countdown = std::make_unique<wxTimer>(this, ID_COUNTDOWN);
             m_countdown->StartOnce(kCountdownMs);
+            platform::HostRunProgress::Countdown(kCountdownMs / 1000, GetTitle().utf8_string());
         }
     } else if (noFailure) {
         m_statusText->SetLabel(Shown(Language::Translate(wxString::FromUTF8(

@@ -118,6 +118,12 @@ int32_t Scenario::GetScriptCount(int32_t scenarioId)
     return TableQuery::Int("SELECT COUNT(*) FROM scenario_script WHERE scenario_id = ?1", {scenarioId});
 }
 
+int32_t Scenario::GetScriptCount(int32_t scenarioId, const wxString& scriptType)
+{
+    return TableQuery::Int("SELECT COUNT(*) FROM scenario_script WHERE scenario_id = ?1 AND script_type = ?2",
+                           {scenarioId, scriptType});
+}
+
 // The walks name their order: "the next row" is the next higher id, whatever order the engine
 // would otherwise return rows in.
 

@@ -55,6 +55,8 @@ public:
 
     /// The number of scripts of a scenario.
     static int32_t GetScriptCount(int32_t scenarioId);
+    /// The number of scripts of a scenario's section.
+    static int32_t GetScriptCount(int32_t scenarioId, const wxString& scriptType);
     /// The first script of a scenario's section ("initialize", "script", "verify"); 0 when none.
     static int32_t GetFirstScriptId(int32_t scenarioId, const wxString& scriptType);
     /// The script after id in the same section; 0 after the last.

@@ -8,6 +8,7 @@
 #include "harness/MessageType.h"
 #include "harness/PausePlan.h"
 #include "harness/TimeoutMultiplier.h"
+#include "platform/HostRunProgress.h"
 #include "platform/SleepModes.h"
 
 #include <wx/evtloop.h>
@@ -217,6 +218,13 @@ int32_t ActionRunScenario::Launch(bool first)
             wxLogError("%s: Failed to launch script %s: the ends of the scripts cannot be watched", where, name);
             return -1;
         }
+        // A simulated run tells its host folder where it is, before the script runs so that
+        // nothing of it overlaps a workload; a real run gathers nothing for it.
+        ++m_sectionSteps;
+        if (platform::HostRunProgress::Enabled())
+            platform::HostRunProgress::Step(Scenario::GetName(m_scenarioId, 0).utf8_string(), m_context.iteration,
+                                            m_section.utf8_string(), m_sectionSteps,
+                                            Scenario::GetScriptCount(m_scenarioId, m_section), name.utf8_string());
         auto record = m_launcher.Start(id, name, executable, m_wirelessIpAddress, m_context);
         if (!record)
             return -1;

@@ -108,6 +108,8 @@ private:
 
     int32_t m_scriptcount = 0;
     int32_t m_totalscripts = 0;
+    /// The scripts of this section started so far, for a simulated run's progress record.
+    int32_t m_sectionSteps = 0;
     int32_t m_scenarioId = 0;
     wxString m_section = "scenario_script";
     wxString m_wirelessIpAddress;

@@ -90,12 +90,17 @@ std::string HostMachineActions::RecordPath()
     return HostPaths::Source("actions.log");
 }
 
-bool HostMachineActions::Record(const char* action, std::initializer_list<std::string> arguments)
+std::string HostMachineActions::RecordLine(const char* action, std::initializer_list<std::string> arguments)
 {
     std::string line = NowUtc() + "\t" + action;
     for (const auto& argument : arguments)
         line += "\t" + Escape(argument);
-    line += "\n";
+    return line + "\n";
+}
+
+bool HostMachineActions::Record(const char* action, std::initializer_list<std::string> arguments)
+{
+    const std::string line = RecordLine(action, arguments);
 
     const std::string path = RecordPath();
     // One write on an appending descriptor keeps lines whole even when a script of the run

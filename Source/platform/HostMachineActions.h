@@ -75,6 +75,10 @@ public:
     /// false, with an error logged, when it cannot be written.
     static bool Record(const char* action, std::initializer_list<std::string> arguments);
 
+    /// One line of a host record, line feed included: the time now, the action and its
+    /// arguments, escaped as above.
+    static std::string RecordLine(const char* action, std::initializer_list<std::string> arguments);
+
 private:
     bool RecordAndEnd(const char* action);
 

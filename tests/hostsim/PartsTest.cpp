@@ -5,9 +5,11 @@
 #include "DrainSchedule.h"
 #include "HostFolder.h"
 #include "PowerLoss.h"
+#include "RunProgress.h"
 #include "Simulator.h"
 
 #include "platform/AutostartEntries.h"
+#include "platform/HostRunProgress.h"
 #include "platform/NetworkInterfaces.h"
 #include "platform/PowerSupply.h"
 #include "platform/Process.h"
@@ -138,6 +140,30 @@ TEST(ActionRecord, GivesEachWholeLineOnceAndWaitsForALineBeingWritten)
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(second[0].action, "poweroff");
     EXPECT_TRUE(record.ReadNew().empty());
+}
+
+TEST(RunProgress, TheProgramsStepsAndCountdownsReachTheTerminalAsLines)
+{
+    // Written by the program's side into the host folder, read and worded by the simulator's.
+    platform::HostRunProgress::Step("Productivity", 2, "script", 5, 12, "Edit a document");
+    platform::HostRunProgress::Step("Creativity", 0, "initialize", 1, 2, "");
+    platform::HostRunProgress::Step("Responsiveness", 1, "verify", 3, 0, "Check\tfiles");
+    platform::HostRunProgress::Countdown(30, "Sorvane 25");
+    platform::HostRunProgress::Countdown(60, "");
+    const std::string path = hostsim::RunProgress::Path(testsupport::HostDir());
+    EXPECT_EQ(platform::HostRunProgress::Path(), path);
+    // A line of another kind or one with fields missing says nothing.
+    testsupport::WriteFile(path, testsupport::ReadFile(path) + "2026-01-01T00:00:00.000Z\tstep\tProductivity\t1\n"
+                                                               "2026-01-01T00:00:00.000Z\tpause\t30\n");
+    std::vector<std::string> lines;
+    for (const auto& line : hostsim::ActionRecord(path).ReadNew())
+        if (const auto text = hostsim::RunProgress::Text(line))
+            lines.push_back(*text);
+    EXPECT_THAT(lines, ElementsAre("Productivity, iteration 2, step 5 of 12: Edit a document",
+                                   "Creativity, conditioning iteration, initialize step 1 of 2",
+                                   "Responsiveness, iteration 1, verify step 3: Check\\tfiles",
+                                   "a window waits for its countdown (30 s): Sorvane 25",
+                                   "a window waits for its countdown (60 s)"));
 }
 
 TEST(AutostartCommand, ReadsBackWhatTheRunValuesEntryStarts)

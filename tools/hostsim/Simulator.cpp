@@ -2,6 +2,7 @@
 
 #include "ActionRecord.h"
 #include "AutostartCommand.h"
+#include "RunProgress.h"
 
 #include "platform/HostPaths.h"
 #include "platform/HostSleepNotifier.h"
@@ -125,7 +126,10 @@ std::vector<pid_t> Descendants(const std::vector<pid_t>& spared)
 // The state of one run of the simulation.
 class Simulator::Loop {
 public:
-    Loop(Simulator& owner) : s_(owner), record_(owner.host_.Path("actions.log")) {}
+    Loop(Simulator& owner)
+        : s_(owner), record_(owner.host_.Path("actions.log")), progress_(RunProgress::Path(owner.host_.Root()))
+    {
+    }
 
     SimulatorOutcome Run();
 
@@ -148,6 +152,7 @@ private:
     }
     bool Start(const std::vector<std::string>& argv, const char* how);
     void ReadRecord();
+    void ReadProgress();
     void Unplug();
     void Drain();
     void PlugIn();
@@ -163,6 +168,7 @@ private:
 
     Simulator& s_;
     ActionRecord record_;
+    ActionRecord progress_;   ///< where the program says its run is
     SimulatorOutcome outcome_;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     platform::Process program_;
@@ -238,6 +244,13 @@ void Simulator::Loop::ReadRecord()
             Say("recorded: " + text);
         }
     }
+}
+
+void Simulator::Loop::ReadProgress()
+{
+    for (const ActionRecord::Line& line : progress_.ReadNew())
+        if (const std::optional<std::string> text = RunProgress::Text(line))
+            Say(*text);
 }
 
 void Simulator::Loop::Unplug()
@@ -441,6 +454,7 @@ SimulatorOutcome Simulator::Loop::Run()
         return Stop(SimulatorOutcome::End::HostFailed, hostError_);
     ReadRecord();  // what an earlier run left is not a request of this one
     outcome_.actions.clear();
+    progress_.ReadNew();
     if (!Start(s_.options_.command, "first start"))
         return outcome_;
     WatchMoment(moments.Get());
@@ -463,6 +477,7 @@ SimulatorOutcome Simulator::Loop::Run()
             char events[4096];
             while (read(watch.Get(), events, sizeof events) > 0) {
             }
+            ReadProgress();
             ReadRecord();
         }
         if (fds[7].revents)
@@ -501,6 +516,7 @@ SimulatorOutcome Simulator::Loop::Run()
         const std::optional<platform::ExitStatus> status = program_.TryWait();
         if (!status)
             continue;
+        ReadProgress();
         ReadRecord();  // the last request reached the disk before the program ended
         KillLeftovers();
         outcome_.lastExitCode = status->HasExited() ? status->Code() : -1;

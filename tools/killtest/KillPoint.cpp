@@ -146,12 +146,12 @@ bool SeedStores(std::string& error)
 // the stores (power plans, registry, services, firewall...), the simulated system files. Left
 // out: the install and the program's own files, the simulator's logs and power supply (it
 // drives them), the user's desktop (the report), the record of actions (checked apart), the
-// program's runtime and temporary folders, the logging library's run context and the stores'
-// lock files.
+// run's progress record (information for the terminal), the program's runtime and temporary
+// folders, the logging library's run context and the stores' lock files.
 std::map<std::string, std::string> Configuration(const std::string& host, std::vector<std::string>& litter)
 {
     static const char* const kSkipped[] = {"install", "logs", "tmp", "run", "home", "actions.log",
-                                           "sys/class/power_supply", "store/logserver"};
+                                           "progress.log", "sys/class/power_supply", "store/logserver"};
     std::map<std::string, std::string> files;
     std::error_code ec;
     for (fs::recursive_directory_iterator it(host, fs::directory_options::skip_permission_denied, ec), end; it != end;

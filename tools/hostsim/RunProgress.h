@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ActionRecord.h"
+
+#include <optional>
+#include <string>
+
+namespace hostsim {
+
+/// The run's place as the program tells it in "<host>/progress.log" (platform::HostRunProgress),
+/// put into words for the terminal.
+class RunProgress {
+public:
+    /// The path of the record in a host folder.
+    static std::string Path(const std::string& hostRoot);
+
+    /// "Productivity, iteration 2, step 5 of 12: <script>" for a step (iteration 0 is the
+    /// conditioning iteration; a section other than the scripts' is named before "step"), "a
+    /// window waits for its countdown (60 s): <title>" for a countdown; nothing for a line of
+    /// another kind or with missing fields.
+    static std::optional<std::string> Text(const ActionRecord::Line& line);
+};
+
+}  // namespace hostsim
