@@ -31,10 +31,11 @@ endfunction()
 # the tests' label (ctest -L common).
 # DISPLAY: the tests show windows and read their pixels back from the screen, so each one runs
 # on an X server of its own (tests/support/own-display.sh) and none sees another's windows.
-# SLEEPS: the tests spend their time waiting for whole simulated runs, not computing. Every
-# other test takes one of the "cpus" that a run's resource file offers (scripts/test.sh gives
-# as many as the machine has), so that with more jobs than processors the sleeping tests run
-# beside the computing ones without crowding them; they also start first, being the longest.
+# SLEEPS: the tests play whole simulated runs, which mostly wait. Every other test takes one of
+# as many "cpus" as the machine has, and each whole-run test one of the "runs" (half as many:
+# under the sanitizers a run still computes, and a kill test plays five at once) — the resource
+# file scripts/test.sh writes — so the runs go on beside the computing tests in extra jobs
+# without crowding them. They start first, being the longest.
 function(sorvane_tests name)
   cmake_parse_arguments(ARG "DISPLAY;SLEEPS" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -48,7 +49,7 @@ function(sorvane_tests name)
   get_filename_component(label ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   set(properties LABELS ${label})
   if(ARG_SLEEPS)
-    list(APPEND properties COST 1000)
+    list(APPEND properties COST 1000 RESOURCE_GROUPS runs:1)
   else()
     list(APPEND properties RESOURCE_GROUPS cpus:1)
   endif()

@@ -41,18 +41,23 @@ if [ -d /dev/shm ] && [ -w /dev/shm ]; then
 fi
 
 # Every computing test takes one of as many "cpus" as the machine has; the whole simulated
-# runs, which mostly wait, run beside them in the extra jobs.
-printf '{"version": {"major": 1, "minor": 0}, "local": [{"cpus": [{"id": "0", "slots": %d}]}]}\n' \
-  "$jobs" > build-asan/cpus.json
+# runs, which mostly wait, run beside them in the extra jobs, each taking one of half as many
+# "runs" (see cmake/Sorvane.cmake).
+printf '{"version": {"major": 1, "minor": 0}, "local": [{"cpus": [{"id": "0", "slots": %d}], "runs": [{"id": "0", "slots": %d}]}]}\n' \
+  "$jobs" $(((jobs + 1) / 2)) > build-asan/cpus.json
 # The suppressions name only leaks inside system libraries (fontconfig's and cairo's lifetime
 # caches). GTK's accessibility bridge, which keeps what it sets up at start-up for the life of
 # the process, is left out (NO_AT_BRIDGE): no test uses it. The window tests start an X server
 # each; the rest share the one xvfb-run gives.
+status=0
 xvfb-run -a -s "-screen 0 1920x1080x24" env NO_AT_BRIDGE=1 \
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
   LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" \
-  ctest --test-dir build-asan --output-on-failure -j $((jobs + 10)) --resource-spec-file "$PWD/build-asan/cpus.json"
+  ctest --test-dir build-asan --output-on-failure -j $((jobs + 10)) --resource-spec-file "$PWD/build-asan/cpus.json" || status=$?
 stage "tests"
 
 echo "Slowest tests (seconds):"
-sort -k3 -g -r build-asan/Testing/Temporary/CTestCostData.txt 2>/dev/null | awk 'NF == 3 { printf "  %7.1f  %s\n", $3, $1 }' | head -20
+# Each line of the cost file is the test's name (which may hold blanks), its runs and its time.
+awk '$1 == "---" { exit } NF >= 3 { name = $1; for (i = 2; i <= NF - 2; ++i) name = name " " $i; printf "  %7.1f  %s\n", $NF, name }' \
+  build-asan/Testing/Temporary/CTestCostData.txt 2>/dev/null | sort -g -r | head -20
+exit "$status"
