@@ -14,6 +14,7 @@
 #include "database/Project.h"
 #include "database/Scenario.h"
 #include "database/Settings.h"
+#include "database/SqlDatabase.h"
 #include "database/State.h"
 #include "database/Sysconfig.h"
 #include "harness/ErrorTable.h"
@@ -71,6 +72,19 @@ RunSession::~RunSession()
     controller_.reset();
 }
 
+void RunSession::ReserveFailureNote()
+{
+    if (!Controller::RunFailureNote().Reserve())
+        wxLogWarning("%s: no room for the note of a failure at %s", "StandAloneApp::OnStart",
+                     wxString::FromUTF8(Controller::RunFailureNote().Path()));
+}
+
+wxString RunSession::DescribeFailedWrite() const
+{
+    const SqlDatabase::StorageFault fault = SqlDatabase::FirstStorageFault();
+    return wxString::Format("\"%s\" could not be written%s", failedWrite_, fault ? ": " + fault.text : wxString());
+}
+
 bool RunSession::Wrote(int result, const char* what)
 {
     if (result == 0)
@@ -107,6 +121,7 @@ void RunSession::RecordCommandLine(const wxString& text, bool namesProject)
 int32_t RunSession::Start(const wxString& requestedName, const wxString& program)
 {
     failedWrite_.clear();
+    SqlDatabase::ClearStorageFault();
     controller_->DestroyStates();
 
     const int32_t iterations = Settings::GetInt(Setting::IterationCount, projectId_);
@@ -165,19 +180,31 @@ int32_t RunSession::Start(const wxString& requestedName, const wxString& program
     Wrote(State::SetInt(StateKey::ScriptCount, 0), StateKey::ScriptCount);
     Wrote(State::SetInt(StateKey::FirstRun, 1), StateKey::FirstRun);
 
+    // A project that is not whole is no run to start (the database may be full or read-only).
+    if (!failedWrite_.empty()) {
+        wxLogError("%s: %s; the run does not start", "StandAloneApp::OnStart", DescribeFailedWrite());
+        return 0;
+    }
     // The run marks itself under way only once its project is whole, and its auto-start value
     // (the program itself, quoted as a command line) is in place just before: a machine that
     // goes down from here on starts the program again, which ends the run through the error
     // clean-up; one that went down earlier leaves no run to resume (the half-made project is
     // never the run's), rather than a run resumed without its name and settings.
-    Wrote(WriteRegistryString(RunKey, RunValueName, "\"" + program + "\"") ? 0 : -1, "auto-start value");
-    Wrote(State::SetStatus(RunStatusUnknown), StateKey::Status);
+    if (!Wrote(WriteRegistryString(RunKey, RunValueName, "\"" + program + "\"") ? 0 : -1, "auto-start value")
+        || !Wrote(State::SetStatus(RunStatusUnknown), StateKey::Status)) {
+        wxLogError("%s: %s; the run does not start", "StandAloneApp::OnStart", DescribeFailedWrite());
+        RemoveRunValue();
+        return 0;
+    }
+    ReserveFailureNote();
     return project;
 }
 
 bool RunSession::Resume()
 {
+    // A write that fails from here on stops the run at its first step.
     failedWrite_.clear();
+    SqlDatabase::ClearStorageFault();
     projectId_ = State::GetInt(StateKey::ProjectId);
     const RunStatus status = State::GetStatus();
     // A run marks itself completed before it writes its report; a loss before the report was
@@ -196,6 +223,9 @@ bool RunSession::Resume()
     // also when it went down again while the run put the machine back after the loop (each
     // start marks the status "unknown"): the steps after the loop run again whole, so that a
     // restore cut short by the power loss is not skipped.
+    // Why the run stopped, when its database took no more writes before the machine went down.
+    const std::optional<RunFailure> noted = Controller::ReadRunFailureNote();
+    ReserveFailureNote();
     const bool batterySpent = Project::IsBatteryTest(projectId_) &&
                               (status == RunStatusBatteryDone ||
                                (status == RunStatusUnknown && Project::IsBatteryDone(projectId_)));
@@ -206,7 +236,9 @@ bool RunSession::Resume()
         Wrote(State::SetInt(StateKey::IsIteration, 0), StateKey::IsIteration);
         Wrote(State::SetInt(StateKey::LastCheckpoint, -1), StateKey::LastCheckpoint);
     }
-    if (status == RunStatusUnknown && !batterySpent)
+    if (noted)
+        Wrote(Project::SetError(projectId_, noted->number, noted->message), "error");
+    else if (status == RunStatusUnknown && !batterySpent)
         Wrote(Project::SetError(projectId_, ErrorTable::UnexpectedReboot,
                                 ErrorTable().GetMessage(ErrorTable::UnexpectedReboot)),
               "error");
@@ -293,8 +325,18 @@ RunSession::Outcome RunSession::End()
 
     Outcome outcome;
     const int32_t project = State::GetInt(StateKey::ProjectId);
-    outcome.errorNumber = Project::GetErrorNumber(project);
-    outcome.errorMessage = Project::GetErrorMessage(project);
+    if (const std::optional<RunFailure>& storage = controller_->GetStorageFailure()) {
+        // The database could not take the failure when it came; the steps on the way out
+        // (the results script above all) may have made room since, and the next start reads it
+        // from there.
+        outcome.errorNumber = storage->number;
+        outcome.errorMessage = storage->message;
+        wxLogError("%s: the run failed: %s", "StandAloneApp::OnControllerDone", storage->message);
+        Wrote(Project::SetError(project, storage->number, storage->message), "error");
+    } else {
+        outcome.errorNumber = Project::GetErrorNumber(project);
+        outcome.errorMessage = Project::GetErrorMessage(project);
+    }
     if (outcome.errorNumber > 0) {
         wxLogInfo("%s: Error(%d) Dumping Error Logs", "StandAloneApp::OnControllerDone", outcome.errorNumber);
         DumpErrorLogs(project);
@@ -313,19 +355,24 @@ void RunSession::EndHarness()
 bool RunSession::RemoveRunValue()
 {
     const platform::RegistryStore registry;
-    if (!registry.ValueExists(RunKey, RunValueName))
-        return false;
-    registry.DeleteValue(RunKey, RunValueName);
-    return true;
+    return registry.ValueExists(RunKey, RunValueName) && registry.DeleteValue(RunKey, RunValueName);
 }
 
 bool RunSession::RemoveRunKey()
 {
-    RemoveRunValue();
+    const bool value = !platform::RegistryStore().ValueExists(RunKey, RunValueName) || RemoveRunValue();
     const bool state = State::ResetForNewRun() == 0;
+    // The note of a failure goes with the run; a run left in the state is taken up again, and
+    // its note tells why it stopped.
+    if (state)
+        Controller::RunFailureNote().Remove();
     const bool settings = Settings::ResetToDefaults() == 0;
     const bool items = Sysconfig::ResetStatusFromPriority() == 0;
-    return state && settings && items;
+    if (!(value && state && settings && items))
+        wxLogError("%s: the run could not be reset whole (auto-start entry %s, run state %s, settings %s, items %s)",
+                   "StandAloneApp::RemoveRunKey", value ? "removed" : "left", state ? "reset" : "left",
+                   settings ? "reset" : "left", items ? "reset" : "left");
+    return value && state && settings && items;
 }
 
 void RunSession::AutoDetectCOM()

@@ -19,8 +19,10 @@ class wxTimer;
 /// timer go to the owner, which shows the windows around the run; nothing here opens a window,
 /// so a run is driven and checked without a display.
 ///
-/// Every write of the run state, the settings, the project or the auto-start value is checked:
-/// a run goes on past a failed one, as it always has, and FailedWrite() names the first.
+/// Every write of the run state, the settings, the project or the auto-start value is checked
+/// and FailedWrite() names the first that failed: a run whose project could not be written whole
+/// does not start. Once under way, the controller stops a run whose database stopped taking
+/// writes (SqlDatabase's storage failure) and keeps the cause in memory; End() reports it.
 class RunSession {
 public:
     /// The timer that starts the controller once the status overlay is up (the owner's).
@@ -75,14 +77,17 @@ public:
 
     /// Makes the project of a new run (named name, blanks taken out, or the first free
     /// "Project%03d"), copies the settings to it, writes the run state and the auto-start value
-    /// that starts program again, and marks the run under way. The project's id; 0 when its
-    /// row could not be made, and then nothing else was written.
+    /// that starts program again, and marks the run under way. The project's id; 0 when a write
+    /// failed (FailedWrite() names it): then the run is not marked under way and has no
+    /// auto-start value.
     int32_t Start(const wxString& name, const wxString& program);
     /// Takes up the interrupted run of the run state: mends what the interruption left (the
     /// end of the battery, an unexpected reboot), marks it under way and looks the power meter
-    /// up again; true. A run that had already ended (the machine went down between its end
-    /// and the reset) is not taken up: nothing of it is replayed nor its report written again,
-    /// the owner hears its end as from the controller and only the end's steps remain; false.
+    /// up again; true. A run whose database took no more writes has its cause recorded from
+    /// the note it left (Controller::RunFailureNote) and ends through its error path. A run
+    /// that had already ended (the machine went down between its end and the reset) is not
+    /// taken up: nothing of it is replayed nor its report written again, the owner hears its
+    /// end as from the controller and only the end's steps remain; false.
     bool Resume();
     /// Builds the harness and the channel, resets the workload state and arms the start timer;
     /// false when the channel or the controller's states cannot be built.
@@ -123,6 +128,9 @@ public:
     bool IsStartTimerRunning() const;
     /// The first write that failed in the last start, resumption or end; empty when all held.
     const wxString& FailedWrite() const { return failedWrite_; }
+    /// The failed write and, when the storage failed, why: "\"first_run\" could not be written:
+    /// database or disk is full".
+    wxString DescribeFailedWrite() const;
 
     /// The first "Project%03d" (1 to 999) that no name of existing takes; 999 when all are.
     static wxString FreeProjectName(const wxArrayString& existing);
@@ -135,6 +143,8 @@ public:
 private:
     /// Removes the auto-start value; true when there was one.
     static bool RemoveRunValue();
+    /// Takes the room of the note a run writes when its database takes no more writes.
+    static void ReserveFailureNote();
     /// Keeps what as the failed write unless result is 0 (or an earlier one failed); true when
     /// the write held.
     bool Wrote(int result, const char* what);

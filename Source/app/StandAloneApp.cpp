@@ -187,6 +187,8 @@ void StandAloneApp::OnStart(wxCommandEvent&)
         windows_->SetTrayTooltip("Collecting input...");
     if (project > 0 && BeginRun())
         wxLogStatus("%s: Controller started successfully", "StandAloneApp::OnStart");
+    else if (!session_->FailedWrite().empty())
+        ReportError("StandAloneApp::OnStart", "Unable to start the run: " + session_->DescribeFailedWrite());
     else
         ReportError("StandAloneApp::OnStart", "Unable to start controller");
 }

@@ -46,6 +46,7 @@ struct ErrorNumbers {
         InvalidResponse = 2004,
         UnexpectedResponse = 2005,
         SendFailed = 2006,
+        RunStateNotSaved = 2007,
         ReconnectFailed = 2010,
         CancelledByUser = 2012,
         BatteryRunWithoutBattery = 2013,

@@ -17,6 +17,7 @@
 #include "database/Measure.h"
 #include "database/Project.h"
 #include "database/Settings.h"
+#include "database/SqlDatabase.h"
 #include "database/State.h"
 #include "database/TableQuery.h"
 #include "harness/ErrorTable.h"
@@ -25,6 +26,7 @@
 
 #include <wx/log.h>
 
+#include <climits>
 #include <ctime>
 
 using Setting = DatabaseKeys::Setting;
@@ -100,6 +102,7 @@ bool Controller::CreateStates()
     m_states[TRANSITION_ERROR] = std::make_unique<ErrorState>(this, "Error State");
 
     m_current = m_states[TRANSITION_READY].get();
+    m_storageFailure.reset();
     StateChangedEvent changed(m_current->GetId(), 0);
     RaiseEvent(changed);
     m_current->Enter();
@@ -205,11 +208,47 @@ int32_t Controller::GetStateId() const
     return m_current ? m_current->GetId() : 0;
 }
 
+platform::FailureNote Controller::RunFailureNote()
+{
+    return platform::FailureNote(SqlDatabase::GetPath().utf8_string() + "-failure");
+}
+
+std::optional<RunFailure> Controller::ReadRunFailureNote()
+{
+    const wxString text = wxString::FromUTF8(RunFailureNote().Read());
+    long number = 0;
+    if (!text.BeforeFirst('\n').ToLong(&number) || number <= 0 || number > INT32_MAX)
+        return std::nullopt;
+    return RunFailure{static_cast<int32_t>(number), text.AfterFirst('\n')};
+}
+
+int32_t Controller::StopOnStorageFailure(int32_t key)
+{
+    if (m_storageFailure)
+        return key;
+    const SqlDatabase::StorageFault fault = SqlDatabase::FirstStorageFault();
+    if (!fault)
+        return key;
+    const int32_t number = ErrorTable::RunStateNotSaved;
+    const wxString message = wxString::Format("%s: %s", ErrorTable().GetMessage(number), fault.text);
+    m_storageFailure = RunFailure{number, message};
+    wxLogError("%s: %s", "Controller::StopOnStorageFailure", message);
+    if (!RunFailureNote().Write(wxString::Format("%d\n%s", number, message).utf8_string()))
+        wxLogError("%s: the cause cannot be kept for the next start", "Controller::StopOnStorageFailure");
+    // Into the database too, for as long as it takes some writes.
+    StepFailure::Record(number, message);
+    const int32_t state = GetStateId();
+    if (state == STATE_ERROR || state == STATE_DONE)
+        return key;
+    return TRANSITION_ERROR;
+}
+
 void Controller::Transition(int32_t key)
 {
+    // A state that answers "stay" may have a request out: the run stops at its answer.
     if (key == TRANSITION_STAY || !m_current)
         return;
-    IState* next = GetState(key);
+    IState* next = GetState(StopOnStorageFailure(key));
     while (next && next->GetId() != m_current->GetId()) {
         wxLogStatus("%s: transition the controller from %s to the %s", "Controller::Transition", m_current->GetName(),
                     next->GetName());
@@ -219,7 +258,7 @@ void Controller::Transition(int32_t key)
         const int32_t answer = m_current->Enter();
         if (answer == TRANSITION_STAY)
             return;
-        next = GetState(answer);
+        next = GetState(StopOnStorageFailure(answer));
     }
 }
 
@@ -292,8 +331,11 @@ void Controller::ProcessResponseMessage(const MessageData& record)
         StatusUpdate(record);
     } else if (record.IsResponse()) {
         SetResponseMessage(record);
-        if (m_current)
-            Transition(m_current->ProcessMessage());
+        // Checked before the state takes the answer up, which would send the next request.
+        if (m_current) {
+            const int32_t stop = StopOnStorageFailure(TRANSITION_STAY);
+            Transition(stop != TRANSITION_STAY ? stop : m_current->ProcessMessage());
+        }
     } else if (record.IsBattery()) {
         BatteryAnswer(record);
     } else {

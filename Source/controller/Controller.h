@@ -3,6 +3,7 @@
 #include "controller/IController.h"
 #include "controller/IState.h"
 #include "controller/TimerFactory.h"
+#include "platform/FailureNote.h"
 
 #include <wx/event.h>
 
@@ -65,8 +66,17 @@ public:
     bool IsBatteryTimerRunning() const { return m_batteryTimer && m_batteryTimer->IsRunning(); }
     /// The keys of table state that a run reads and writes; each must have its row.
     static const std::vector<wxString>& RunStateKeys();
+    /// The note beside the database into which a run writes why it stopped when the database
+    /// no longer takes writes, for the next start to read.
+    static platform::FailureNote RunFailureNote();
+    /// The failure a note holds ("number\nmessage"); none for an empty or unreadable one.
+    static std::optional<RunFailure> ReadRunFailureNote();
 
 private:
+    /// key, or the error state's when the database stopped taking writes since the run began
+    /// and the run is not already on its way out: a run cannot go on from state it could not
+    /// save. The failure is kept in memory the first time it is seen.
+    int32_t StopOnStorageFailure(int32_t key);
     void ProcessResponseMessage(const MessageData& record);
     void StatusMessage(const MessageData& record);
     void StatusUpdate(const MessageData& record);

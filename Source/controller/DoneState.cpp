@@ -21,7 +21,23 @@ int32_t DoneState::Enter()
     const int32_t projectId = ProjectId();
     Project::SetEndTime(projectId, wxDateTime::Now());
     State::SetStatus(RunStatusCompleted);
+    if (const std::optional<RunFailure>& storage = m_controller->GetStorageFailure()) {
+        // What the database holds of this run is not the run: no score is computed from it
+        // and no report states it.
+        wxLogError("%s: no report is written: %s", "DoneState::Enter", storage->message);
+        Project::SetError(projectId, storage->number, storage->message);
+    } else {
+        Score(projectId);
+    }
+    if (m_controller->GetOwner())
+        m_controller->GetOwner()->AddPendingEvent(ControllerDoneEvent(1));
+    if (m_controller->GetChannel())
+        m_controller->GetChannel()->Disconnect();
+    return TRANSITION_STAY;
+}
 
+void DoneState::Score(int32_t projectId)
+{
     int32_t error = Project::GetErrorNumber(projectId);
     if (error != 0 && Project::GetIterations(projectId) == 2147483647)
         Project::SetIterations(projectId, 0);
@@ -46,10 +62,4 @@ int32_t DoneState::Enter()
         Project::SetError(projectId, number, ErrorTable().GetMessage(number));
 
     m_controller->SaveReport(projectId, Language::GetLanguage());
-
-    if (m_controller->GetOwner())
-        m_controller->GetOwner()->AddPendingEvent(ControllerDoneEvent(1));
-    if (m_controller->GetChannel())
-        m_controller->GetChannel()->Disconnect();
-    return TRANSITION_STAY;
 }

@@ -11,6 +11,7 @@
 #include "database/Project.h"
 #include "database/Scenario.h"
 #include "database/Settings.h"
+#include "database/SqlDatabase.h"
 #include "database/State.h"
 #include "harness/ErrorTable.h"
 
@@ -40,6 +41,13 @@ int32_t ErrorState::Enter()
 {
     wxLogStatus("%s: Entering state", "ErrorState::Enter");
     const int32_t projectId = ProjectId();
+    // A run whose database stopped taking writes has its cause in memory only; it cannot be
+    // retried from state it could not save.
+    if (m_controller->GetStorageFailure()) {
+        m_fatal = true;
+        m_cursor = Aggregation::GetFatalBeginId();
+        return Next();
+    }
     int32_t number = Project::GetErrorNumber(projectId);
     if (number == 0) {
         // Every way here records a cause; a run that got here without one must not end as if
@@ -230,7 +238,7 @@ int32_t ErrorState::DoRetry()
     if (ran)
         wxLogStatus("%s: ProcessError.bat exited with %d exit code", where, code);
 
-    if (number >= 0 && number <= ErrorTable::LastFatal)
+    if ((number >= 0 && number <= ErrorTable::LastFatal) || SqlDatabase::FirstStorageFault())
         return FatalSection();
     wxString message = Errors::GetErrorMessage(projectId, State::GetInt(StateKey::ScenarioId),
                                                State::GetInt(StateKey::CurrentIteration), retries);
@@ -261,6 +269,9 @@ int32_t ErrorState::DoRetry()
         State::SetInt(StateKey::RetryCount, retries + 1);
         State::SetValue(StateKey::RebootScriptCount, State::GetValue(StateKey::ScriptCount));
         State::SetInt(StateKey::AggregationId, checkpoint);
+        // The way back into the run is only as good as the writes that mark it.
+        if (SqlDatabase::FirstStorageFault())
+            return FatalSection();
         return TRANSITION_RUNNING;
     }
     if (result == WINDOW_CANCEL) {

@@ -12,6 +12,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+
+/// A run's failure as the controller holds it in memory: its error number and text.
+struct RunFailure {
+    int32_t number = 0;
+    wxString message;
+};
 
 /// What the states see of the controller: the channel, the last response, the owner (the
 /// application), the battery poll and charge, the last scenario's abbreviation, transitions,
@@ -47,7 +54,11 @@ public:
     virtual std::unique_ptr<ControllerTimer> CreateTimer(int32_t id) = 0;
     /// Writes the project's results document and report; the result is not looked at.
     virtual bool SaveReport(int32_t projectId, const wxString& language) = 0;
+    /// Why the run stopped when its database no longer took writes (the disk full, the file
+    /// read-only): kept here because the database cannot keep it. Empty while writes hold.
+    const std::optional<RunFailure>& GetStorageFailure() const { return m_storageFailure; }
 
 protected:
     wxEvtHandler* m_owner;
+    std::optional<RunFailure> m_storageFailure;
 };

@@ -53,8 +53,10 @@ int32_t RunningState::Enter()
 
 int32_t RunningState::Next()
 {
+    // The walk goes on from the step it wrote, not from what it reads back: a write that
+    // failed would hold it on one row.
+    int32_t current = State::GetInt(StateKey::AggregationId);
     for (;;) {
-        const int32_t current = State::GetInt(StateKey::AggregationId);
         wxLogError("%s: current aggregation ID: %d", "RunningState::Next", current);
         int32_t next;
         if (current == -1) {
@@ -73,10 +75,14 @@ int32_t RunningState::Next()
         if (next == 0)
             return TRANSITION_DONE;
         State::SetInt(StateKey::AggregationId, next);
+        current = next;
 
         const int32_t projectId = ProjectId();
-        if (Project::GetErrorNumber(projectId) == ErrorTable::UnexpectedReboot) {
-            wxLogError("%s: unexpected reboot", "RunningState::Next");
+        // Recorded as the run was taken up: it ends through its error path.
+        const int32_t recorded = Project::GetErrorNumber(projectId);
+        if (recorded == ErrorTable::UnexpectedReboot || recorded == ErrorTable::RunStateNotSaved) {
+            wxLogError("%s: %s", "RunningState::Next",
+                       recorded == ErrorTable::UnexpectedReboot ? "unexpected reboot" : "the run state was not saved");
             return TRANSITION_ERROR;
         }
         const int32_t scenarioId = Aggregation::GetScenarioId(next);

@@ -11,11 +11,29 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 namespace {
 
 SqlDatabase* g_instance = nullptr;
+
+// Statements run on the program's threads (the harness's workers log and store results).
+std::mutex g_faultMutex;
+SqlDatabase::StorageFault g_fault;
+
+bool IsStorageCode(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+        return true;
+    default:
+        return false;
+    }
+}
 
 bool IsRawKey(const std::string& key)
 {
@@ -28,6 +46,27 @@ void TraceFailure(const char* what, sqlite3* db)
 }
 
 }  // namespace
+
+void SqlDatabase::NoteFailure(int code)
+{
+    if (!IsStorageCode(code))
+        return;
+    const std::lock_guard<std::mutex> lock(g_faultMutex);
+    if (!g_fault)
+        g_fault = {code & 0xff, wxString::FromUTF8(sqlite3_errstr(code & 0xff))};
+}
+
+SqlDatabase::StorageFault SqlDatabase::FirstStorageFault()
+{
+    const std::lock_guard<std::mutex> lock(g_faultMutex);
+    return g_fault;
+}
+
+void SqlDatabase::ClearStorageFault()
+{
+    const std::lock_guard<std::mutex> lock(g_faultMutex);
+    g_fault = {};
+}
 
 SqlDatabase::Lock::Lock(sqlite3* db) : db_(db)
 {
@@ -77,6 +116,7 @@ int SqlDatabase::Open(const wxString& path, const wxString& key)
 
     g_instance = new SqlDatabase();
     g_instance->path = ExpandEnvVars(path);
+    ClearStorageFault();  // a failure of the file before is not this one's
 
     // The whole path goes to the library: a shortened one would silently create a new, empty
     // database somewhere else.
@@ -165,6 +205,7 @@ int SqlDatabase::Exec(const wxString& sql, SqlRowCallback callback, void* contex
             message = wxString::FromUTF8(sqlite3_errmsg(db));
     }
     if (rc != SQLITE_OK) {
+        NoteFailure(rc);
         wxLogVerbose("SQL error: %s", message);
         std::fprintf(stderr, "SQL error: %s\n", static_cast<const char*>(message.utf8_str()));
     }
@@ -194,6 +235,7 @@ int SqlDatabase::Prepare(const wxString& sql, sqlite3_stmt*& stmt)
         return 1;
     const int rc = sqlite3_prepare_v2(db, sql.utf8_str(), -1, &stmt, nullptr);
     if (rc != SQLITE_OK) {
+        NoteFailure(rc);
         TraceFailure("prepare failed: ", db);
         Finalize(stmt);
     }
@@ -226,6 +268,7 @@ int SqlDatabase::Step(sqlite3_stmt*& stmt)
         Finalize(stmt);
         return 0;
     }
+    NoteFailure(rc);
     TraceFailure("execution failed: ", db);
     Finalize(stmt);
     return rc;

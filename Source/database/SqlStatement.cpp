@@ -57,6 +57,7 @@ void SqlStatement::Fail(int code, const wxString& message)
 {
     result_ = code;
     done_ = false;
+    SqlDatabase::NoteFailure(code);
     if (quiet_)
         return;
     wxLogVerbose("SQL error: %s", message);

@@ -4,9 +4,11 @@
 #include "controller/ActionKeywordMap.h"
 #include "database/Project.h"
 #include "database/Settings.h"
+#include "database/SqlDatabase.h"
 #include "database/State.h"
 #include "harness/RequestTable.h"
 #include "support/TestSupport.h"
+#include "support/Watchdog.h"
 
 using namespace controllertest;
 
@@ -42,7 +44,22 @@ TEST(ActionKeywordMapTest, HoldsTheRequestTablesKeywordsExactly)
     EXPECT_EQ(ActionKeywordMap::Lookup("error_begin"), 0);
 }
 
-class ControllerRunTest : public ControllerFixture {};
+class ControllerRunTest : public ControllerFixture {
+protected:
+    // One script in one iteration; the fatal section puts the network and the machine back.
+    void SetOneScriptList()
+    {
+        SetList({{0, "iteration_begin"},
+                 {1, "checkpoint"},
+                 {1, "scenario_script"},
+                 {0, "iteration_end"},
+                 {0, "error_begin"},
+                 {0, "retry"},
+                 {0, "fatal_begin"},
+                 {0, "enablenetwork"},
+                 {0, "restoresystemconfig"}});
+    }
+};
 
 TEST_F(ControllerRunTest, AWholeRunOfTheSeededListWithAnInProcessReboot)
 {
@@ -130,18 +147,69 @@ TEST_F(ControllerRunTest, AScriptErrorIsRetriedThenExhaustedAndTheFatalSectionRe
     EXPECT_EQ(owner.doneIds, std::vector<int>({1}));
 }
 
+TEST_F(ControllerRunTest, ADatabaseThatStopsTakingWritesStopsTheRunThroughTheFatalSectionWithoutAReport)
+{
+    // Before the run stopped on such a failure it walked its list again and again.
+    testsupport::Watchdog watchdog("a run whose database stops taking writes", 120);
+    // The database goes read-only as the disk would fill: a write after it fails, as the
+    // harness's and the controller's would.
+    const auto fillDisk = [] {
+        dbtest::Sql("PRAGMA query_only = 1");
+        State::SetInt("script_count", 1);
+    };
+    struct Case {
+        const char* when;
+        bool scriptFails;  // the disk fills in the retry window of a failed script
+        std::vector<std::string> trace;
+    };
+    const std::vector<Case> cases = {
+        // Stopped at the script's answer: the next step is not sent.
+        {"while a script runs", false, {"0x101D", "0x1029", "0x100E", "0x1005:script", "0x1028", "0x1024"}},
+        // No retry from state that could not be saved: the fatal section instead.
+        {"while the retry window waits", true,
+         {"0x101D", "0x1029", "0x100E", "0x1005:script", "0x102D", "0x1028", "0x1024"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.when);
+        dbtest::Sql("PRAGMA query_only = 0");
+        SqlDatabase::ClearStorageFault();
+        controller.reset();
+        Pump();
+        harness.Reset();
+        reports.clear();
+        owner.doneIds.clear();
+        StartRun({});
+        SetOneScriptList();
+        harness.On(MSG_RUN_SCENARIO, [&](const MessageData& request) {
+            if (test.scriptFails)
+                return std::optional<MessageData>(ScriptedHarness::Failed(request, 4002, "Script exceeded timeout"));
+            fillDisk();
+            return std::optional<MessageData>(ScriptedHarness::Ok(request));
+        });
+        windows->duringRetry = test.scriptFails ? std::function<void()>(fillDisk) : nullptr;
+        BuildController();
+        testsupport::LogCapture log;
+        RunController();
+
+        EXPECT_EQ(harness.Trace(), test.trace);
+        EXPECT_EQ(controller->GetStateId(), STATE_DONE);
+        EXPECT_EQ(owner.doneIds, std::vector<int>({1}));
+        ASSERT_TRUE(controller->GetStorageFailure());
+        EXPECT_EQ(controller->GetStorageFailure()->number, 2007);
+        EXPECT_EQ(controller->GetStorageFailure()->message,
+                  "Failed to save Controller state file: attempt to write a readonly database");
+        EXPECT_TRUE(log.Contains(wxLOG_Error, "attempt to write a readonly database"));
+        // Nothing the database holds of the run is scored or reported.
+        EXPECT_TRUE(reports.empty());
+        EXPECT_NE(Key("status"), "completed");
+    }
+    dbtest::Sql("PRAGMA query_only = 0");
+}
+
 TEST_F(ControllerRunTest, AStopDuringAScenarioCancelsAndRunsTheFatalSection)
 {
     StartRun({});
-    SetList({{0, "iteration_begin"},
-             {1, "checkpoint"},
-             {1, "scenario_script"},
-             {0, "iteration_end"},
-             {0, "error_begin"},
-             {0, "retry"},
-             {0, "fatal_begin"},
-             {0, "enablenetwork"},
-             {0, "restoresystemconfig"}});
+    SetOneScriptList();
     harness.Hold(MSG_RUN_SCENARIO);
     BuildController();
     RunController();

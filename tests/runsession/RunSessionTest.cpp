@@ -18,6 +18,7 @@
 #include "harness/Message.h"
 #include "harness/UpdateRegistry.h"
 #include "platform/AutostartEntries.h"
+#include "platform/HostFirewall.h"
 #include "platform/HostPaths.h"
 #include "results/ResultsSave.h"
 #include "support/EventLoop.h"
@@ -323,6 +324,72 @@ TEST_F(RunSessionTest, EachInterruptionIsMendedAndTheRunGoesOnFromItsStep)
     }
 }
 
+TEST_F(RunSessionTest, ARunWhoseDatabaseStopsTakingWritesStopsPutsTheMachineBackAndSaysWhy)
+{
+    testsupport::Watchdog watchdog("a run whose database stops taking writes", 240);
+    // The machine is configured (its network blocked), restarted in place, and the run goes on
+    // after it; the clean-up puts the machine back.
+    Sql("DELETE FROM aggregation");
+    Sql("INSERT INTO aggregation (id, scenario_id, type) VALUES (1, 0, 'runsystemconfig'), (2, 0, 'reboot'), "
+        "(3, 0, 'iteration_begin'), (4, 0, 'iteration_end'), (5, 0, 'enablenetwork'), (6, 0, 'restoresystemconfig'), "
+        "(7, 0, 'error_begin'), (8, 0, 'retry'), (9, 0, 'fatal_begin'), (10, 0, 'enablenetwork'), "
+        "(11, 0, 'restoresystemconfig')");
+    Sql("UPDATE sysconfig SET status = (name = 'FirewallRules') WHERE project_id IS NULL");
+    Settings::SetBool("no_reboot", true, 0);
+    Settings::SetBool("conditioning_run", false, 0);
+    Settings::SetBool("battery_run", false, 0);
+    Settings::SetBool("exit_application", true, 0);
+    const std::string firewall = platform::HostFirewall::Path();
+    bool blockedWhenFull = false;
+    // The database goes read-only while the machine restarts, as a disk that fills would leave
+    // it: every write from then on fails.
+    owner.Bind(SV_EVT_STATE_CHANGED, [&](StateChangedEvent& event) {
+        event.Skip();
+        if (event.GetState() != STATE_RECONNECT || blockedWhenFull)
+            return;
+        blockedWhenFull = testsupport::ReadFile(firewall) == "block\n";
+        Sql("PRAGMA query_only = 1");
+    });
+    const int32_t project = session->Start("Full", "/opt/sorvane25/bin/sorvane25");
+    ASSERT_GT(project, 0);
+    ASSERT_TRUE(session->BeginRun());
+    ASSERT_TRUE(RunsToItsEnd(180000));
+    EXPECT_TRUE(blockedWhenFull);
+
+    // The machine is put back though nothing could be written; no report states the run.
+    EXPECT_EQ(testsupport::ReadFile(firewall), "open\n");
+    EXPECT_TRUE(Results::GetReportFile(project).empty());
+    EXPECT_EQ(Project::GetErrorNumber(project), 0);
+
+    // The end says why the run failed, from memory: the database holds nothing of it.
+    testsupport::LogCapture log;
+    const RunSession::Outcome outcome = session->End();
+    const wxString cause = "Failed to save Controller state file: attempt to write a readonly database";
+    EXPECT_EQ(outcome.errorNumber, 2007);
+    EXPECT_EQ(outcome.errorMessage, cause);
+    EXPECT_EQ(outcome.ExitStatus(), 1);
+    EXPECT_TRUE(log.Contains(wxLOG_Error, "the run failed: " + cause.utf8_string()));
+    EXPECT_FALSE(RunSession::RemoveRunKey());
+    EXPECT_TRUE(log.Contains(wxLOG_Error, "the run could not be reset whole"));
+
+    // The next start, once there is room again, finds the run as it was left and records the
+    // real cause, not an unexpected reboot; the run then ends through its error path.
+    Sql("PRAGMA query_only = 0");
+    RunSession next(&owner);
+    owner.session = &next;
+    owner.ends = 0;
+    EXPECT_TRUE(next.Resume());
+    EXPECT_EQ(Project::GetErrorNumber(project), 2007);
+    EXPECT_EQ(Project::GetErrorMessage(project), cause);
+    ASSERT_TRUE(next.BeginRun());
+    ASSERT_TRUE(RunsToItsEnd(60000));
+    EXPECT_EQ(next.End().errorNumber, 2007);
+    EXPECT_EQ(testsupport::ReadFile(firewall), "open\n");
+    EXPECT_TRUE(RunSession::RemoveRunKey());
+    EXPECT_TRUE(Controller::ReadRunFailureNote() == std::nullopt);
+    owner.session = session.get();
+}
+
 TEST_F(RunSessionTest, ARunThatHadEndedGoesStraightToItsEndWithTheStatusItHad)
 {
     testsupport::Watchdog watchdog("the end of an ended run", 120);
@@ -473,13 +540,18 @@ TEST_F(RunSessionTest, WithNoRunUnderWayTheDefaultsAreWrittenAndAStaleAutoStartE
     }
 }
 
-TEST_F(RunSessionTest, AWriteThatFailsIsNamed)
+TEST_F(RunSessionTest, AProjectThatCannotBeWrittenWholeDoesNotStart)
 {
     // The database refuses one key of the run state.
     Sql("CREATE TRIGGER refuse_first_run BEFORE UPDATE ON state WHEN NEW.key = 'first_run' "
         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
-    ASSERT_GT(session->Start("Refused", "/opt/sorvane25/bin/sorvane25"), 0);
+    // A project that is not whole is no run: it is not marked under way and nothing starts it
+    // at the next log-in.
+    EXPECT_EQ(session->Start("Refused", "/opt/sorvane25/bin/sorvane25"), 0);
     EXPECT_EQ(session->FailedWrite(), "first_run");
+    EXPECT_EQ(session->DescribeFailedWrite(), "\"first_run\" could not be written");
+    EXPECT_EQ(State::GetStatus(), RunStatusNewRun);
+    EXPECT_FALSE(wxFileName::FileExists(RunEntry()));
     // A start after it begins with a clean slate.
     Sql("DROP TRIGGER refuse_first_run");
     ASSERT_GT(session->Start("Accepted", "/opt/sorvane25/bin/sorvane25"), 0);
