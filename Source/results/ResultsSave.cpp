@@ -102,7 +102,40 @@ wxFileName ChooseReportFile(const wxString& folder, const wxString& projectName)
     return wxFileName(path);
 }
 
-bool Save(int projectId, wxString language)
+namespace {
+
+// True when path is a name ChooseReportFile gives in folder for a project named projectName:
+// the base alone or with a counter of at least two digits.
+bool IsReportNameFor(const wxString& path, const wxString& folder, const wxString& projectName)
+{
+    wxString rest;
+    wxString name;
+    if (!path.EndsWith(".pdf", &rest) || !rest.StartsWith(folder + wxFILE_SEP_PATH + ReportBaseName(projectName), &name))
+        return false;
+    if (name.empty())
+        return true;
+    wxString counter;
+    return name.StartsWith("_", &counter) && counter.size() >= 2
+           && counter.find_first_not_of("0123456789") == wxString::npos;
+}
+
+// Stores path as the project's report, or drops the setting when path is empty; a log line
+// when the database refuses.
+void StoreReportFile(int projectId, const wxString& path)
+{
+    const int rc = path.empty()
+        ? SqlStatement::Exec("DELETE FROM settings WHERE project_id = ?1 AND name = ?2",
+                             {projectId, wxString(ReportFileSetting)})
+        : SqlStatement::Exec("INSERT OR REPLACE INTO settings (project_id, name, value, defvalue) "
+                             "VALUES (?1, ?2, ?3, '')",
+                             {projectId, wxString(ReportFileSetting), path});
+    if (rc != 0)
+        wxLogError("%s: cannot store the report's path with project %d", "Results::Save", projectId);
+}
+
+}  // namespace
+
+bool Save(int projectId, wxString language, const std::function<bool(SaveStep)>& stopAfter)
 {
     const platform::UserFolders::DesktopOwner owner = platform::UserFolders::InvokingUserDesktop();
     const wxString folder = ResultsFolder(owner);
@@ -113,7 +146,14 @@ bool Save(int projectId, wxString language)
         }
         GiveTo(owner, folder);
     }
-    const wxFileName report = ChooseReportFile(folder, Project::GetName(projectId));
+    // A save that stored its name and was cut short before the report was in place (a power
+    // cut; the run is then taken up again) writes under that same name while it is free, so
+    // that the run keeps one report; a name that another file took meanwhile is never reused.
+    const wxString projectName = Project::GetName(projectId);
+    const wxString stored = GetReportFile(projectId);
+    const wxFileName report = IsReportNameFor(stored, folder, projectName) && !Exists(stored)
+        ? wxFileName(stored)
+        : ChooseReportFile(folder, projectName);
 
     // The document waits for the PDF in a folder of our own, made exclusively: a name in the
     // shared temporary folder could be planted beforehand as a link or swapped mid-way.
@@ -124,17 +164,27 @@ bool Save(int projectId, wxString language)
         return false;
     }
     const wxFileName xmlFile(wxString::FromUTF8(privateFolder.Path()) + wxFILE_SEP_PATH + "results.xml");
-    if (!SaveXML(projectId, xmlFile) || !SavePDF(projectId, report, xmlFile, language))
+    if (!SaveXML(projectId, xmlFile))
         return false;
-    GiveTo(owner, report.GetFullPath());
 
     // The actions that open or submit the report later must find this very file, also when
-    // an earlier project of the same name took the plain name.
-    if (SqlStatement::Exec("INSERT OR REPLACE INTO settings (project_id, name, value, defvalue) "
-                           "VALUES (?1, ?2, ?3, '')",
-                           {projectId, wxString(ReportFileSetting), report.GetFullPath()})
-        != 0)
-        wxLogError("%s: cannot store the report's path with project %d", "Results::Save", projectId);
+    // an earlier project of the same name took the plain name. The path is stored (synced)
+    // before the report is moved under it: a power cut in between leaves a stored name without
+    // its file, which is no report and the name the run's next save takes, and a cut after the
+    // move leaves the report with its path, by which a resumed run knows it ended. A database
+    // that refuses the path costs the path, not the report.
+    StoreReportFile(projectId, report.GetFullPath());
+    if (stopAfter && !stopAfter(SaveStep::NameStored))
+        return false;
+    if (!SavePDF(projectId, report, xmlFile, language)) {
+        // No report under the name: the project keeps what it had before, and never a name
+        // that another file may have taken meanwhile.
+        StoreReportFile(projectId, stored == report.GetFullPath() ? wxString() : stored);
+        return false;
+    }
+    if (stopAfter && !stopAfter(SaveStep::ReportInPlace))
+        return false;
+    GiveTo(owner, report.GetFullPath());
     return true;
 }
 

@@ -17,6 +17,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 #include <sys/stat.h>
 
 using resultstest::ProjectOptions;
@@ -27,11 +30,27 @@ class ResultsSave : public dbtest::SeededDatabase {
 protected:
     std::string Desktop() const { return platform::HostPaths::Source("home") + "/Desktop"; }
     std::string ResultsFolder() const { return Desktop() + "/Results"; }
+    // No Results folder and no stored report path, for the next case of a table.
+    void ForgetReports() const
+    {
+        std::filesystem::remove_all(ResultsFolder());
+        dbtest::Sql("DELETE FROM settings WHERE name = 'report_file'");
+    }
 };
 
 void Touch(const std::string& path)
 {
     testsupport::WriteFile(path, "taken");
+}
+
+// The entries in the folder, sorted.
+std::vector<std::string> FilesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // The private folders of saves left in the temporary folder.
@@ -181,12 +200,137 @@ TEST_F(ResultsSave, AnInterruptedSaveLeavesNoReportAndTheNextStartRemovesItsLeft
 
     ASSERT_TRUE(Results::Save(1, "english"));
     EXPECT_EQ(folder + "/R&D 1.pdf", Results::GetReportFile(1).utf8_string());
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"Old.pdf.abc123.part", "R&D 1.pdf", "holiday.pdf",
+    EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"Old.pdf.abc123.part", "R&D 1.pdf", "holiday.pdf",
                                                "notes.abc123.part"}));
     EXPECT_EQ(0, LeftInTemp());
     EXPECT_EQ(0, Results::RemoveSaveLeftovers());
+}
+
+namespace {
+
+// Goes on after every step but the one given.
+std::function<bool(Results::SaveStep)> CutAfter(Results::SaveStep cut)
+{
+    return [cut](Results::SaveStep step) { return step != cut; };
+}
+
+}  // namespace
+
+// A power cut after any step of the run's save, then the start that follows it: a report under
+// the stored path means the run had ended (the resumed run only ends), anything else takes the
+// run up again and it saves at its end. Either way the run keeps one report under the name it
+// chose, and a name another file held before stays that file's.
+TEST_F(ResultsSave, APowerCutAtAnyStepLeavesTheRunOneReportUnderTheNameItChose)
+{
+    using Results::SaveStep;
+    const struct {
+        const char* name;
+        SaveStep cut;
+        bool taken;  // an earlier run's report holds the plain name
+        const char* expected;
+    } cases[] = {
+        {"name stored", SaveStep::NameStored, false, "R&D 1.pdf"},
+        {"report in place", SaveStep::ReportInPlace, false, "R&D 1.pdf"},
+        {"name stored, plain name taken", SaveStep::NameStored, true, "R&D 1_01.pdf"},
+        {"report in place, plain name taken", SaveStep::ReportInPlace, true, "R&D 1_01.pdf"},
+    };
+    resultstest::StoreProject();
+    const std::string folder = ResultsFolder();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ForgetReports();
+        std::vector<std::string> expected{c.expected};
+        if (c.taken) {
+            std::filesystem::create_directories(folder);
+            Touch(folder + "/R&D 1.pdf");
+            expected.insert(expected.begin(), "R&D 1.pdf");
+        }
+        EXPECT_FALSE(Results::Save(1, "english", CutAfter(c.cut)));
+
+        // The next start.
+        Results::RemoveSaveLeftovers();
+        const wxString stored = Results::GetReportFile(1);
+        if (stored.empty() || !wxFileExists(stored))
+            ASSERT_TRUE(Results::Save(1, "english"));
+        EXPECT_EQ(folder + "/" + c.expected, Results::GetReportFile(1).utf8_string());
+        EXPECT_EQ(expected, FilesIn(folder));
+        if (c.taken)
+            EXPECT_EQ("taken", testsupport::ReadFile(folder + "/R&D 1.pdf"));
+        EXPECT_EQ(0u, testsupport::ReadFile(folder + "/" + c.expected).find("%PDF-"));
+        EXPECT_EQ(0, LeftInTemp());
+    }
+}
+
+// A stored path whose file does not exist is taken again only when it is a name the save itself
+// would give this project in the Results folder; any other goes for the first free name.
+TEST_F(ResultsSave, AStoredPathWithoutItsFileIsReusedOnlyWhenTheSaveCouldHaveChosenIt)
+{
+    resultstest::StoreProject();
+    const std::string folder = ResultsFolder();
+    const std::string elsewhere = testsupport::MakeTempDir("elsewhere");
+    const struct {
+        std::string stored;
+        const char* expected;
+    } cases[] = {
+        {folder + "/R&D 1_03.pdf", "R&D 1_03.pdf"},
+        {folder + "/Other.pdf", "R&D 1.pdf"},
+        {folder + "/R&D 1_03/../../R&D 1.pdf", "R&D 1.pdf"},
+        {elsewhere + "/R&D 1.pdf", "R&D 1.pdf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ForgetReports();
+        dbtest::Sql("INSERT INTO settings (project_id, name, value, defvalue) VALUES (1, 'report_file', '" + c.stored +
+                    "', '')");
+        ASSERT_TRUE(Results::Save(1, "english"));
+        EXPECT_EQ(folder + "/" + c.expected, Results::GetReportFile(1).utf8_string());
+        EXPECT_EQ(std::vector<std::string>{c.expected}, FilesIn(folder));
+        EXPECT_TRUE(FilesIn(elsewhere).empty());
+    }
+}
+
+// Another file takes the name between the moment the save stores it and the move: the report is
+// not written, the file stays, and the project keeps the path it had before, never one that names
+// a file that is not its report; the next save takes the next free name.
+TEST_F(ResultsSave, ANameTakenBeforeTheMoveIsNeitherReplacedNorLeftStored)
+{
+    using Results::SaveStep;
+    enum class Earlier { None, Report, CutAfterTheName };
+    const struct {
+        Earlier earlier;
+        const char* taken;
+        const char* kept;  // the stored path after the failed save; empty for none
+        const char* next;
+    } cases[] = {
+        {Earlier::None, "R&D 1.pdf", "", "R&D 1_01.pdf"},
+        {Earlier::Report, "R&D 1_01.pdf", "R&D 1.pdf", "R&D 1_02.pdf"},
+        {Earlier::CutAfterTheName, "R&D 1.pdf", "", "R&D 1_01.pdf"},
+    };
+    resultstest::StoreProject();
+    const std::string folder = ResultsFolder();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.earlier));
+        ForgetReports();
+        if (c.earlier == Earlier::Report)
+            ASSERT_TRUE(Results::Save(1, "english"));
+        else if (c.earlier == Earlier::CutAfterTheName)
+            ASSERT_FALSE(Results::Save(1, "english", CutAfter(SaveStep::NameStored)));
+        const std::string other = folder + "/" + c.taken;
+        const auto takeName = [&other](SaveStep step) {
+            if (step == SaveStep::NameStored) {
+                EXPECT_EQ(other, Results::GetReportFile(1).utf8_string());
+                Touch(other);
+            }
+            return true;
+        };
+        testsupport::LogCapture log;
+        EXPECT_FALSE(Results::Save(1, "english", takeName));
+        EXPECT_TRUE(log.Contains(wxLOG_Error, "Cannot create " + other));
+        EXPECT_EQ("taken", testsupport::ReadFile(other));
+        EXPECT_EQ(*c.kept ? folder + "/" + c.kept : std::string(), Results::GetReportFile(1).utf8_string());
+
+        ASSERT_TRUE(Results::Save(1, "english"));
+        EXPECT_EQ(folder + "/" + c.next, Results::GetReportFile(1).utf8_string());
+        EXPECT_EQ(0, LeftInTemp());
+    }
 }
