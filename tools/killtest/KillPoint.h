@@ -19,7 +19,11 @@ public:
         std::string source;     ///< the assembled install to copy; empty: the build's
         std::string display;    ///< the X display for the program's windows
         double drainSeconds = 60;
-        double timeoutSeconds = 900;
+        /// Only a guard against a run that hangs, never a measure: a whole run takes about two
+        /// and a half minutes alone, and a run that kept progressing took over 900 s with fifteen
+        /// of them under the sanitizers on six cores another build kept busy. 40 minutes: under a
+        /// test command's time-out of 50 (ctest --timeout 3000), so that the point still reports.
+        double timeoutSeconds = 2400;
         bool verbose = false;   ///< the simulator's progress on stdout
     };
 
