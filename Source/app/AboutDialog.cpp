@@ -35,7 +35,9 @@ AboutDialog::AboutDialog(wxWindow* parent, wxWindowID id, const wxString& title,
     const wxString lines[2] = {
         wxString::Format("%s %s %s", Benchmark::GetValue(Product::BenchmarkName), Language::Translate("Version"),
                          Benchmark::GetValue(Product::Version)),
-        wxString::Format(L"\u00A9 %s. %s.", Benchmark::GetValue(Product::Company),
+        // The line is a text of its own: Chinese and Japanese end their sentence with their own
+        // full stop.
+        wxString::Format(Language::Translate(L"\u00A9 %s. %s."), Benchmark::GetValue(Product::Company),
                          Language::Translate("All rights reserved")),
     };
 

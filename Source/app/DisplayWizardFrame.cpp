@@ -1,5 +1,7 @@
 #include "app/DisplayWizardFrame.h"
 
+#include "app/TextWrap.h"
+#include "database/Language.h"
 #include "platform/Backlight.h"
 #include "platform/RegistryStore.h"
 
@@ -18,40 +20,38 @@ constexpr int kWrap = 440;
 }  // namespace
 
 DisplayWizardFrame::DisplayWizardFrame(std::function<void(Result)> ended)
-    : wxFrame(nullptr, wxID_ANY, "Sorvane 25 Brightness Profiler", wxDefaultPosition, wxDefaultSize,
-              wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU),
+    : wxFrame(nullptr, wxID_ANY, Language::Translate("Sorvane 25 Brightness Profiler"), wxDefaultPosition,
+              wxDefaultSize, wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU),
       ended_(std::move(ended))
 {
     auto* panel = new wxPanel(this);
     auto* column = new wxBoxSizer(wxVERTICAL);
-    auto* heading = new wxStaticText(panel, wxID_ANY, "Display brightness for the benchmark");
+    auto* heading = new wxStaticText(panel, wxID_ANY, Language::Translate("Display brightness for the benchmark"));
     heading->SetFont(heading->GetFont().Bold().Scaled(1.2f));
     column->Add(heading, 0, wxALL, kMargin);
 
     const auto level = platform::Backlight::Read();
     const auto percent = platform::Backlight::Percent();
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    if (!level || !percent) {
-        auto* text = new wxStaticText(panel, wxID_ANY,
-                                      "This notebook's display brightness cannot be set: the system finds no "
-                                      "backlight it can control (/sys/class/backlight is empty). Set the "
-                                      "brightness by hand and keep it for the whole run; the report states no "
-                                      "brightness profile.");
-        text->Wrap(kWrap);
+    // The explanation under the heading, wrapped in the language's own way.
+    auto explain = [panel, column](const char* english) {
+        auto* text = new wxStaticText(panel, wxID_ANY, wxEmptyString);
+        text->SetLabel(WrapText(text, Language::Translate(english), kWrap));
         column->Add(text, 0, wxLEFT | wxRIGHT | wxBOTTOM, kMargin);
-        auto* close = new wxButton(panel, wxID_CANCEL, "Close");
+    };
+    if (!level || !percent) {
+        explain("This notebook's display brightness cannot be set: the system finds no backlight it can control "
+                "(/sys/class/backlight is empty). Set the brightness by hand and keep it for the whole run; the "
+                "report states no brightness profile.");
+        auto* close = new wxButton(panel, wxID_CANCEL, Language::Translate("Close"));
         close->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { End(NoBacklight); });
         buttons->AddStretchSpacer();
         buttons->Add(close);
     } else {
         original_ = static_cast<long>(level->actual);
-        auto* text = new wxStaticText(panel, wxID_ANY,
-                                      "Battery life depends on the display's brightness. Move the slider to the "
-                                      "level the notebook is to keep for the whole run (the panel follows at "
-                                      "once), then keep it. The run records this level as the brightness "
-                                      "profile, and the report shows it.");
-        text->Wrap(kWrap);
-        column->Add(text, 0, wxLEFT | wxRIGHT | wxBOTTOM, kMargin);
+        explain("Battery life depends on the display's brightness. Move the slider to the level the notebook is "
+                "to keep for the whole run (the panel follows at once), then keep it. The run records this level "
+                "as the brightness profile, and the report shows it.");
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         slider_ = new wxSlider(panel, wxID_ANY, *percent, 1, 100, wxDefaultPosition, wxSize(340, -1));
         level_ = new wxStaticText(panel, wxID_ANY, wxString::Format("%d %%", *percent), wxDefaultPosition,
@@ -63,8 +63,8 @@ DisplayWizardFrame::DisplayWizardFrame(std::function<void(Result)> ended)
             level_->SetLabel(wxString::Format("%d %%", slider_->GetValue()));
             platform::Backlight::WritePercent(slider_->GetValue());
         });
-        auto* cancel = new wxButton(panel, wxID_CANCEL, "Cancel");
-        auto* keep = new wxButton(panel, wxID_OK, "Keep this level");
+        auto* cancel = new wxButton(panel, wxID_CANCEL, Language::Translate("Cancel"));
+        auto* keep = new wxButton(panel, wxID_OK, Language::Translate("Keep this level"));
         cancel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Cancel(); });
         keep->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Keep(); });
         keep->SetDefault();

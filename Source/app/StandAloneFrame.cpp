@@ -236,15 +236,15 @@ void StandAloneFrame::BuildLabels()
         {Language::Translate("Version") + ": " + Benchmark::GetValue(Product::Version), {644, 55}, 7, "#696E75", 0},
         {Language::Translate("Overall Rating"), {51, 103}, 16, "#3D4A59", 0},
         {Language::Translate("Battery Life"), {51, 205}, 13, "#696E75", 0x2000},
-        {"DC Performance", {51, 304}, 13, "#696E75", 0x2000},
-        {"Sorvane 25 Index", {300, 304}, 13, "#696E75", 0x2000},
-        {"Battery Level", {540, 103}, 16, "#61B9F9", 0},
+        {Language::Translate("DC Performance"), {51, 304}, 13, "#696E75", 0x2000},
+        {Language::Translate("Sorvane 25 Index"), {300, 304}, 13, "#696E75", 0x2000},
+        {Language::Translate("Battery Level"), {540, 103}, 16, "#61B9F9", 0},
         {Language::Translate("Productivity"), {51, 375}, 16, "#F5A623", 0x2000},
-        {"DC Performance", {51, 455}, 12, "#696E75", 0x2000},
+        {Language::Translate("DC Performance"), {51, 455}, 12, "#696E75", 0x2000},
         {Language::Translate("Creativity"), {374, 375}, 16, "#737CB3", 0x2000},
-        {"DC Performance", {374, 455}, 12, "#696E75", 0x2000},
+        {Language::Translate("DC Performance"), {374, 455}, 12, "#696E75", 0x2000},
         {Language::Translate("Responsiveness"), {695, 375}, 16, "#4AD09A", 0x2000},
-        {"DC Performance", {695, 455}, 12, "#696E75", 0x2000},
+        {Language::Translate("DC Performance"), {695, 455}, 12, "#696E75", 0x2000},
     };
     bool first = true;
     for (const auto& caption : captions) {

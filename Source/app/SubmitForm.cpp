@@ -1,6 +1,8 @@
 #include "app/SubmitForm.h"
 
+#include "app/TextWrap.h"
 #include "app/UploadProtocol.h"
+#include "database/Language.h"
 
 #include <wx/button.h>
 #include <wx/msgdlg.h>
@@ -16,7 +18,7 @@ namespace {
 
 void Warn(const wxString& text)
 {
-    wxMessageBox(text, "Submit warning", wxOK | wxICON_EXCLAMATION, nullptr);
+    wxMessageBox(text, Language::Translate("Submit warning"), wxOK | wxICON_EXCLAMATION, nullptr);
 }
 
 // Only space, tab and carriage return count as blank: a line feed is something.
@@ -36,24 +38,28 @@ bool IsControl(wxUniChar c)
 
 // Why the value cannot be sent, or empty. The server gets the values as typed, so what it
 // cannot store, show or tell apart from the form's own structure is refused here.
-wxString Problem(const wxString& label, const wxString& value, size_t maxLength, bool lineBreaks)
+wxString Problem(const wxString& englishLabel, const wxString& value, size_t maxLength, bool lineBreaks)
 {
+    const wxString label = Language::Translate(englishLabel);
     if (value.length() > maxLength)
-        return wxString::Format("%s is too long: at most %zu characters.", label, maxLength);
+        return wxString::Format(Language::Translate("%s is too long: at most %zu characters."), label, maxLength);
     for (wxUniChar c : value)
         if (IsControl(c) && !(lineBreaks && (c == '\n' || c == '\r')))
-            return lineBreaks ? wxString::Format("%s may hold line breaks but no other control characters.", label)
-                              : wxString::Format("%s may not hold control characters or line breaks.", label);
+            return wxString::Format(Language::Translate(lineBreaks
+                                                            ? "%s may hold line breaks but no other control characters."
+                                                            : "%s may not hold control characters or line breaks."),
+                                    label);
     if (!UploadProtocol::CanCarry(value.utf8_string()))
-        return wxString::Format("%s may not hold the text \"%s\".", label, UploadProtocol::Boundary);
+        return wxString::Format(Language::Translate("%s may not hold the text \"%s\"."), label,
+                                UploadProtocol::Boundary);
     return wxString();
 }
 
 }  // namespace
 
 SubmitForm::SubmitForm(wxWindow* parent, const wxString& server)
-    : wxDialog(parent, wxID_ANY, "Submit", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER,
-               "dialog"),
+    : wxDialog(parent, wxID_ANY, Language::Translate("Submit"), wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, "dialog"),
       m_server(server), m_name(nullptr), m_company(nullptr), m_email(nullptr), m_notes(nullptr)
 {
     BuildForm();
@@ -63,35 +69,41 @@ wxString SubmitForm::Notice(const wxString& server)
 {
     // The report carries the machine's description (serial numbers and network addresses among
     // it): whoever submits should know before anything leaves the machine.
-    return wxString::Format("Submit sends the PDF report of the last project, with its signed results and "
-                            "this machine's description inside, together with the details below, to the "
-                            "results server %s over an encrypted connection (HTTPS).",
-                            server.empty() ? wxString("of the product settings") : server);
+    // Two whole sentences, so that each language can word where the results go.
+    if (server.empty())
+        return Language::Translate("Submit sends the PDF report of the last project, with its signed results and "
+                                   "this machine's description inside, together with the details below, to the "
+                                   "results server of the product settings over an encrypted connection (HTTPS).");
+    return wxString::Format(Language::Translate("Submit sends the PDF report of the last project, with its signed "
+                                                "results and this machine's description inside, together with the "
+                                                "details below, to the results server %s over an encrypted "
+                                                "connection (HTTPS)."),
+                            server);
 }
 
 void SubmitForm::BuildForm()
 {
     auto* group = new wxStaticBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, "groupBox");
-    auto label = [this](const char* text) {
+    auto label = [this](const wxString& text) {
         return new wxStaticText(this, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, 0, "staticText");
     };
     auto field = [this](long style) {
         return new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(260, -1), style,
                               wxDefaultValidator, "text");
     };
-    m_notice = label(Notice(m_server));
-    m_notice->Wrap(NoticeWidth);
-    wxStaticText* nameLabel = label("Name");
+    m_notice = label(wxEmptyString);
+    m_notice->SetLabel(WrapText(m_notice, Notice(m_server), NoticeWidth));
+    wxStaticText* nameLabel = label(Language::Translate("Name"));
     m_name = field(0);
-    wxStaticText* companyLabel = label("Company");
+    wxStaticText* companyLabel = label(Language::Translate("Company"));
     m_company = field(0);
-    wxStaticText* emailLabel = label("E-mail");
+    wxStaticText* emailLabel = label(Language::Translate("E-mail"));
     m_email = field(0);
-    wxStaticText* notesLabel = label("Notes");
+    wxStaticText* notesLabel = label(Language::Translate("Notes"));
     m_notes = field(wxTE_MULTILINE);
-    auto* submit = new wxButton(this, wxID_OK, "Submit", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
-                                "button");
-    auto* cancel = new wxButton(this, wxID_CANCEL, "Cancel", wxDefaultPosition, wxDefaultSize, 0,
+    auto* submit = new wxButton(this, wxID_OK, Language::Translate("Submit"), wxDefaultPosition, wxDefaultSize, 0,
+                                wxDefaultValidator, "button");
+    auto* cancel = new wxButton(this, wxID_CANCEL, Language::Translate("Cancel"), wxDefaultPosition, wxDefaultSize, 0,
                                 wxDefaultValidator, "button");
 
     // The toolkit refuses an alignment beside wxEXPAND, which fills the cell anyway.
@@ -128,11 +140,11 @@ void SubmitForm::BuildForm()
 bool SubmitForm::Validate()
 {
     if (IsBlank(m_name->GetValue())) {
-        Warn("Specify a name");
+        Warn(Language::Translate("Specify a name"));
         return false;
     }
     if (IsBlank(m_company->GetValue())) {
-        Warn("Specify a company name");
+        Warn(Language::Translate("Specify a company name"));
         return false;
     }
     const struct {

@@ -58,6 +58,10 @@ int Language::Initialize()
 
 wxString Language::GetLanguage()
 {
+    // Before the database is open there is no table to read (a window of a tool that has none
+    // stays English): the first call after it opens reads it.
+    if (!instance && !SqlDatabase::IsOpen())
+        return wxString();
     if (!instance)
         Initialize();
     return g_language;
@@ -66,6 +70,8 @@ wxString Language::GetLanguage()
 wxString Language::Translate(const wxString& text, const wxString& source, const wxString& target,
                              bool caseSensitive)
 {
+    if (!instance && !SqlDatabase::IsOpen())
+        return text;
     if (!instance)
         Initialize();
     if (text.empty())

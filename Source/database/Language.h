@@ -17,7 +17,8 @@ public:
     virtual ~Language() = default;
 
     /// The current interface language name ("english", "german", ...); reads the language and
-    /// the translations first when that has not happened yet. Empty when the language query failed.
+    /// the translations first when that has not happened yet. Empty when the language query failed
+    /// or the database is not open yet.
     static wxString GetLanguage();
 
     /// Chooses the interface language and reads the translation table: 0; -1 when the language
@@ -27,7 +28,7 @@ public:
     /// The translation of text from the source language column into the target language column,
     /// matching the source text with or without case; the text itself when it is empty, a
     /// language is empty or both are equal, a column is missing, the text is not found, or its
-    /// translation is empty.
+    /// translation is empty, or the database is not open yet.
     static wxString Translate(const wxString& text, const wxString& source, const wxString& target,
                               bool caseSensitive);
 

@@ -69,7 +69,7 @@ ColumnWidths FitColumns(const std::vector<Column>& columns, int32_t iterations, 
     wxArrayString labels;
     labels.Add(TranslateLabel("Scenario Energy Consumption"));
     labels.Add(TranslateLabel("Calibration"));
-    labels.Add(wxString::Format("Iteration %d", iterations));
+    labels.Add(TranslateLabel("Iteration") + wxString::Format(" %d", iterations));
     wxArrayString overall;
     overall.Add(TranslateLabel("Overall Energy Consumption"));
     wxArrayString total;
@@ -177,7 +177,7 @@ wxString BuildEnergyConsumptionPage(int projectId, double scale, int /*flag*/)
 
     for (int32_t k = 1; k <= iterations; ++k) {
         Xml2Node row = tbody.AddChild("tr");
-        row.AddChild("td", wxString::Format("&nbsp;&nbsp;Iteration&nbsp;%d", k))
+        row.AddChild("td", "&nbsp;&nbsp;" + MarkupText(TranslateLabel("Iteration")) + wxString::Format("&nbsp;%d", k))
             .AddAttribute("align", "left")
             .AddAttribute("bgcolor", colour);
         for (const Column& c : columns)

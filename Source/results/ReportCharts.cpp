@@ -125,12 +125,12 @@ std::unique_ptr<Chart> BuildBatteryChart(int projectId, int timeLabelCount, int 
     plot->AddDataset(dataset);
     auto* charge = new NumberAxis(AXIS_LEFT);
     charge->SetMargins(20, 5);
-    StyleBatteryAxis(charge, "Battery Charge (%)", chargeLabelCount, chargeMax, sizeDivisor);
+    StyleBatteryAxis(charge, Language::Translate("Battery Charge (%)"), chargeLabelCount, chargeMax, sizeDivisor);
     charge->SetLabelPen(ChartPen{*wxWHITE, 1, ChartPenStyle::Solid});
     plot->AddAxis(charge);
     auto* time = new NumberAxis(AXIS_BOTTOM);
     time->SetMargins(0, 20);
-    StyleBatteryAxis(time, "Time (minutes)", timeLabelCount, timeMax, sizeDivisor);
+    StyleBatteryAxis(time, Language::Translate("Time (minutes)"), timeLabelCount, timeMax, sizeDivisor);
     time->SetLabelPen(ChartPen{wxColour(167, 167, 167), 1, ChartPenStyle::Solid});
     time->SetLabelColourer(new CustomLabelColourer());
     plot->AddAxis(time);

@@ -119,7 +119,7 @@ wxString BuildScenarioPerformancePage(int projectId, double scale, int /*flag*/)
         .AddChild("font")
         .AddAttribute("size", "16")
         .AddAttribute("color", "#58595b")
-        .AddChild("b", "Overall");
+        .AddChild("b", MarkupText(TranslateLabel("Overall")));
     ScenarioCells(overall, columns, [&](Xml2Node cell, const Column& c) {
         cell.AddAttribute("align", "left")
             .AddAttribute("valign", "center")
@@ -140,7 +140,7 @@ wxString BuildScenarioPerformancePage(int projectId, double scale, int /*flag*/)
             .AddAttribute("valign", "center")
             .AddChild("font")
             .AddAttribute("size", "11")
-            .AddChild("b", wxString::Format("Iteration %d", k));
+            .AddChild("b", MarkupText(TranslateLabel("Iteration")) + wxString::Format(" %d", k));
         ScenarioCells(row, columns, [&](Xml2Node cell, const Column& c) {
             cell.AddAttribute("align", "left")
                 .AddAttribute("valign", "center")

@@ -355,4 +355,40 @@ INSERT INTO translate (original, english, german) VALUES
   (NULL, 'Default Gateway', 'Standardgateway'),
   (NULL, 'mask', 'Maske'),
   (NULL, 'Yes', 'Ja'),
-  (NULL, 'No', 'Nein');
+  (NULL, 'No', 'Nein'),
+  -- Main window captions and the battery chart's axes (also the report's chart)
+  (NULL, 'Sorvane 25 Index', 'Sorvane 25 Index'),
+  (NULL, 'Battery Charge (%)', 'Akkuladung (%)'),
+  (NULL, 'Time (minutes)', 'Zeit (Minuten)'),
+  -- Report: the scenario performance page's overall row
+  (NULL, 'Overall', 'Gesamt'),
+  -- About box: its copyright line, whose full stops are the language's own
+  (NULL, '© %s. %s.', '© %s. %s.'),
+  -- Submission form
+  (NULL, 'Submit', 'Senden'),
+  (NULL, 'Name', 'Name'),
+  (NULL, 'Company', 'Firma'),
+  (NULL, 'E-mail', 'E-Mail'),
+  (NULL, 'Notes', 'Anmerkungen'),
+  (NULL, 'Submit warning', 'Warnung beim Senden'),
+  (NULL, 'Specify a name', 'Geben Sie einen Namen an'),
+  (NULL, 'Specify a company name', 'Geben Sie einen Firmennamen an'),
+  (NULL, 'Submit sends the PDF report of the last project, with its signed results and this machine''s description inside, together with the details below, to the results server %s over an encrypted connection (HTTPS).',
+   'Senden überträgt den PDF-Bericht des letzten Projekts, mit seinen signierten Ergebnissen und der Beschreibung dieses Geräts darin, zusammen mit den Angaben unten über eine verschlüsselte Verbindung (HTTPS) an den Ergebnisserver %s.'),
+  (NULL, 'Submit sends the PDF report of the last project, with its signed results and this machine''s description inside, together with the details below, to the results server of the product settings over an encrypted connection (HTTPS).',
+   'Senden überträgt den PDF-Bericht des letzten Projekts, mit seinen signierten Ergebnissen und der Beschreibung dieses Geräts darin, zusammen mit den Angaben unten über eine verschlüsselte Verbindung (HTTPS) an den Ergebnisserver aus den Produkteinstellungen.'),
+  (NULL, '%s is too long: at most %zu characters.', 'Das Feld „%s“ ist zu lang: höchstens %zu Zeichen.'),
+  (NULL, '%s may hold line breaks but no other control characters.',
+   'Das Feld „%s“ darf Zeilenumbrüche, aber keine anderen Steuerzeichen enthalten.'),
+  (NULL, '%s may not hold control characters or line breaks.',
+   'Das Feld „%s“ darf keine Steuerzeichen oder Zeilenumbrüche enthalten.'),
+  (NULL, '%s may not hold the text "%s".', 'Das Feld „%s“ darf den Text „%s“ nicht enthalten.'),
+  -- Display wizard
+  (NULL, 'Sorvane 25 Brightness Profiler', 'Sorvane 25 Helligkeitsprofil'),
+  (NULL, 'Display brightness for the benchmark', 'Bildschirmhelligkeit für den Benchmark'),
+  (NULL, 'This notebook''s display brightness cannot be set: the system finds no backlight it can control (/sys/class/backlight is empty). Set the brightness by hand and keep it for the whole run; the report states no brightness profile.',
+   'Die Bildschirmhelligkeit dieses Notebooks lässt sich nicht einstellen: Das System findet keine steuerbare Hintergrundbeleuchtung (/sys/class/backlight ist leer). Stellen Sie die Helligkeit von Hand ein und behalten Sie sie während des ganzen Laufs bei; der Bericht nennt kein Helligkeitsprofil.'),
+  (NULL, 'Battery life depends on the display''s brightness. Move the slider to the level the notebook is to keep for the whole run (the panel follows at once), then keep it. The run records this level as the brightness profile, and the report shows it.',
+   'Die Akkulaufzeit hängt von der Bildschirmhelligkeit ab. Schieben Sie den Regler auf die Stufe, die das Notebook während des ganzen Laufs halten soll (der Bildschirm folgt sofort), und behalten Sie sie bei. Der Lauf speichert diese Stufe als Helligkeitsprofil, und der Bericht zeigt sie.'),
+  (NULL, 'Close', 'Schließen'),
+  (NULL, 'Keep this level', 'Diese Stufe behalten');

@@ -5,9 +5,12 @@
 #include "DatabaseFixture.h"
 #include "WindowShot.h"
 
+#include "app/AboutDialog.h"
+#include "app/DisplayWizardFrame.h"
 #include "app/HUD.h"
 #include "app/SettingsFrame.h"
 #include "app/StandAloneFrame.h"
+#include "app/SubmitForm.h"
 #include "app/wxImagePanel.h"
 #include "app/wxStaticBitmapTransparent.h"
 #include "app/wxStaticTextClipped.h"
@@ -18,6 +21,8 @@
 
 #include <gtest/gtest.h>
 #include <wx/bmpbuttn.h>
+#include <wx/stattext.h>
+#include <wx/tokenzr.h>
 
 #include <functional>
 #include <string>
@@ -72,6 +77,10 @@ TEST_F(LanguageWindows, MainWindowButtonsHoldTheirWords)
             // The words stay clear of the button picture's rounded ends.
             EXPECT_LE(label->GetTextExtent(label->GetLabel()).x, picture->GetSize().x - 20) << label->GetLabel();
         }
+        // No caption of the window stays English.
+        for (const wxWindow* child : frame->GetBackgroundPanel()->GetChildren())
+            for (const char* english : {"DC Performance", "Sorvane 25 Index", "Battery Level", "Overall Rating"})
+                EXPECT_NE(english, child->GetLabel());
         apptest::Shoot(frame, "main-window-" + language);
         frame->DestroyTaskbarIcon();
         Close(frame);
@@ -104,6 +113,52 @@ TEST_F(LanguageWindows, SettingsTabsHoldTheirWords)
             apptest::Shoot(frame, std::string("settings-") + tab.name + "-" + language);
         }
         Close(frame);
+    });
+}
+
+// Every line of the label is no wider than the width in its font.
+void ExpectLinesWithin(const wxWindow* label, int width)
+{
+    for (const wxString& line : wxStringTokenize(label->GetLabel(), "\n"))
+        EXPECT_LE(label->GetTextExtent(line).x, width) << line;
+}
+
+TEST_F(LanguageWindows, AboutBoxSubmissionFormAndDisplayWizardSpeakTheLanguage)
+{
+    REQUIRE_SCREEN();
+    testsupport::WriteHostFile("sys/class/backlight/intel_backlight/max_brightness", "1000\n");
+    testsupport::WriteHostFile("sys/class/backlight/intel_backlight/brightness", "600\n");
+    testsupport::WriteHostFile("sys/class/backlight/intel_backlight/actual_brightness", "600\n");
+    InEachLanguage([](const std::string& language) {
+        const bool cjk = language == "chinese" || language == "japanese";
+
+        auto* about = new AboutDialog(nullptr, -1, "Sorvane 25", wxDefaultPosition, wxSize(682, 565),
+                                      wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU);
+        wxString copyright;
+        for (wxWindow* child : about->GetChildren())
+            if (auto* text = dynamic_cast<wxStaticText*>(child))
+                copyright = text->GetLabel();
+        // A Chinese or Japanese sentence ends with its own full stop, not a Latin one.
+        EXPECT_EQ(cjk ? wxString::FromUTF8("。") : wxString("."), copyright.Right(1)) << copyright;
+        EXPECT_EQ(wxNOT_FOUND, copyright.Find("All rights reserved")) << copyright;
+        apptest::Shoot(about, "about-box-" + language);
+        Close(about);
+
+        auto* form = new SubmitForm(nullptr, "results.example.org");
+        EXPECT_NE("Submit", form->GetTitle());
+        EXPECT_NE("Submit", form->FindWindow(wxID_OK)->GetLabel());
+        EXPECT_NE(wxNOT_FOUND, form->GetNotice()->GetLabel().Find("results.example.org"));
+        ExpectLinesWithin(form->GetNotice(), SubmitForm::NoticeWidth);
+        apptest::Shoot(form, "submit-form-" + language);
+        Close(form);
+
+        auto* wizard = new DisplayWizardFrame(nullptr);
+        EXPECT_NE("Sorvane 25 Brightness Profiler", wizard->GetTitle());
+        EXPECT_NE("Keep this level", wizard->FindWindow(wxID_OK)->GetLabel());
+        // The explanation wraps, also where the language puts no blanks between its words.
+        EXPECT_LT(wizard->GetSize().x, 600);
+        apptest::Shoot(wizard, "display-wizard-" + language);
+        Close(wizard);
     });
 }
 
