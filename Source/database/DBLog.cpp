@@ -5,6 +5,8 @@
 
 #include <wx/datetime.h>
 
+#include <cstdio>
+
 namespace {
 
 // Set while this thread stores a record.
@@ -48,8 +50,12 @@ void DBLog::DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecord
     // A run logs hundreds of records at each step; a disk flush for each was most of what the
     // program woke for while a run went. A record is in the file when the insert returns, and
     // on the disk with the next measurement or state the run stores, each of which is synced.
-    SqlDatabase::RunUnsynced([&] {
+    const int stored = SqlDatabase::RunUnsynced([&] {
         return Scriptlog::Insert(msg, static_cast<int32_t>(level), time, context.component, context.projectId,
                                  context.scenarioId, context.iteration, context.retryCount);
     });
+    // A database that takes no more writes (the disk full) would lose why the run stopped with
+    // everything else; the errors and warnings go to the standard error stream instead.
+    if (stored != 0 && level <= wxLOG_Warning)
+        std::fprintf(stderr, "%s\n", static_cast<const char*>(msg.utf8_str()));
 }

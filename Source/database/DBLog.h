@@ -9,7 +9,8 @@
 /// The program's log target: every record logged through the toolkit becomes a row of the
 /// database's log table, stamped with the run context (component, project, scenario,
 /// iteration, retry count) and the record's own time and level. Records are not shown or
-/// passed on; a record that cannot be stored is lost.
+/// passed on; a record that cannot be stored is lost, but for errors and warnings, which go to
+/// the standard error stream.
 ///
 /// Safe to use from several threads: the toolkit hands a worker thread's records to it on the
 /// GUI thread at the next flush, or at once on the worker when the worker made it its thread's

@@ -103,7 +103,7 @@ TEST_F(DBLogTest, RecordsFromAWorkerThreadAreStoredBesideTheGuiThreadsOnes)
     EXPECT_EQ(Text("SELECT COUNT(*) FROM log"), wxString() << (2 * kLines + 1));
 }
 
-TEST_F(DBLogTest, AFailedInsertIsNotLoggedThroughTheSinkAgain)
+TEST_F(DBLogTest, AFailedInsertIsNotLoggedThroughTheSinkAgainAndOnlyAnErrorGoesToStandardError)
 {
     ActiveSink log;
     wxLog::SetVerbose(true);  // the database layer reports failures at verbose level
@@ -115,6 +115,11 @@ TEST_F(DBLogTest, AFailedInsertIsNotLoggedThroughTheSinkAgain)
     // Exactly the one report of the failed insert: it did not come back through the sink.
     EXPECT_EQ(err.find("SQL error"), err.rfind("SQL error")) << err;
     EXPECT_NE(err.find("SQL error"), std::string::npos);
+    EXPECT_EQ(err.find("lost"), std::string::npos) << err;
+    // An error that cannot be stored is not lost with it.
+    testing::internal::CaptureStderr();
+    wxLogError("the run failed");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("the run failed\n"), std::string::npos);
 
     // The failed record leaves the connection's other writes synced as before.
     EXPECT_EQ(Text("PRAGMA synchronous"), "2");

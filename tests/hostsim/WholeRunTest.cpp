@@ -1,26 +1,44 @@
 // Whole runs of the install's program on the simulated notebook, with the seeded list of steps
-// and tiny workloads: a battery run from the plug pulled to the power-off and the report, and a
-// run on AC whose one failing script is retried through the error section.
+// and tiny workloads: a battery run from the plug pulled to the power-off and the report, a
+// run on AC whose one failing script is retried through the error section, and one whose
+// database lies on a small file system that fills during the run.
 #include "HostFolder.h"
 #include "InstallRun.h"
 #include "PrivateDisplay.h"
 #include "Simulator.h"
 
+#include "platform/FailureNote.h"
+#include "platform/HostFirewall.h"
+#include "platform/PowerSchemeStore.h"
 #include "support/TestSupport.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using testing::Contains;
 using testing::HasSubstr;
 
 namespace {
+
+// The room a small file system leaves above what the database's folder holds before the run.
+constexpr uint64_t kRoom = 512 * 1024;
 
 class WholeRunTest : public ::testing::Test {
 protected:
@@ -58,6 +76,110 @@ protected:
             text += "--- start " + std::to_string(start) + ":\n" +
                     testsupport::ReadFile(host.Path("logs/start-" + std::to_string(start) + ".log"));
         return text;
+    }
+
+    // A run whose database lies on a file system of its own, as small as what the database's
+    // folder holds before the run plus room bytes.
+    struct SmallDiskRun {
+        std::string skipped;  ///< why no such file system could be had
+        std::string failed;   ///< why the run could not be set up
+        uint64_t heldBefore = 0;
+        uint64_t size = 0;
+        std::string note;  ///< the cause the program kept beside its database for its next start
+        hostsim::SimulatorOutcome outcome;  ///< its end, why, last exit status and actions
+    };
+
+    // The file system exists in a mount namespace of a child process's own and goes with it:
+    // nothing is mounted where the machine would see it. The child reports through a pipe.
+    SmallDiskRun RunOnSmallDisk(uint64_t room, const std::vector<std::string>& arguments)
+    {
+        SmallDiskRun run;
+        std::fflush(stdout);  // what is buffered is printed once, not by both processes
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) != 0) {
+            run.failed = "no pipe";
+            return run;
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            close(ends[0]);
+            const std::string text = SmallDiskChild(room, arguments);
+            for (size_t done = 0; done < text.size();) {
+                const ssize_t wrote = write(ends[1], text.data() + done, text.size() - done);
+                if (wrote <= 0)
+                    _exit(1);
+                done += static_cast<size_t>(wrote);
+            }
+            _exit(0);
+        }
+        close(ends[1]);
+        std::string text;
+        char buffer[4096];
+        for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) != 0;)
+            if (got > 0)
+                text.append(buffer, static_cast<size_t>(got));
+            else if (errno != EINTR)
+                break;
+        close(ends[0]);
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            run.failed = "the run's process failed: " + text;
+            return run;
+        }
+        std::istringstream lines(text);
+        std::string head;
+        std::getline(lines, head);
+        if (head.rfind("skip ", 0) == 0 || head.rfind("fail ", 0) == 0) {
+            (head[0] == 's' ? run.skipped : run.failed) = head.substr(5);
+            return run;
+        }
+        int end = 0;
+        lines >> run.heldBefore >> run.size >> end >> run.outcome.lastExitCode;
+        run.outcome.end = static_cast<hostsim::SimulatorOutcome::End>(end);
+        lines.ignore(1);
+        std::getline(lines, run.outcome.why);
+        std::getline(lines, run.note);
+        std::replace(run.note.begin(), run.note.end(), '\t', '\n');
+        for (std::string action; std::getline(lines, action);)
+            run.outcome.actions.push_back(action);
+        return run;
+    }
+
+    // In the child: the database's folder on a fresh tmpfs, its files copied over, the size cut
+    // to what they take plus room; then the whole run. Answers what the parent reads.
+    std::string SmallDiskChild(uint64_t room, const std::vector<std::string>& arguments)
+    {
+        namespace fs = std::filesystem;
+        const std::string folder = testsupport::InstallDir() + "/Config";
+        const std::string staged = testsupport::ScratchDir() + "/config-before";
+        std::error_code ec;
+        fs::copy(folder, staged, fs::copy_options::recursive, ec);
+        if (ec)
+            return "fail cannot copy " + folder + ": " + ec.message();
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return std::string("skip no mount namespace of the test's own: ") + std::strerror(errno);
+        if (mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64m,mode=755") != 0)
+            return std::string("skip no tmpfs can be mounted: ") + std::strerror(errno);
+        fs::copy(staged, folder, fs::copy_options::recursive, ec);
+        struct statvfs disk {};
+        if (ec || statvfs(folder.c_str(), &disk) != 0)
+            return "fail cannot fill the small file system: " + ec.message();
+        const uint64_t held = static_cast<uint64_t>(disk.f_blocks - disk.f_bfree) * disk.f_frsize;
+        const uint64_t size = held + room;
+        if (mount("tmpfs", folder.c_str(), "tmpfs", MS_REMOUNT, ("size=" + std::to_string(size)).c_str()) != 0)
+            return std::string("fail cannot size the small file system: ") + std::strerror(errno);
+
+        const hostsim::SimulatorOutcome outcome = Run(arguments, 240);
+        std::string why = outcome.why;
+        std::replace(why.begin(), why.end(), '\n', ' ');
+        std::string note = platform::FailureNote(folder + "/Sorvane25.db-failure").Read();
+        std::replace(note.begin(), note.end(), '\n', '\t');
+        std::string text = std::to_string(held) + " " + std::to_string(size) + " " +
+                           std::to_string(static_cast<int>(outcome.end)) + " " + std::to_string(outcome.lastExitCode) +
+                           "\n" + why + "\n" + note + "\n";
+        for (const std::string& action : outcome.actions)
+            text += action + "\n";
+        return "ran\n" + text;
     }
 
     std::optional<PrivateDisplay> display;
@@ -128,4 +250,48 @@ TEST_F(WholeRunTest, OneFailingScriptIsRetriedThroughTheErrorSectionAndTheRunEnd
     ASSERT_EQ(report.errors.size(), 1u);
     EXPECT_THAT(report.errors[0], testing::StartsWith("4000 (iteration "));
     EXPECT_THAT(report.errors[0], HasSubstr(", retry 0): "));
+}
+
+TEST_F(WholeRunTest, ARunWhoseDatabaseDiskFillsStopsPutsTheMachineBackAndSaysWhy)
+{
+    std::string error;
+    ASSERT_TRUE(install.ChooseSettings({false, 0, 0, {}}, error)) << error;
+    // The machine's stores as the run finds them.
+    testsupport::WriteFile(platform::HostFirewall::Path(), "open\n");
+    std::string scheme;
+    ASSERT_TRUE(platform::PowerSchemeStore().Open());
+    ASSERT_TRUE(platform::PowerSchemeStore().GetActiveScheme(scheme));
+    const size_t schemes = platform::PowerSchemeStore().Schemes().size();
+
+    // kRoom: the database's write-ahead log grows with every step's log rows and results; half
+    // a megabyte takes the project, the machine's configuration and the restart, and fills in
+    // the first workload.
+    const SmallDiskRun run = RunOnSmallDisk(kRoom, {"-p", "Full disk run", "-i", "1", "-nc"});
+    if (!run.skipped.empty())
+        GTEST_SKIP() << run.skipped << " (the run-session tests cover a database that goes read-only)";
+    ASSERT_TRUE(run.failed.empty()) << run.failed;
+    std::printf("the database's folder held %llu bytes; its file system: %llu bytes\n",
+                static_cast<unsigned long long>(run.heldBefore), static_cast<unsigned long long>(run.size));
+
+    // The program ended on its own, failing, and said why.
+    const hostsim::SimulatorOutcome& outcome = run.outcome;
+    ASSERT_EQ(outcome.end, hostsim::SimulatorOutcome::End::Finished) << outcome.why << Logs();
+    EXPECT_EQ(outcome.lastExitCode, 1) << Logs();
+    const std::string cause = "Failed to save Controller state file: database or disk is full";
+    EXPECT_THAT(Logs(), HasSubstr("the run failed: " + cause));
+    // The next start finds the cause, not an unexpected reboot.
+    EXPECT_EQ(run.note, "2007\n" + cause);
+    // No report states the run (its error log is dumped beside where the report would go).
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(host.Desktop() + "/Results", ec))
+        EXPECT_NE(entry.path().extension(), ".pdf") << entry.path();
+
+    // The machine was configured (network blocked, the run's own power scheme made and made
+    // active) before the disk filled, and is put back.
+    ASSERT_THAT(outcome.actions, Contains("firewall block")) << "the disk filled before the run configured the machine";
+    EXPECT_GT(platform::PowerSchemeStore().Schemes().size(), schemes);
+    EXPECT_EQ(testsupport::ReadFile(platform::HostFirewall::Path()), "open\n");
+    std::string active;
+    ASSERT_TRUE(platform::PowerSchemeStore().GetActiveScheme(active));
+    EXPECT_EQ(active, scheme);
 }
