@@ -47,15 +47,18 @@ public:
         return row;
     }
 
+    // A value the description does not hold was not read from the machine: the row says so.
     void Compare(const wxString& label, const wxString& value, const wxString& calibration)
     {
-        Row(MarkupText(TranslateLabel(label)), value, MarkupText(calibration));
+        Row(MarkupText(TranslateLabel(label)), Read(value), MarkupText(calibration));
     }
 
     void Detail(const wxString& label, const wxString& value, const wxString& calibrationMarkup)
     {
-        Row("&nbsp;&nbsp;" + MarkupText(TranslateLabel(label)), value, calibrationMarkup);
+        Row("&nbsp;&nbsp;" + MarkupText(TranslateLabel(label)), Read(value), calibrationMarkup);
     }
+
+    static wxString Read(const wxString& value) { return value.empty() ? wxString("Not Available") : value; }
 
     void Spacer() { tbody_.AddChild("tr").AddChild("td", "&nbsp;").AddAttribute("colspan", "3"); }
 

@@ -286,6 +286,7 @@ TEST_F(ReportPages, SystemInfoComparesTheDescriptionRowByRow)
         {"Motherboard type", "20XWCTO1WW"},
         {"Memory Size", "16.0 GB, 2 Channel, 3200 MHz"},
         {"Virtual Memory", "17.9 GB Total, 12.1 GB Free"},
+        {"Virtualization", "Not Available"},  // the description does not hold it
         {"Secure Boot", "Secure Boot StateOn"},  // in the calibration's form
         {"Resolution", "1920 x 1200 x 60 hertz"},
         {"Brightness", "40%"},
@@ -301,6 +302,7 @@ TEST_F(ReportPages, SystemInfoComparesTheDescriptionRowByRow)
         {"Bitlocker", "Not Available"},
         {"Tamper Protection", "Not Available"},
         {"Power Policy", "Balanced"},
+        {"&nbsp;&nbsp;Memory Integrity", "Not Available"},
     };
     size_t last = 0;
     for (const auto& row : rows) {
@@ -316,14 +318,14 @@ TEST_F(ReportPages, SystemInfoComparesTheDescriptionRowByRow)
     EXPECT_TRUE(Has(text, "4 Core(s)<br/>Second &amp; &lt;spare&gt; CPU"));
     EXPECT_FALSE(Has(text, "Drive 1"));
     EXPECT_TRUE(Has(text, "<td align=\"center\" bgcolor=\"#F5F7F8\">Dell Latitude 5420 (2021), 1.1.1, 12/1/2020</td>"));
-    EXPECT_TRUE(Has(text, "&nbsp;&nbsp;Memory Integrity</td>"));
     EXPECT_TRUE(Has(text, "Halvren Sorvane 25</td>"));
 
-    // Without a description: every section with its heading, empty cells, calibration texts.
+    // Without a description: every section with its heading, each value "Not Available" (nothing
+    // was read), calibration texts.
     dbtest::Sql("DELETE FROM sysinfo");
     const std::string empty = Page(Results::BuildSystemInfoPage);
     EXPECT_EQ(5u, Count(empty, "width=\"27\" height=\"27\""));
-    EXPECT_TRUE(Has(empty, "BIOS</td>\n          <td align=\"center\" bgcolor=\"#F5F7F8\"/>"));
+    EXPECT_TRUE(Has(empty, "BIOS</td>\n          <td align=\"center\" bgcolor=\"#F5F7F8\">Not Available</td>"));
     EXPECT_FALSE(Has(empty, "GPU 0"));
     EXPECT_FALSE(Has(empty, ">%</td>"));
 
