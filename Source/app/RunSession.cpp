@@ -360,7 +360,8 @@ bool RunSession::RemoveRunValue()
 
 bool RunSession::RemoveRunKey()
 {
-    const bool value = !platform::RegistryStore().ValueExists(RunKey, RunValueName) || RemoveRunValue();
+    RemoveRunValue();
+    const bool value = !platform::RegistryStore().ValueExists(RunKey, RunValueName);
     const bool state = State::ResetForNewRun() == 0;
     // The note of a failure goes with the run; a run left in the state is taken up again, and
     // its note tells why it stopped.
