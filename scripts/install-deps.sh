@@ -5,6 +5,7 @@ set -eu
 
 packages="
   build-essential cmake ninja-build pkg-config git
+  sudo
   libwxgtk3.2-dev
   libxml2-dev
   libsqlcipher-dev sqlcipher
