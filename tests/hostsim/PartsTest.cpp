@@ -171,12 +171,12 @@ TEST(RunProgress, TheProgramsStepsCountdownsAndNoticesReachTheTerminalAsLines)
                             "Creativity, conditioning iteration, initialize step 1 of 2",
                             "Responsiveness, iteration 1, verify step 3: Check\\tfiles",
                             "a window waits for an answer: Sorvane 25: Edit a document failed: error 4000 (made on "
-                            "purpose); Automatic retry in 120 s",
-                            "a window waits for an answer: Sorvane 25; Continue in 30 s",
-                            "a window waits for an answer; its countdown: 60 s",
+                            "purpose) (Automatic retry in 120 s)",
+                            "a window waits for an answer: Sorvane 25 (Continue in 30 s)",
+                            "a window waits for an answer (its countdown: 60 s)",
                             "the program says: No power meter was found on a USB serial port: this run measures no "
                             "energy.",
-                            "a window waits for an answer: Sorvane 25; its countdown: 10 s"));
+                            "a window waits for an answer: Sorvane 25 (its countdown: 10 s)"));
 }
 
 TEST(RunProgress, OnARealMachineThereIsNoFileToWriteTo)

@@ -179,5 +179,5 @@ printf 'T\tcountdown\t30\tSorvane 25\tready\tContinue\n' >> "$BENCHMARK_HOST/pro
     EXPECT_FALSE(outcome.unpluggedAt);
     EXPECT_EQ(testsupport::ReadFile(host.Path("seen")), "1\n");
     EXPECT_THAT(progress, testing::Not(testing::Contains(HasSubstr("120 s"))));
-    EXPECT_THAT(progress, testing::Contains("a window waits for an answer: Sorvane 25: ready; Continue in 30 s"));
+    EXPECT_THAT(progress, testing::Contains("a window waits for an answer: Sorvane 25: ready (Continue in 30 s)"));
 }

@@ -55,7 +55,7 @@ std::optional<std::string> RunProgress::Text(const ActionRecord::Line& line)
             if (const std::string part = OneLine(a[i]); !part.empty())
                 text += ": " + part;
         const std::string action = a.size() >= 4 ? OneLine(a[3]) : std::string();
-        return text + "; " + (action.empty() ? "its countdown: " : action + " in ") + a[0] + " s";
+        return text + " (" + (action.empty() ? "its countdown: " : action + " in ") + a[0] + " s)";
     }
     if (line.action == "notice" && !a.empty() && !OneLine(a[0]).empty())
         return "the program says: " + OneLine(a[0]);
