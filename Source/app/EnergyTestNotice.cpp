@@ -1,6 +1,7 @@
 #include "app/EnergyTestNotice.h"
 
 #include "database/Project.h"
+#include "platform/HostRunProgress.h"
 
 #include <wx/log.h>
 
@@ -19,5 +20,8 @@ bool EnergyTestNotice::TellWhenDropped(int32_t projectId, bool asked)
     wxLogWarning("%s: %s", "EnergyTestNotice::TellWhenDropped", Text());
     std::fprintf(stderr, "%s\n", Text().utf8_str().data());
     std::fflush(stderr);
+    // A simulated machine keeps the program's standard error in its log; the person watching
+    // the simulation learns it from the run's progress.
+    platform::HostRunProgress::Notice(Text().utf8_string());
     return true;
 }

@@ -10,6 +10,7 @@
 #include "database/Language.h"
 #include "database/SqlDatabase.h"
 #include "platform/HostPaths.h"
+#include "platform/HostRunProgress.h"
 #include "platform/InstanceLock.h"
 #include "platform/RegistryStore.h"
 #include "platform/SleepNotifier.h"
@@ -69,9 +70,10 @@ wxString StartupChecks::WindowTitle()
 
 void StartupChecks::FatalMessage(const wxString& message, const wxString& caption)
 {
-    // Also on standard error: a start without a screen (or one whose box nobody answers)
-    // still says why it ended.
+    // Also on standard error (and in a simulated run's progress): a start without a screen (or
+    // one whose box nobody answers) still says why it ended.
     std::fprintf(stderr, "%s: %s\n", caption.utf8_str().data(), message.utf8_str().data());
+    platform::HostRunProgress::Notice((caption + ": " + message).utf8_string());
     wxMessageBox(message, caption, wxOK | wxICON_ERROR);
 }
 

@@ -92,7 +92,8 @@ wxStaticTextBase* CountdownDialog::MessageText() const
 
 int CountdownDialog::ShowModal()
 {
-    platform::HostRunProgress::Countdown(m_remaining, GetTitle().utf8_string());
+    platform::HostRunProgress::Countdown(m_remaining, GetTitle().utf8_string(), m_message.utf8_string(),
+                                         m_action.utf8_string());
     Arm();
     if (wxWindow* focus = m_focusId ? FindWindow(m_focusId) : nullptr)
         focus->SetFocus();

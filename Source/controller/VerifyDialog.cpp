@@ -240,7 +240,8 @@ void VerifyDialog::ShowSummary()
         if (m_autoContinue && !IsCountdownRunning()) {
             m_countdown = std::make_unique<wxTimer>(this, ID_COUNTDOWN);
             m_countdown->StartOnce(kCountdownMs);
-            platform::HostRunProgress::Countdown(kCountdownMs / 1000, GetTitle().utf8_string());
+            platform::HostRunProgress::Countdown(kCountdownMs / 1000, GetTitle().utf8_string(),
+                                                 m_statusText->GetLabel().utf8_string(), "Continue");
         }
     } else if (noFailure) {
         m_statusText->SetLabel(Shown(Language::Translate(wxString::FromUTF8(

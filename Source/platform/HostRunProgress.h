@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -10,7 +11,8 @@ namespace platform {
 /// record of actions (see HostMachineActions):
 ///
 ///     <time> TAB step TAB <scenario> TAB <iteration> TAB <section> TAB <step> TAB <steps> TAB <script>
-///     <time> TAB countdown TAB <seconds> TAB <window>
+///     <time> TAB countdown TAB <seconds> TAB <window> TAB <message> TAB <action>
+///     <time> TAB notice TAB <text>
 ///
 /// On a real machine nothing is written, and callers skip whatever they would gather for it
 /// (Enabled()). The lines are information only: written in one appending write without
@@ -24,11 +26,17 @@ public:
     static void Step(const std::string& scenario, int32_t iteration, const std::string& section, int32_t step,
                      int32_t steps, const std::string& script);
 
-    /// A window starts a countdown that answers it when nobody does.
-    static void Countdown(int32_t seconds, const std::string& window);
+    /// A window starts a countdown that answers it when nobody does: its title, the message it
+    /// shows (what it waits for) and what it does when the count runs out.
+    static void Countdown(int32_t seconds, const std::string& window, const std::string& message = {},
+                          const std::string& action = {});
 
-    /// The file the lines go to.
-    static std::string Path();
+    /// Something the program tells the person who started it on its standard error (which a
+    /// simulated machine keeps in its log), such as a run going on without its energy test.
+    static void Notice(const std::string& text);
+
+    /// The file the lines go to; none on a real machine, whose root is no place for them.
+    static std::optional<std::string> Target();
 };
 
 }  // namespace platform

@@ -142,28 +142,50 @@ TEST(ActionRecord, GivesEachWholeLineOnceAndWaitsForALineBeingWritten)
     EXPECT_TRUE(record.ReadNew().empty());
 }
 
-TEST(RunProgress, TheProgramsStepsAndCountdownsReachTheTerminalAsLines)
+TEST(RunProgress, TheProgramsStepsCountdownsAndNoticesReachTheTerminalAsLines)
 {
     // Written by the program's side into the host folder, read and worded by the simulator's.
     platform::HostRunProgress::Step("Productivity", 2, "script", 5, 12, "Edit a document");
     platform::HostRunProgress::Step("Creativity", 0, "initialize", 1, 2, "");
     platform::HostRunProgress::Step("Responsiveness", 1, "verify", 3, 0, "Check\tfiles");
-    platform::HostRunProgress::Countdown(30, "Sorvane 25");
+    // A retry window says what failed and that it is retried; its message's lines become one.
+    platform::HostRunProgress::Countdown(120, "Sorvane 25", "Edit a document failed:\n\r  error 4000\t(made on purpose)",
+                                         "Automatic retry");
+    platform::HostRunProgress::Countdown(30, "Sorvane 25", "", "Continue");
     platform::HostRunProgress::Countdown(60, "");
+    platform::HostRunProgress::Notice("No power meter was found on a USB serial port: this run measures no energy.");
     const std::string path = hostsim::RunProgress::Path(testsupport::HostDir());
-    EXPECT_EQ(platform::HostRunProgress::Path(), path);
-    // A line of another kind or one with fields missing says nothing.
+    EXPECT_EQ(platform::HostRunProgress::Target(), path);
+    // A line of another kind or one with fields missing says nothing; an earlier program's
+    // countdown line (title only) still reads.
     testsupport::WriteFile(path, testsupport::ReadFile(path) + "2026-01-01T00:00:00.000Z\tstep\tProductivity\t1\n"
-                                                               "2026-01-01T00:00:00.000Z\tpause\t30\n");
+                                                               "2026-01-01T00:00:00.000Z\tpause\t30\n"
+                                                               "2026-01-01T00:00:00.000Z\tnotice\n"
+                                                               "2026-01-01T00:00:00.000Z\tcountdown\t10\tSorvane 25\n");
     std::vector<std::string> lines;
     for (const auto& line : hostsim::ActionRecord(path).ReadNew())
         if (const auto text = hostsim::RunProgress::Text(line))
             lines.push_back(*text);
-    EXPECT_THAT(lines, ElementsAre("Productivity, iteration 2, step 5 of 12: Edit a document",
-                                   "Creativity, conditioning iteration, initialize step 1 of 2",
-                                   "Responsiveness, iteration 1, verify step 3: Check\\tfiles",
-                                   "a window waits for its countdown (30 s): Sorvane 25",
-                                   "a window waits for its countdown (60 s)"));
+    EXPECT_THAT(lines,
+                ElementsAre("Productivity, iteration 2, step 5 of 12: Edit a document",
+                            "Creativity, conditioning iteration, initialize step 1 of 2",
+                            "Responsiveness, iteration 1, verify step 3: Check\\tfiles",
+                            "a window waits for an answer: Sorvane 25: Edit a document failed: error 4000 (made on "
+                            "purpose) (Automatic retry in 120 s)",
+                            "a window waits for an answer: Sorvane 25 (Continue in 30 s)",
+                            "a window waits for an answer (its countdown: 60 s)",
+                            "the program says: No power meter was found on a USB serial port: this run measures no "
+                            "energy.",
+                            "a window waits for an answer: Sorvane 25 (its countdown: 10 s)"));
+}
+
+TEST(RunProgress, OnARealMachineThereIsNoFileToWriteTo)
+{
+    // Without a host folder the lines would land at the root of the machine's file system.
+    // Only the decision is asked here: nothing is written, whatever it answers.
+    testsupport::ScopedEnv real("BENCHMARK_HOST");
+    EXPECT_FALSE(platform::HostRunProgress::Enabled());
+    EXPECT_EQ(platform::HostRunProgress::Target(), std::nullopt);
 }
 
 TEST(AutostartCommand, ReadsBackWhatTheRunValuesEntryStarts)

@@ -160,3 +160,24 @@ exec sleep 300
     EXPECT_THAT(progress, testing::Contains(HasSubstr("the battery dies")));
     EXPECT_EQ(testsupport::ReadFile(host.Path("sys/class/power_supply/AC/online")), "1\n");
 }
+
+TEST_F(RestartLoopTest, AnEarlierRunsRecordsInTheFolderAreNoRequestsOfThisOne)
+{
+    // An earlier run asked for the unplug and a reboot, and told of a countdown; its last line
+    // was cut short. This start only looks at the power supply and asks for nothing.
+    testsupport::WriteFile(host.Path("actions.log"), "T\tunplug-request\nT\treboot\nT\tunplug-req");
+    testsupport::WriteFile(host.Path("progress.log"), "T\tcountdown\t120\tSorvane 25\n");
+    testsupport::WriteFile(options.command[0], R"sh(#!/bin/sh
+cat "$BENCHMARK_HOST/sys/class/power_supply/AC/online" > "$BENCHMARK_HOST/seen"
+printf 'T\tcountdown\t30\tSorvane 25\tready\tContinue\n' >> "$BENCHMARK_HOST/progress.log"
+)sh");
+    const hostsim::SimulatorOutcome outcome = Run();
+    EXPECT_EQ(outcome.end, hostsim::SimulatorOutcome::End::Finished) << outcome.why;
+    EXPECT_EQ(outcome.starts, 1);
+    EXPECT_EQ(outcome.reboots, 0);
+    EXPECT_TRUE(outcome.actions.empty()) << outcome.actions.front();
+    EXPECT_FALSE(outcome.unpluggedAt);
+    EXPECT_EQ(testsupport::ReadFile(host.Path("seen")), "1\n");
+    EXPECT_THAT(progress, testing::Not(testing::Contains(HasSubstr("120 s"))));
+    EXPECT_THAT(progress, testing::Contains("a window waits for an answer: Sorvane 25: ready (Continue in 30 s)"));
+}

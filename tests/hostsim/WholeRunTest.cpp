@@ -9,6 +9,7 @@
 
 #include "platform/FailureNote.h"
 #include "platform/HostFirewall.h"
+#include "platform/HostPaths.h"
 #include "platform/PowerSchemeStore.h"
 #include "support/TestSupport.h"
 
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <sstream>
 
@@ -39,6 +41,20 @@ namespace {
 
 // The room a small file system leaves above what the database's folder holds before the run.
 constexpr uint64_t kRoom = 512 * 1024;
+
+// The power-scheme store's schemes, each with its name, description and values as stored.
+std::map<std::string, std::string> SchemeBlocks()
+{
+    const std::string text = testsupport::ReadFile(platform::PowerSchemeStore::Path());
+    std::map<std::string, std::string> blocks;
+    for (size_t at = text.find("\nscheme "); at != std::string::npos;) {
+        const size_t next = text.find("\nscheme ", at + 1);
+        const std::string block = text.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
+        blocks[block.substr(0, block.find('\n'))] = block;
+        at = next;
+    }
+    return blocks;
+}
 
 class WholeRunTest : public ::testing::Test {
 protected:
@@ -194,6 +210,13 @@ TEST_F(WholeRunTest, BatteryRunEndsWithAValidReportWhoseBatteryLifeIsTheSimulate
     constexpr int kInterval = 2;
     std::string error;
     ASSERT_TRUE(install.ChooseSettings({true, kInterval, 0, {}}, error)) << error;
+    // The machine's stores as the run finds them.
+    testsupport::WriteFile(platform::HostFirewall::Path(), "open\n");
+    std::string scheme;
+    ASSERT_TRUE(platform::PowerSchemeStore().Open());
+    ASSERT_TRUE(platform::PowerSchemeStore().GetActiveScheme(scheme));
+    const std::map<std::string, std::string> schemes = SchemeBlocks();
+    ASSERT_FALSE(schemes.empty());
     const hostsim::SimulatorOutcome outcome = Run({"-p", "Battery run", "-i", "1"}, 150);
 
     ASSERT_EQ(outcome.end, hostsim::SimulatorOutcome::End::Finished) << outcome.why << Logs();
@@ -223,6 +246,25 @@ TEST_F(WholeRunTest, BatteryRunEndsWithAValidReportWhoseBatteryLifeIsTheSimulate
     EXPECT_GE(minutes, static_cast<int>(std::floor(earliest / 60))) << report.batteryLife;
     EXPECT_LE(minutes, static_cast<int>(std::floor(latest / 60))) << report.batteryLife;
     EXPECT_GT(minutes, 0);
+
+    // The machine was configured for the run (firewall blocked, the run's own power scheme
+    // active) and, after the spent battery's power-off, is put back: firewall open, the power
+    // scheme it had active with every scheme's values as they were, no plan of the run in
+    // effect, and nothing starts the program at the next log-in.
+    EXPECT_THAT(outcome.actions, Contains("firewall block"));
+    EXPECT_EQ(testsupport::ReadFile(platform::HostFirewall::Path()), "open\n");
+    std::string active;
+    ASSERT_TRUE(platform::PowerSchemeStore().GetActiveScheme(active));
+    EXPECT_EQ(active, scheme);
+    const std::map<std::string, std::string> after = SchemeBlocks();
+    EXPECT_GT(after.size(), schemes.size()) << "the run made no power scheme of its own";
+    for (const auto& [guid, block] : schemes) {
+        const auto found = after.find(guid);
+        ASSERT_TRUE(found != after.end()) << guid;
+        EXPECT_EQ(found->second, block);
+    }
+    EXPECT_FALSE(std::filesystem::exists(platform::HostPaths::Store("power-effect")));
+    EXPECT_FALSE(std::filesystem::exists(host.Path("home/.config/autostart/StartSorvane.desktop")));
 }
 
 TEST_F(WholeRunTest, OneFailingScriptIsRetriedThroughTheErrorSectionAndTheRunEndsWell)

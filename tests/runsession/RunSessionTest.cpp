@@ -14,6 +14,8 @@
 #include "database/Project.h"
 #include "database/Settings.h"
 #include "database/State.h"
+#include "database/Sysconfig.h"
+#include "harness/ActionRunSystemConfig.h"
 #include "harness/Harness.h"
 #include "harness/Message.h"
 #include "harness/UpdateRegistry.h"
@@ -21,6 +23,7 @@
 #include "platform/HostFirewall.h"
 #include "platform/HostPaths.h"
 #include "results/ResultsSave.h"
+#include "sysconfig/SystemConfigApp.h"
 #include "support/EventLoop.h"
 #include "support/TestSupport.h"
 #include "support/Watchdog.h"
@@ -322,6 +325,53 @@ TEST_F(RunSessionTest, EachInterruptionIsMendedAndTheRunGoesOnFromItsStep)
         }
         owner.session = session.get();
     }
+}
+
+TEST_F(RunSessionTest, ARunWhoseBatteryIsSpentPutsTheMachineBackWithTheStepsAfterItsLoop)
+{
+    testsupport::Watchdog watchdog("the end of a spent battery run", 120);
+    // After the loop the network is enabled again and the configuration restored; the fatal
+    // section does neither here, so that only the steps after the loop can put the machine back.
+    Sql("DELETE FROM aggregation");
+    Sql("INSERT INTO aggregation (id, scenario_id, type) VALUES (1, 0, 'iteration_begin'), (2, 0, 'iteration_end'), "
+        "(3, 0, 'enablenetwork'), (4, 0, 'restoresystemconfig'), (5, 0, 'error_begin'), (6, 0, 'retry'), "
+        "(7, 0, 'fatal_begin')");
+    Sql("UPDATE sysconfig SET status = (name = 'FirewallRules') WHERE project_id IS NULL");
+    const int32_t project = Project::Insert("Spent", 1, "PR", false, true);
+    Settings::CopyDefaultsToProject(project);
+    Settings::SetBool("no_reboot", true, project);
+    ASSERT_EQ(Sysconfig::CopyTemplateToProject(project), 0);
+    // The machine as the loop left it when the battery ran out: configured, its network off.
+    const std::string firewall = platform::HostFirewall::Path();
+    testsupport::WriteFile(firewall, "open\n");
+    ASSERT_TRUE(ActionRunSystemConfig::MakeRunner()->Run(project));
+    ASSERT_EQ(testsupport::ReadFile(firewall), "block\n");
+    const std::string networkRecord = platform::HostPaths::Store("network-record");
+    testsupport::WriteFile(networkRecord, "interfacename:wlp2s0\n");
+    // The run in its loop, the charge past its threshold; the machine then went down.
+    Project::SetBatteryDone(project, true);
+    State::SetInt("project_id", project);
+    State::SetValue("status", "batterydone");
+    State::SetInt("aggregation_id", 1);
+    State::SetInt("is_iteration", 1);
+    State::SetInt("last_checkpoint", 1);
+    State::SetInt("verification_step_completed", 1);
+
+    RunSession resumed(&owner);
+    owner.session = &resumed;
+    owner.ends = 0;
+    ASSERT_TRUE(resumed.Resume());
+    ASSERT_TRUE(resumed.BeginRun());
+    ASSERT_TRUE(resumed.StartController());
+    ASSERT_TRUE(RunsToItsEnd(60000));
+    resumed.End();
+    owner.session = session.get();
+
+    EXPECT_EQ(testsupport::ReadFile(firewall), "open\n");
+    EXPECT_NE(testsupport::ReadFile(platform::HostPaths::Source("actions.log")).find("\tnetwork\twlp2s0\ton\n"),
+              std::string::npos)
+        << testsupport::ReadFile(platform::HostPaths::Source("actions.log"));
+    EXPECT_FALSE(wxFileName::FileExists(networkRecord));
 }
 
 TEST_F(RunSessionTest, ARunWhoseDatabaseStopsTakingWritesStopsPutsTheMachineBackAndSaysWhy)

@@ -1,6 +1,7 @@
 #include "ActionRecord.h"
 
 #include <fstream>
+#include <sys/stat.h>
 
 namespace hostsim {
 
@@ -19,6 +20,12 @@ std::vector<ActionRecord::Line> ActionRecord::ReadNew()
         lines.push_back(Parse(text));
     }
     return lines;
+}
+
+void ActionRecord::SkipToEnd()
+{
+    struct stat info {};
+    offset_ = stat(path_.c_str(), &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
 }
 
 ActionRecord::Line ActionRecord::Parse(const std::string& text)

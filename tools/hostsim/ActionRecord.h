@@ -22,6 +22,10 @@ public:
     /// The whole lines added since the last call (a line still being written waits for its end).
     std::vector<Line> ReadNew();
 
+    /// Passes over whatever the record holds now, a line still being written included: what
+    /// was written before is none of the reader's business.
+    void SkipToEnd();
+
     /// One line of the record, split into its fields.
     static Line Parse(const std::string& text);
 

@@ -2,6 +2,34 @@
 
 namespace hostsim {
 
+namespace {
+
+// A field as the program wrote it, escapes undone, on one line: the line breaks and tabs of a
+// window's message become single blanks.
+std::string OneLine(const std::string& field)
+{
+    std::string text;
+    bool blank = false;
+    for (size_t i = 0; i < field.size(); ++i) {
+        char c = field[i];
+        if (c == '\\' && i + 1 < field.size()) {
+            const char next = field[++i];
+            c = next == 'n' || next == 'r' || next == 't' ? ' ' : next;
+        }
+        if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+            blank = !text.empty();
+            continue;
+        }
+        if (blank)
+            text += ' ';
+        blank = false;
+        text += c;
+    }
+    return text;
+}
+
+}  // namespace
+
 std::string RunProgress::Path(const std::string& hostRoot)
 {
     return hostRoot + "/progress.log";
@@ -21,9 +49,16 @@ std::optional<std::string> RunProgress::Text(const ActionRecord::Line& line)
         return a[5].empty() ? text : text + ": " + a[5];
     }
     if (line.action == "countdown" && a.size() >= 2) {
-        const std::string text = "a window waits for its countdown (" + a[0] + " s)";
-        return a[1].empty() ? text : text + ": " + a[1];
+        // seconds, window, and what the window says and does at zero
+        std::string text = "a window waits for an answer";
+        for (size_t i = 1; i < 3 && i < a.size(); ++i)
+            if (const std::string part = OneLine(a[i]); !part.empty())
+                text += ": " + part;
+        const std::string action = a.size() >= 4 ? OneLine(a[3]) : std::string();
+        return text + " (" + (action.empty() ? "its countdown: " : action + " in ") + a[0] + " s)";
     }
+    if (line.action == "notice" && !a.empty() && !OneLine(a[0]).empty())
+        return "the program says: " + OneLine(a[0]);
     return std::nullopt;
 }
 

@@ -14,10 +14,11 @@ public:
     /// The path of the record in a host folder.
     static std::string Path(const std::string& hostRoot);
 
-    /// "Productivity, iteration 2, step 5 of 12: <script>" for a step (iteration 0 is the
-    /// conditioning iteration; a section other than the scripts' is named before "step"), "a
-    /// window waits for its countdown (60 s): <title>" for a countdown; nothing for a line of
-    /// another kind or with missing fields.
+    /// For a step: "Productivity, iteration 2, step 5 of 12: <script>" (iteration 0 is the
+    /// conditioning iteration; a section other than the scripts' is named before "step").
+    /// For a countdown: "a window waits for an answer: <title>: <message> (<action> in 120 s)",
+    /// the message on one line (e.g. the failure that a retry window will retry). For a notice:
+    /// "the program says: <text>". Nothing for a line of another kind or with missing fields.
     static std::optional<std::string> Text(const ActionRecord::Line& line);
 };
 

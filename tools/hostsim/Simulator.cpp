@@ -452,9 +452,11 @@ SimulatorOutcome Simulator::Loop::Run()
     remaining_ = s_.drain_.FullMWh();
     if (!WritePower(true, remaining_))
         return Stop(SimulatorOutcome::End::HostFailed, hostError_);
-    ReadRecord();  // what an earlier run left is not a request of this one
-    outcome_.actions.clear();
-    progress_.ReadNew();
+    // What an earlier run left in the folder is no request of this one: only lines written
+    // from here on are acted on (an earlier unplug request would pull the plug before the
+    // program even started).
+    record_.SkipToEnd();
+    progress_.SkipToEnd();
     if (!Start(s_.options_.command, "first start"))
         return outcome_;
     WatchMoment(moments.Get());

@@ -40,7 +40,11 @@ const char kUsage[] =
     "                           below an iteration's length: each iteration starts the reading anew\n"
     "  --scale FACTOR           the workloads' size (default: 0.02, tiny)\n"
     "  --idle N                 the scripts' idle pauses times N (default: 0, none; 1 as on a real run)\n"
-    "  --fail-once              one workload script fails once, to show the run's recovery\n"
+    "  --fail-once              one workload script fails once: a run on AC (--ac) shows its\n"
+    "                           recovery (the retry window, the script again, a valid report\n"
+    "                           that lists the failure); a battery run has no retries, so it\n"
+    "                           stops there, puts the machine back and reports the run not\n"
+    "                           valid (exit status 1)\n"
     "  --timeout SECONDS        the whole run's limit (default: 3600)\n"
     "Options after \"--\" go to the program as they are (e.g. -nc, -r 1, -w 5).\n";
 
