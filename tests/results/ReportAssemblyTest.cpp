@@ -289,6 +289,8 @@ TEST_F(ReportAssembly, NoPageGoesWithoutItsBandAndAContinuedTableWithoutItsHeadi
         int status = -1;
         RunTool("pdftoppm -r 60 -png '" + pdf + "' '" + prefix + "'", &status);
         ASSERT_EQ(0, status);
+        RunTool("pdftoppm -r 30 '" + pdf + "' '" + prefix + "'", &status);
+        ASSERT_EQ(0, status);
         const std::string info = RunTool("pdfinfo '" + pdf + "'");
         EXPECT_NE(std::string::npos, info.find("Pages:           " + std::to_string(c.pages) + "\n")) << info;
         for (int page = 1; page <= c.pages; ++page) {
@@ -298,10 +300,12 @@ TEST_F(ReportAssembly, NoPageGoesWithoutItsBandAndAContinuedTableWithoutItsHeadi
             // Something beside the page number.
             EXPECT_TRUE(std::regex_search(text, std::regex("[A-Za-z]"))) << text;
             // pdftoppm gives every page number as many digits as the last one has.
-            const std::string png = prefix + "-" + (c.pages >= 10 && page < 10 ? "0" : "") + number + ".png";
-            const PngProbe shot(wxString::FromUTF8(png));
-            ASSERT_TRUE(shot.Ok()) << png;
+            const std::string shown = prefix + "-" + (c.pages >= 10 && page < 10 ? "0" : "") + number;
+            const PngProbe shot(wxString::FromUTF8(shown + ".png"));
+            ASSERT_TRUE(shot.Ok()) << shown;
             EXPECT_TRUE(shot.Near(shot.Width() * 0.45, 35, wxColour("#e5f4ff"), 6));
+            // The header band and the footer band below the page's content.
+            EXPECT_EQ(2, BandsOfColour(shown + ".ppm", 0xe5, 0xf4, 0xff));
             if (std::regex_search(text, iterationRow)) {
                 EXPECT_NE(std::string::npos, text.find("Productivity")) << text;
                 EXPECT_NE(std::string::npos, text.find("Creativity")) << text;
