@@ -134,6 +134,7 @@ void PdfDocument::AddPage()
     Header();
     inHook_ = false;
     restore();
+    pageTop_ = y_;
 }
 
 void PdfDocument::SetX(double x)

@@ -70,6 +70,9 @@ public:
     void SetAutoPageBreak(bool on, double margin);
     /// The y from which content makes a new page: page height less the break margin.
     double GetBreakLine() const { return pageHeight_ - breakMargin_; }
+    /// The y where the current page's own content begins: below whatever its header drew.
+    /// Content that starts there gains nothing from a new page.
+    double GetPageTop() const { return pageTop_; }
 
     double GetX() const { return x_; }
     double GetY() const { return y_; }
@@ -190,6 +193,7 @@ private:
     double x_ = 0;
     double y_ = 0;
     double lasth_ = 0;
+    double pageTop_ = 0;
     double lineWidth_ = 0;
     bool inHook_ = false;
     bool closed_ = false;

@@ -531,6 +531,14 @@ PdfMarkupWriter::TableLayout PdfMarkupWriter::LayoutTable(xmlNodePtr table, cons
     SizeRows(style, grid);
     TableLayout layout = DrawRows(table, available, grid);
     JoinRowGroups(layout);
+    // Headings repeat only when no group of rows joins them to the rows around them.
+    const bool apart = grid.headBegin < grid.headEnd
+                       && (grid.headBegin == 0 || layout.groupEnd[grid.headBegin - 1] < grid.headBegin)
+                       && layout.groupEnd[grid.headEnd - 1] < grid.headEnd;
+    if (apart) {
+        layout.headBegin = grid.headBegin;
+        layout.headEnd = grid.headEnd;
+    }
     PaintTableBackground(table, layout);
     return layout;
 }
@@ -556,9 +564,15 @@ void PdfMarkupWriter::CollectColumnsAndRows(xmlNodePtr table, TableGrid& grid) c
         } else if (name == "col") {
             addCol(child);
         } else if (name == "tbody" || name == "thead" || name == "tfoot") {
+            // The first head's rows are the column headings that a continued table repeats.
+            const bool head = name == "thead" && grid.headBegin == grid.headEnd;
+            if (head)
+                grid.headBegin = grid.rows.size();
             for (xmlNodePtr row = child->children; row != nullptr; row = row->next)
                 if (row->type == XML_ELEMENT_NODE && Name(row) == "tr")
                     grid.rows.push_back(row);
+            if (head)
+                grid.headEnd = grid.rows.size();
         } else if (name == "tr") {
             grid.rows.push_back(child);
         }
@@ -785,21 +799,37 @@ void PdfMarkupWriter::WriteTable(const TableLayout& layout, const Style& style)
             doc_.AddOp(op);
         part.clear();
     };
-    for (size_t r = 0; r < layout.rows.size();) {
-        const size_t end = layout.groupEnd[r];
-        double group = 0;
-        for (size_t k = r; k <= end; ++k)
-            group += layout.rows[k].height;
-        // Rows move to the next page together; content taller than a whole page stays.
-        if (doc_.NeedsPageBreak(group) && doc_.GetY() > doc_.GetTopMargin() + 1e-6) {
-            draw();
-            doc_.AddPage();
-        }
-        for (size_t k = r; k <= end; ++k) {
+    auto place = [&](size_t from, size_t to) {
+        for (size_t k = from; k < to; ++k) {
             Translate(part, layout.rows[k].ops, left + layout.offset, doc_.GetY());
             doc_.SetY(doc_.GetY() + layout.rows[k].height);
         }
-        r = end + 1;
+    };
+    auto height = [&layout](size_t from, size_t to) {
+        double h = 0;
+        for (size_t k = from; k < to; ++k)
+            h += layout.rows[k].height;
+        return h;
+    };
+    for (size_t r = 0; r < layout.rows.size();) {
+        size_t end = layout.groupEnd[r] + 1;
+        double need = height(r, end);
+        // The column headings, with any title above them, go together and stay with the
+        // first rows below them.
+        if (r == 0 && layout.headBegin < layout.headEnd) {
+            end = layout.headEnd;
+            need = height(0, LeadEnd(layout));
+        }
+        // Rows move to the next page together, below the column headings when the table has
+        // them; content taller than a whole page stays.
+        if (doc_.NeedsPageBreak(need) && doc_.GetY() > doc_.GetPageTop() + 1e-6) {
+            draw();
+            doc_.AddPage();
+            if (r >= layout.headEnd)
+                place(layout.headBegin, layout.headEnd);
+        }
+        place(r, end);
+        r = end;
     }
     draw();
     doc_.SetXY(left, doc_.GetY());
@@ -816,7 +846,7 @@ void PdfMarkupWriter::WriteFlow(const std::vector<Item>& items)
     const std::vector<Line> lines = LayoutFlow(items, width, indent, PDF_ALIGN_LEFT);
     for (size_t i = 0; i < lines.size(); ++i) {
         const Line& line = lines[i];
-        if (doc_.NeedsPageBreak(line.block.height) && doc_.GetY() > doc_.GetTopMargin() + 1e-6)
+        if (doc_.NeedsPageBreak(line.block.height) && doc_.GetY() > doc_.GetPageTop() + 1e-6)
             doc_.AddPage();
         const double y = doc_.GetY();
         Place(line.block, left, y);
@@ -830,9 +860,18 @@ void PdfMarkupWriter::WriteFlow(const std::vector<Item>& items)
     }
 }
 
+size_t PdfMarkupWriter::LeadEnd(const TableLayout& table)
+{
+    if (table.rows.empty())
+        return 0;
+    if (table.headBegin == table.headEnd)
+        return table.groupEnd[0] + 1;
+    return table.headEnd < table.rows.size() ? table.groupEnd[table.headEnd] + 1 : table.headEnd;
+}
+
 void PdfMarkupWriter::KeepTogether(const std::vector<Item>& flow, const TableLayout& table)
 {
-    const double top = doc_.GetTopMargin();
+    const double top = doc_.GetPageTop();
     if (doc_.GetY() <= top + 1e-6)
         return;
     const double left = doc_.GetLeftMargin();
@@ -840,10 +879,18 @@ void PdfMarkupWriter::KeepTogether(const std::vector<Item>& flow, const TableLay
     double height = 0;
     for (const Line& line : LayoutFlow(flow, width, std::max(0.0, doc_.GetX() - left), PDF_ALIGN_LEFT))
         height += line.block.height;
+    double whole = 0;
     for (const Block& row : table.rows)
-        height += row.height;
+        whole += row.height;
     // A table that a page can hold starts on the next page, with the heading and the lines
-    // before it, rather than leaving its first rows apart from the rest.
+    // before it, rather than leaving its first rows apart from the rest; a longer one takes
+    // them along with the rows it begins with.
+    if (top + height + whole > doc_.GetBreakLine()) {
+        whole = 0;
+        for (size_t r = 0; r < LeadEnd(table); ++r)
+            whole += table.rows[r].height;
+    }
+    height += whole;
     if (doc_.NeedsPageBreak(height) && top + height <= doc_.GetBreakLine())
         doc_.AddPage();
 }

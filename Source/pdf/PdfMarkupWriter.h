@@ -28,6 +28,12 @@ class PdfDocument;
 ///   position it starts on the next page, with the text and headings written before it in the
 ///   same markup; a longer table breaks between rows (rows joined by a row span stay together)
 ///   and never inside one; a row taller than a page is placed whole;
+/// - the rows of a table's first thead are its column headings: they stay on a page with the
+///   rows below them, and every further page that the table runs on to repeats them at its
+///   top. A thead may follow rows of a tbody (a title above the headings): those rows are
+///   written once, in document order;
+/// - a page whose content has not begun (the position is still where the page's header left
+///   it) is never left for a new one;
 /// - pictures stand on lines of their own, sized in points, keeping their aspect ratio when
 ///   one dimension is given; a picture wider than its room is scaled down;
 /// - unknown elements are skipped with their content, unknown attributes and invalid values
@@ -65,13 +71,16 @@ private:
         Block block;
         bool broken = false;
     };
-    // The rows of a laid-out table, each relative to its own top-left corner, and the last
-    // row of the group that each row must stay with.
+    // The rows of a laid-out table, each relative to its own top-left corner, the last row of
+    // the group that each row must stay with, and the rows of its column headings (none when
+    // both ends are equal).
     struct TableLayout {
         double width = 0;
         double offset = 0;
         std::vector<Block> rows;
         std::vector<size_t> groupEnd;
+        size_t headBegin = 0;
+        size_t headEnd = 0;
     };
 
     // The state of a flow while it is laid out: the finished lines, the line being filled,
@@ -99,6 +108,8 @@ private:
     struct TableGrid {
         double pad = 0;
         double spacing = 0;
+        size_t headBegin = 0;
+        size_t headEnd = 0;
         std::vector<double> declared;
         std::vector<xmlNodePtr> rows;
         std::vector<GridCell> cells;
@@ -137,6 +148,9 @@ private:
     void WriteFlow(const std::vector<Item>& items);
     void WriteTable(const TableLayout& layout, const Style& style);
     void KeepTogether(const std::vector<Item>& flow, const TableLayout& table);
+    // The end of the rows a table begins with on a page: its first group, or its column
+    // headings, the rows above them and the group below them.
+    static size_t LeadEnd(const TableLayout& table);
 
     PdfDocument& doc_;
     std::string family_;

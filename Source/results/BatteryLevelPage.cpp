@@ -19,9 +19,20 @@ BatteryTimeScale GetBatteryTimeScale(int projectId)
     if (first.IsValid() && last.IsValid())
         seconds = (last - first).GetMilliseconds().GetValue() / 1000;
     const int64_t hours = seconds / 60 / 60;
+    auto steps = [seconds](int minutes) {
+        return static_cast<int>(std::ceil(static_cast<double>(seconds) / (minutes * 60.0)));
+    };
     BatteryTimeScale scale;
     scale.labelStep = hours <= 5 ? 20 : hours <= 10 ? 30 : 40;
-    scale.labelCount = static_cast<int>(std::ceil(static_cast<double>(seconds) / (scale.labelStep * 60.0)) + 1);
+    // A run of up to two hours takes the smallest round step that spans it in six steps at
+    // most: a 20-minute step would leave most of the chart empty for a short run.
+    for (const int minutes : {1, 2, 5, 10, 15, 20}) {
+        if (steps(minutes) <= 6) {
+            scale.labelStep = minutes;
+            break;
+        }
+    }
+    scale.labelCount = steps(scale.labelStep) + 1;
     return scale;
 }
 

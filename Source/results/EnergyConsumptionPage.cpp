@@ -121,9 +121,9 @@ wxString BuildEnergyConsumptionPage(int projectId, double scale, int /*flag*/)
     for (size_t i = 0; i < n; ++i)
         colgroup.AddChild("col").AddAttribute("width", FormatWidth(widths.scenario));
     colgroup.AddChild("col").AddAttribute("width", FormatWidth(widths.last));
-    const Xml2Node tbody = table.AddChild("tbody");
-
-    Xml2Node heading = tbody.AddChild("tr");
+    // The scenario names and their colour bars head every page the table runs on to.
+    const Xml2Node thead = table.AddChild("thead");
+    Xml2Node heading = thead.AddChild("tr");
     heading.AddChild("td").AddAttribute("bgcolor", colour);
     for (const Column& c : columns)
         heading.AddChild("td")
@@ -142,13 +142,14 @@ wxString BuildEnergyConsumptionPage(int projectId, double scale, int /*flag*/)
         .AddAttribute("color", "#0070c0")
         .AddChild("b", MarkupText(" " + TranslateLabel("Overall Energy Consumption")));
 
-    Xml2Node bars = tbody.AddChild("tr");
+    Xml2Node bars = thead.AddChild("tr");
     bars.AddChild("td").AddAttribute("align", "center").AddAttribute("bgcolor", colour);
     for (const Column& c : columns)
         bars.AddChild("td").AddAttribute("align", "center").AddAttribute("bgcolor", c.colour);
     bars.AddChild("td").AddAttribute("align", "center").AddAttribute("bgcolor", "#0070c0");
     next();
 
+    const Xml2Node tbody = table.AddChild("tbody");
     Xml2Node scenarios = tbody.AddChild("tr");
     scenarios.AddChild("td")
         .AddAttribute("align", "left")

@@ -17,10 +17,23 @@ double PdfDoc::GetContentWidth() const
     return GetPageWidth() - GetLeftMargin() - GetRightMargin();
 }
 
-void PdfDoc::Header() {}
+void PdfDoc::Header()
+{
+    if (opening_)
+        opening_();
+}
 
 void PdfDoc::Footer()
 {
+    if (closing_) {
+        // The page number keeps the font the page's content ended in.
+        const wxString family = GetFontFamily();
+        const wxString style = GetFontStyle();
+        const double size = GetFontSize();
+        closing_();
+        if (!family.empty())
+            SetFont(family, style, size);
+    }
     const double breakMargin = GetBreakMargin();
     const double rightMargin = GetRightMargin();
     SetY(-breakMargin / 2);
@@ -41,4 +54,10 @@ void PdfDoc::DrawHorizontalLine(double lineWidth)
     SetLineWidth(lineWidth);
     Line(leftMargin, y, pageWidth - rightMargin, y);
     SetLineWidth(previous);
+}
+
+void PdfDoc::SetRunningBands(std::function<void()> opening, std::function<void()> closing)
+{
+    opening_ = std::move(opening);
+    closing_ = std::move(closing);
 }

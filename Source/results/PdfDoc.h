@@ -4,6 +4,8 @@
 
 #include <wx/string.h>
 
+#include <functional>
+
 /// The report's PDF document: the page set-up every report page is measured against, the
 /// alias "{nb}" for the page count, no running header and the page number in grey at the foot
 /// of every page.
@@ -27,5 +29,15 @@ public:
     /// A line of the width across the content width at the current y.
     void DrawHorizontalLine(double lineWidth);
 
+    /// What each page that content runs on to opens with (below the top margin) and what the
+    /// page it leaves closes with (at the position the content reached, above the page
+    /// number): the report's bands while a page's content is written. Empty functions, the
+    /// default, draw nothing.
+    void SetRunningBands(std::function<void()> opening, std::function<void()> closing);
+
     wxString language;
+
+private:
+    std::function<void()> opening_;
+    std::function<void()> closing_;
 };

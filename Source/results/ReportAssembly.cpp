@@ -93,23 +93,45 @@ void AddReportFonts(PdfDoc& doc, const wxString& language)
     doc.AddFont(family, "B", fonts + "/fonts/" + family + "-Bold.xml");
 }
 
-// Whether the fragment, written at the document's position, ends on the page it starts on;
-// also true when it would not fit on a page of its own either, where moving it gains nothing.
-bool EndsOnItsPage(const PdfDoc& doc, const wxString& language, const wxString& fragment, size_t index)
+// Writes the fragment's markup at the document's position in the fragment's face.
+void WriteFragment(PdfDoc& doc, const wxString& language, const wxString& fragment, size_t index)
 {
     const wxString markup = ConvertFragment(fragment);
-    if (markup.empty())
+    doc.SetFont(GetFragmentFont(static_cast<int>(index), language), "", 10.0);
+    if (!markup.empty())
+        doc.WriteXml(markup);
+}
+
+// Where the content of a page that content runs on to begins: below the page's header band
+// and the breaks after it.
+double ContinuedPageTop(const wxString& language, const wxString& header, size_t headerIndex, int breaks)
+{
+    PdfDoc trial(language, 1, "pt", 1);
+    trial.AddPage();
+    AddReportFonts(trial, language);
+    WriteFragment(trial, language, header, headerIndex);
+    for (int b = 0; b < breaks; ++b)
+        trial.Ln();
+    return trial.GetY();
+}
+
+// Whether the fragment, written at the document's position, ends on the page it starts on;
+// also true when it would not fit on a page of its own (below the page's header band)
+// either, where moving it gains nothing.
+bool EndsOnItsPage(const PdfDoc& doc, const wxString& language, const wxString& fragment, size_t index,
+                   double continuedTop)
+{
+    if (ConvertFragment(fragment).empty())
         return true;
     auto pagesFrom = [&](double y) {
         PdfDoc trial(language, 1, "pt", 1);
         trial.AddPage();
         AddReportFonts(trial, language);
         trial.SetY(y);
-        trial.SetFont(GetFragmentFont(static_cast<int>(index), language), "", 10.0);
-        trial.WriteXml(markup);
+        WriteFragment(trial, language, fragment, index);
         return trial.PageNo();
     };
-    return pagesFrom(doc.GetY()) == 1 || pagesFrom(doc.GetTopMargin()) > 1;
+    return pagesFrom(doc.GetY()) == 1 || pagesFrom(continuedTop) > 1;
 }
 
 }  // namespace
@@ -199,39 +221,57 @@ bool SavePDF(int projectId, const wxFileName& pdfFile, const wxFileName& xmlFile
     std::array<wxString, kFragments.size()> texts;
     for (size_t i = 0; i < kFragments.size(); ++i)
         texts[i] = kFragments[i].build(projectId, 1.0, 1);
-    auto write = [&doc, &texts, &language](size_t i) {
-        const wxString markup = ConvertFragment(texts[i]);
-        doc.SetFont(GetFragmentFont(static_cast<int>(i), language), "", 10.0);
-        if (!markup.empty())
-            doc.WriteXml(markup);
+    auto write = [&doc, &texts, &language](size_t i) { WriteFragment(doc, language, texts[i], i); };
+    // The footer band that closes the page the fragment stands on.
+    auto pageFooter = [](size_t i) {
+        while (i + 1 < kFragments.size() && kFragments[i].build != Footer)
+            ++i;
+        return i;
     };
     size_t pageHeader = 0;
     for (size_t i = 0; i < kFragments.size(); ++i) {
         if (texts[i].empty())
             continue;
-        if (kFragments[i].build == Header)
+        const size_t footer = pageFooter(i);
+        if (kFragments[i].build == Header) {
             pageHeader = i;
+            // A page start whose sections all have nothing to show would be a page of bands
+            // alone: it is left out with its bands.
+            const bool shown = std::any_of(texts.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                           texts.begin() + static_cast<std::ptrdiff_t>(footer),
+                                           [](const wxString& text) { return !text.empty(); });
+            if (kFragments[i].before == kNewPage && !shown) {
+                i = footer;
+                continue;
+            }
+        }
         if (kFragments[i].before == kNewPage)
             doc.AddPage();
         for (int b = 0; b < kFragments[i].before; ++b)
             doc.Ln();
-        // A fragment that would be pushed whole onto a page of its own (a table is never
-        // split) closes this page with its footer and opens the next with its header band, so
-        // no page goes without them.
         const bool band = kFragments[i].build == Header || kFragments[i].build == Footer;
-        if (!band && !EndsOnItsPage(doc, language, texts[i], i)) {
-            for (size_t f = i + 1; f < kFragments.size(); ++f) {
-                if (kFragments[f].build == Footer) {
-                    write(f);
-                    break;
-                }
-            }
+        if (band) {
+            write(i);
+            continue;
+        }
+        // Every page that a section runs on to closes with the footer band and opens with the
+        // page's header band (a table repeats its column headings below it), so no page goes
+        // without them.
+        doc.SetRunningBands(
+            [&write, pageHeader, &doc] {
+                write(pageHeader);
+                doc.Ln();
+            },
+            [&write, footer] { write(footer); });
+        // A fragment that a page can hold but this one cannot is moved whole to the next.
+        const int breaks = std::max(kFragments[i].before, 1);
+        if (!EndsOnItsPage(doc, language, texts[i], i, ContinuedPageTop(language, texts[pageHeader], pageHeader, breaks))) {
             doc.AddPage();
-            write(pageHeader);
-            for (int b = 0; b < std::max(kFragments[i].before, 1); ++b)
+            for (int b = 1; b < breaks; ++b)
                 doc.Ln();
         }
         write(i);
+        doc.SetRunningBands({}, {});
     }
 
     bool written = false;

@@ -74,8 +74,10 @@ int32_t RoundScore(double score);
 /// with a stored battery life, a performance above 0 and no error.
 wxString GetIndexText(int projectId, int32_t errorNumber);
 
-/// The time axis of a run's battery chart: minutes between labels (20 up to 5 hours, 30 up
-/// to 10, else 40) and the number of labels reaching the last sample.
+/// The time axis of a run's battery chart: minutes between labels and the number of labels
+/// reaching the last sample. A run of up to two hours takes the smallest of 1, 2, 5, 10, 15
+/// and 20 minutes that reaches its end in six steps at most; a longer one 20 minutes up to 5
+/// hours, 30 up to 10, else 40.
 struct BatteryTimeScale {
     int labelStep = 20;
     int labelCount = 1;

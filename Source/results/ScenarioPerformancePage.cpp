@@ -79,14 +79,14 @@ void FillBar(Xml2Node cell, const Column& c)
 }
 
 // The page's document: a break, then a table of columns with the shares of the width; answers
-// the table's body.
+// the table.
 Xml2Node StartTable(Xml2Document& document, double width, std::initializer_list<double> shares)
 {
     const Xml2Node body = NewPageBody(document);
     body.AddChild("br");
     const Xml2Node table = AddPageTable(body, "0", "1", "left", wxString(), width);
     AddColumns(table, width, shares);
-    return table.AddChild("tbody");
+    return table;
 }
 
 }  // namespace
@@ -98,18 +98,24 @@ wxString BuildScenarioPerformancePage(int projectId, double scale, int /*flag*/)
     const int32_t errorNumber = Project::GetErrorNumber(projectId);
     const std::vector<Column> columns = ScenarioColumns(projectId);
     Xml2Document document;
-    const Xml2Node tbody = StartTable(document, GetPageWidth(scale), {0.19, 0.23, 0.03, 0.23, 0.03, 0.23});
+    const Xml2Node table = StartTable(document, GetPageWidth(scale), {0.19, 0.23, 0.03, 0.23, 0.03, 0.23});
 
-    AddColouredRow(tbody, "6", "#ffffff", 10);
-    AddTitleRow(tbody, "6");
-    AddColouredRow(tbody, "6", "#ffffff", 20);
+    const Xml2Node top = table.AddChild("tbody");
+    AddColouredRow(top, "6", "#ffffff", 10);
+    AddTitleRow(top, "6");
+    AddColouredRow(top, "6", "#ffffff", 20);
 
-    Xml2Node names = tbody.AddChild("tr");
+    // The scenario names and their colour bars, below the title, head every page that the
+    // iterations run on to.
+    const Xml2Node thead = table.AddChild("thead");
+    Xml2Node names = thead.AddChild("tr");
     names.AddChild("td");
     ScenarioCells(names, columns, FillName);
-    Xml2Node bars = tbody.AddChild("tr");
+    Xml2Node bars = thead.AddChild("tr");
     bars.AddChild("td");
     ScenarioCells(bars, columns, FillBar);
+
+    const Xml2Node tbody = table.AddChild("tbody");
     AddColouredRow(tbody, "6", "#ffffff", 12);
 
     Xml2Node overall = tbody.AddChild("tr");
@@ -164,7 +170,7 @@ wxString BuildOverallScenarioPerformancePage(int projectId, double scale, int /*
     // The overall scores alone, without a label column or iteration rows; the responsiveness
     // scenario has no column here.
     Xml2Document document;
-    const Xml2Node tbody = StartTable(document, GetPageWidth(scale), {0.415, 0.06, 0.41});
+    const Xml2Node tbody = StartTable(document, GetPageWidth(scale), {0.415, 0.06, 0.41}).AddChild("tbody");
 
     AddColouredRow(tbody, "3", "#ffffff", 10);
     AddTitleRow(tbody, "3");

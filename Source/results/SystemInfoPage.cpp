@@ -256,9 +256,11 @@ wxString BuildSystemInfoPage(int projectId, double scale, int /*flag*/)
     const double width = GetPageWidth(scale);
     const Xml2Node table = AddPageTable(NewPageBody(document), "1", "5", "center", "#ecf0f1", width);
     AddColumns(table, width, {0.28, 0.36, 0.36});
+    // The column headings and their rule head every page that the comparison runs on to.
+    const Xml2Node thead = table.AddChild("thead");
     Comparison page(table.AddChild("tbody"), width, images);
 
-    const Xml2Node title = page.Body().AddChild("tr");
+    const Xml2Node title = thead.AddChild("tr");
     const struct {
         const char* text;
         const char* colour;
@@ -270,7 +272,7 @@ wxString BuildSystemInfoPage(int projectId, double scale, int /*flag*/)
             .AddChild("font")
             .AddAttribute("color", heading.colour)
             .AddChild("b", MarkupText(TranslateLabel(heading.text)));
-    const Xml2Node rule = page.Body().AddChild("tr");
+    const Xml2Node rule = thead.AddChild("tr");
     for (const auto& heading : headings)
         rule.AddChild("td").AddAttribute("bgcolor", heading.colour);
 

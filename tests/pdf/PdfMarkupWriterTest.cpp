@@ -378,3 +378,66 @@ TEST_F(MarkupTest, RowsJoinedByASpanMoveToTheNextPageTogether)
     EXPECT_NEAR(doc.GetTopMargin(), rects[0].y, 1e-6);
     EXPECT_NEAR(45, rects[0].h, 1e-6);
 }
+
+// A table longer than a page repeats the rows of its thead at the top of every page it runs
+// on to, below what the page's header drew. The heading written before the table and a title
+// row above the thead are written once, and they go with the column headings and the first
+// row below them: none of them stands alone at the foot of a page.
+TEST_F(MarkupTest, AContinuedTableRepeatsItsColumnHeadingsBelowThePagesHeader)
+{
+    class Banded : public PdfDocument {
+    public:
+        Banded() : PdfDocument(1, "pt", 1) {}
+        void Header() override { Cell(0, 40.0, "band", 0, 2); }
+    };
+    std::string rows;
+    for (int i = 1; i <= 70; ++i)
+        rows += "<tr><td>row" + std::to_string(i) + "</td><td>v</td></tr>";
+    const std::string markup = "<h2>Heading</h2><br/><table cellpadding=\"5\" width=\"300\"><tbody><tr><td "
+                               "colspan=\"2\">Title</td></tr></tbody><thead><tr><td>Name</td><td>Value</td></tr>"
+                               "<tr><td bgcolor=\"#00ff00\"/><td bgcolor=\"#ff0000\"/></tr></thead><tbody>"
+                               + rows + "</tbody></table>";
+    // Written where the page begins, and where all but the first row would fit below the
+    // text before it.
+    for (const bool below : {false, true}) {
+        SCOPED_TRACE(below);
+        Banded banded;
+        UseReportFonts(banded);
+        banded.AddPage();
+        if (below) {
+            banded.WriteXml("<font>above</font><br/>");
+            banded.SetY(banded.GetBreakLine() - (17.5 + 12.5 + 22.5 + 22.5 + 10 + 5));
+        }
+        banded.WriteXml(markup);
+        banded.Close();
+        const size_t pages = banded.GetPages().size();
+        ASSERT_GE(pages, 3u);
+        std::string all;
+        for (size_t p = 0; p < pages; ++p) {
+            SCOPED_TRACE(p);
+            const std::string text = PageText(banded, p);
+            all += text + " ";
+            const bool headed = !below || p > 0;
+            const bool first = below ? p == 1 : p == 0;
+            if (!headed)
+                EXPECT_EQ("band above", text);
+            else
+                EXPECT_EQ(0u, text.rfind(first ? "band Heading Title Name Value row1 " : "band Name Value row", 0))
+                    << text;
+            // The headings' colour bar stands below their words on every page that has them.
+            const std::vector<PdfOp> rects = Ops(banded, p, PdfOp::Kind::Rect);
+            EXPECT_EQ(headed ? 1 : 0, std::count_if(rects.begin(), rects.end(), [](const PdfOp& r) {
+                          return r.colour == PdfColour{0, 0xff, 0};
+                      }));
+            for (const PdfOp& r : rects)
+                EXPECT_LE(r.y + r.h, banded.GetBreakLine() + 1e-6);
+        }
+        // Every row once, in order.
+        size_t at = 0;
+        for (int i = 1; i <= 70; ++i) {
+            const size_t found = all.find("row" + std::to_string(i) + " ", at);
+            ASSERT_NE(std::string::npos, found) << i;
+            at = found;
+        }
+    }
+}

@@ -251,3 +251,69 @@ TEST_F(ReportAssembly, EveryLanguageWritesItsOwnWordsInItsOwnFace)
         EXPECT_EQ(0, status);
     }
 }
+
+// Every page of a report shows something beside its number and opens with the header band;
+// a table that runs on over pages (the iteration tables of a long battery run, the system
+// comparison) repeats its column headings on each of them. A run on mains power and a failed
+// one leave out the page starts that have nothing to show rather than print pages of bands.
+TEST_F(ReportAssembly, NoPageGoesWithoutItsBandAndAContinuedTableWithoutItsHeadings)
+{
+    const struct {
+        const char* name;
+        bool battery, energy, valid, scores;
+        int iterations;
+        int pages;
+    } cases[] = {
+        {"long", true, true, true, true, 40, 10},
+        {"ac", false, false, true, true, 3, 5},
+        {"failed", false, false, false, false, 3, 4},
+    };
+    const std::regex iterationRow("Iteration \\d");
+    const std::regex sectionRow("BIOS|CPU|GPU 0|Drive 0|Battery 0|OS Type|Memory Integrity");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjectOptions options;
+        options.battery = c.battery;
+        options.energy = c.energy;
+        options.valid = c.valid;
+        options.iterations = c.iterations;
+        if (!c.valid) {
+            options.errorNumber = 2015;
+            options.errorMessage = "Battery lost";
+        }
+        resultstest::ReplaceProject(options);
+        if (!c.scores)
+            dbtest::Sql("DELETE FROM scores");
+        const std::string pdf = SaveReport("english");
+        const std::string prefix = testsupport::ArtifactsDir() + "/report-continued-" + c.name;
+        int status = -1;
+        RunTool("pdftoppm -r 60 -png '" + pdf + "' '" + prefix + "'", &status);
+        ASSERT_EQ(0, status);
+        RunTool("pdftoppm -r 30 '" + pdf + "' '" + prefix + "'", &status);
+        ASSERT_EQ(0, status);
+        const std::string info = RunTool("pdfinfo '" + pdf + "'");
+        EXPECT_NE(std::string::npos, info.find("Pages:           " + std::to_string(c.pages) + "\n")) << info;
+        for (int page = 1; page <= c.pages; ++page) {
+            SCOPED_TRACE(page);
+            const std::string number = std::to_string(page);
+            const std::string text = RunTool("pdftotext -f " + number + " -l " + number + " '" + pdf + "' -");
+            // Something beside the page number.
+            EXPECT_TRUE(std::regex_search(text, std::regex("[A-Za-z]"))) << text;
+            // pdftoppm gives every page number as many digits as the last one has.
+            const std::string shown = prefix + "-" + (c.pages >= 10 && page < 10 ? "0" : "") + number;
+            const PngProbe shot(wxString::FromUTF8(shown + ".png"));
+            ASSERT_TRUE(shot.Ok()) << shown;
+            EXPECT_TRUE(shot.Near(shot.Width() * 0.45, 35, wxColour("#e5f4ff"), 6));
+            // The header band and the footer band below the page's content.
+            EXPECT_EQ(2, BandsOfColour(shown + ".ppm", 0xe5, 0xf4, 0xff));
+            if (std::regex_search(text, iterationRow)) {
+                EXPECT_NE(std::string::npos, text.find("Productivity")) << text;
+                EXPECT_NE(std::string::npos, text.find("Creativity")) << text;
+            }
+            if (std::regex_search(text, sectionRow)) {
+                EXPECT_NE(std::string::npos, text.find("This System")) << text;
+                EXPECT_NE(std::string::npos, text.find("Calibration System")) << text;
+            }
+        }
+    }
+}

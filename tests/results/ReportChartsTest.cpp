@@ -3,10 +3,12 @@
 
 #include "chart/ChartImage.h"
 #include "chart/XYPlot.h"
+#include "common/Xml2Document.h"
 #include "database/Measure.h"
 #include "results/CustomLabelColourer.h"
 #include "results/CustomMarker.h"
 #include "results/ReportCharts.h"
+#include "results/ReportPages.h"
 #include "results/ScenarioColour.h"
 #include "support/TestSupport.h"
 
@@ -90,6 +92,33 @@ TEST_F(ReportCharts, BatteryChartDrawsOneLineThroughTheSamplesAndMarksEachIterat
     EXPECT_TRUE(charge.GetTitleFont().bold);
     EXPECT_EQ(10, time.GetLabelTextFont().size);
     EXPECT_EQ("60", time.GetLabel(3));
+}
+
+// The report's chart of a four-minute run: its line runs across the chart, not a fifth of it.
+TEST_F(ReportCharts, TheReportsBatteryChartOfAShortRunFillsItsWidth)
+{
+    const wxDateTime start(1, wxDateTime::Mar, 2026, 9, 0, 0);
+    for (int i = 0; i <= 8; ++i)
+        ASSERT_EQ(0, Measure::InsertBattery(1, 1, 1, start + wxTimeSpan::Seconds(30 * i), 1.0 - 0.01 * i));
+    Xml2Document document;
+    Xml2Node html(document, "html");
+    document.SetRootNode(html);
+    Results::BuildBatteryLevelTable(html, 1, 1.0, true);
+    const std::string markup = document.ToString(false).utf8_string();
+    const size_t src = markup.find("src=\"");
+    ASSERT_NE(std::string::npos, src) << markup;
+    const wxString path = wxString::FromUTF8(markup.substr(src + 5, markup.find('"', src + 5) - src - 5));
+    const wxString copy = testsupport::ArtifactsDir() + "/battery-chart-short-run.png";
+    wxCopyFile(path, copy);
+    Results::RemovePageFiles();
+    const PngProbe png(copy);
+    ASSERT_TRUE(png.Ok());
+    int right = 0;
+    for (int x = 0; x < png.Width(); ++x)
+        for (int y = 0; y < png.Height(); y += 2)
+            if (Blue(png, x, y))
+                right = x;
+    EXPECT_GT(right, png.Width() * 0.85);
 }
 
 TEST_F(ReportCharts, BatteryChartOfTheMainWindowSizeAndItsEdgeCases)

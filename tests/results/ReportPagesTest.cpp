@@ -230,7 +230,9 @@ TEST_F(ReportPages, EnergyAndBatteryPagesOnlyForTheirTests)
     EXPECT_TRUE(Page(Results::BuildBatteryLevelPage).empty());
 }
 
-TEST_F(ReportPages, TheBatteryChartsTimeScaleWidensAtSixAndAtElevenHours)
+// A short run's axis ends at the first round step after its last sample, six steps at most;
+// from two hours on the steps are 20 minutes, widening at six and at eleven hours.
+TEST_F(ReportPages, TheBatteryChartsTimeScaleFitsTheRunAndWidensAtSixAndAtElevenHours)
 {
     resultstest::StoreProject();
     const struct {
@@ -238,7 +240,14 @@ TEST_F(ReportPages, TheBatteryChartsTimeScaleWidensAtSixAndAtElevenHours)
         int step;     // minutes between labels
         int count;
     } cases[] = {
-        {0, 20, 1},
+        {0, 1, 1},
+        {1, 1, 2},
+        {4 * 60, 1, 5},
+        {6 * 60 + 1, 2, 5},
+        {59 * 60, 10, 7},
+        {90 * 60, 15, 7},
+        {2 * 3600, 20, 7},
+        {2 * 3600 + 1, 20, 8},
         {5 * 3600 + 3599, 20, 19},
         {6 * 3600, 30, 13},
         {10 * 3600 + 3599, 30, 23},
