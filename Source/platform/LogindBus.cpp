@@ -15,11 +15,13 @@ constexpr const char* kManager = "org.freedesktop.login1.Manager";
 // logind answers at once; a reply that takes longer than this will not come.
 constexpr int kCallTimeoutMs = 10000;
 
-bool RefuseInHostFolder(const char* caller)
+// In a host folder without a system bus nothing goes out (the machine's bus is never the host's).
+bool RefuseInHostFolder(const char* caller, wxLogLevel level)
 {
-    if (!HostPaths::IsSimulated())
+    if (MessageBus::Present(MessageBus::Kind::System))
         return false;
-    wxLogError("%s: refusing to reach logind while BENCHMARK_HOST names a simulated machine", caller);
+    wxLogGeneric(level, "%s: refusing to reach logind: BENCHMARK_HOST names a simulated machine without a system bus",
+                 caller);
     return true;
 }
 
@@ -29,21 +31,19 @@ LogindBus::~LogindBus() = default;
 
 bool LogindBus::Connect()
 {
-    if (RefuseInHostFolder("LogindBus::Connect"))
-        return false;
-    if (connection_)
+    const std::string host = HostPaths::HostRoot();
+    if (connection_ && host_ == host)
         return true;
-    GError* raw = nullptr;
-    GDBusConnection* connection = g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, &raw);
-    ErrorPtr error(raw);
-    if (!connection) {
-        wxLogError("LogindBus::Connect: cannot reach the system bus: %s",
-                   wxString::FromUTF8(error ? error->message : "unknown error"));
+    connection_.reset();  // opened for another machine
+    if (RefuseInHostFolder("LogindBus::Connect", failures_))
+        return false;
+    std::string error;
+    connection_ = MessageBus::Open(MessageBus::Kind::System, error);
+    if (!connection_) {
+        wxLogGeneric(failures_, "LogindBus::Connect: cannot reach %s", wxString::FromUTF8(error));
         return false;
     }
-    // The program must not die with the bus (a shutdown stops the bus before the program).
-    g_dbus_connection_set_exit_on_close(connection, FALSE);
-    connection_.reset(connection);
+    host_ = host;
     return true;
 }
 
@@ -56,7 +56,7 @@ VariantPtr LogindBus::CallManager(const char* caller, const char* method, GVaria
     if (fd)
         *fd = -1;
     // Checked again here: the environment may have changed since Connect().
-    if (RefuseInHostFolder(caller) || !Connect())
+    if (RefuseInHostFolder(caller, failures_) || !Connect())
         return nullptr;
 
     GError* raw = nullptr;
@@ -67,8 +67,8 @@ VariantPtr LogindBus::CallManager(const char* caller, const char* method, GVaria
     ErrorPtr error(raw);
     std::unique_ptr<GUnixFDList, GObjectUnref> fdList(fds);
     if (!reply) {
-        wxLogError("%s: logind refused %s: %s", caller, method,
-                   wxString::FromUTF8(error ? error->message : "unknown error"));
+        wxLogGeneric(failures_, "%s: logind refused %s: %s", caller, method,
+                     wxString::FromUTF8(error ? error->message : "unknown error"));
         return nullptr;
     }
     if (fd) {
@@ -78,7 +78,7 @@ VariantPtr LogindBus::CallManager(const char* caller, const char* method, GVaria
                   : -1;
         ErrorPtr fdError(fdRaw);
         if (*fd < 0) {
-            wxLogError("%s: logind sent no file descriptor with %s", caller, method);
+            wxLogGeneric(failures_, "%s: logind sent no file descriptor with %s", caller, method);
             g_variant_unref(reply);
             return nullptr;
         }
@@ -88,7 +88,7 @@ VariantPtr LogindBus::CallManager(const char* caller, const char* method, GVaria
 
 guint LogindBus::SubscribeManagerSignal(const char* member, GDBusSignalCallback callback, gpointer data)
 {
-    if (!connection_ || HostPaths::IsSimulated())
+    if (!connection_ || host_ != HostPaths::HostRoot())
         return 0;
     return g_dbus_connection_signal_subscribe(connection_.get(), kService, kManager, member, kPath,
                                               nullptr, G_DBUS_SIGNAL_FLAGS_NONE, callback, data,

@@ -1,37 +1,29 @@
 #pragma once
 
-#include <gio/gio.h>
+#include "platform/MessageBus.h"
 
-#include <memory>
+#include <wx/log.h>
+
+#include <string>
 
 namespace platform {
 
-/// Owning handles of the GLib objects that the logind backends pass around.
-struct GObjectUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-struct GVariantUnref {
-    void operator()(GVariant* variant) const { g_variant_unref(variant); }
-};
-using VariantPtr = std::unique_ptr<GVariant, GVariantUnref>;
-struct GErrorFree {
-    void operator()(GError* error) const { g_error_free(error); }
-};
-using ErrorPtr = std::unique_ptr<GError, GErrorFree>;
-
 /// The one door of this program to systemd-logind (org.freedesktop.login1) on the system bus.
 ///
-/// It refuses to open, and every call refuses to go out, while BENCHMARK_HOST names a simulated
-/// machine, so nothing that runs against a host folder (every test) can reboot, suspend or
-/// power off the machine it runs on, whatever backend it was handed.
+/// Its bus is the one MessageBus says: while BENCHMARK_HOST names a simulated machine, the host
+/// folder's own bus or none, so nothing that runs against a host folder (every test) can reboot,
+/// suspend or power off the machine it runs on, whatever backend it was handed. A connection
+/// opened for one machine is never used for another.
 class LogindBus {
 public:
-    LogindBus() = default;
+    /// failures: the level at which a failure is logged (a caller that runs on without logind
+    /// logs it as a warning).
+    explicit LogindBus(wxLogLevel failures = wxLOG_Error) : failures_(failures) {}
     ~LogindBus();
     LogindBus(const LogindBus&) = delete;
     LogindBus& operator=(const LogindBus&) = delete;
 
-    /// Connects to the system bus once; false (logged) in a host folder or without a bus.
+    /// Connects to the system bus once; false (logged) without a bus.
     bool Connect();
 
     /// The connection, or null before a successful Connect().
@@ -51,7 +43,9 @@ public:
     void Unsubscribe(guint id);
 
 private:
-    std::unique_ptr<GDBusConnection, GObjectUnref> connection_;
+    wxLogLevel failures_;
+    ConnectionPtr connection_;
+    std::string host_;  // the host folder the connection was opened for; empty: the machine
 };
 
 }  // namespace platform

@@ -34,8 +34,9 @@ enum class WakeAlarmResult {
 /// the real-time clock; in a host folder (BENCHMARK_HOST set) every request is recorded in
 /// "<host>/actions.log" instead, and a reboot or power-off then ends the process, as the real
 /// machine going down would. Create() picks the backend from HostPaths::IsSimulated(); the
-/// logind backend also refuses on its own to reach the bus while a host folder is set, and
-/// finds the clock through HostPaths, so no test can ever change the machine it runs on.
+/// logind backend also refuses on its own to reach the machine's bus while a host folder is set
+/// (only the host folder's own bus, see MessageBus), and finds the clock through HostPaths, so
+/// no test can ever change the machine it runs on.
 ///
 /// Every operation answers true when the request was accepted. A reboot or power-off that is
 /// accepted on the real machine returns, and the process ends a moment later when the system

@@ -4,12 +4,12 @@
 #include "platform/Backlight.h"
 #include "platform/HostPaths.h"
 #include "platform/LogindBus.h"
+#include "platform/MessageBus.h"
 #include "platform/PowerSchemeStore.h"
 #include "platform/PowerSupply.h"
 #include "platform/ScreenSaver.h"
 #include "platform/UniqueFd.h"
 
-#include <gio/gunixfdlist.h>
 #include <wx/log.h>
 
 #include <algorithm>
@@ -18,7 +18,6 @@
 #include <mutex>
 #include <optional>
 #include <sstream>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -31,8 +30,6 @@ constexpr const char* kWhy = "A benchmark run is under way: the machine must sta
 constexpr const char* kDisplayBrightness = "aded5e82-b909-4619-9949-f5d71dac0bcb";
 // Bus services answer at once; a reply that takes longer than this will not come.
 constexpr int kCallTimeoutMs = 10000;
-
-using ConnectionPtr = std::unique_ptr<GDBusConnection, GObjectUnref>;
 
 std::string RecordPath()
 {
@@ -92,47 +89,6 @@ bool WriteRecord(const Record& record)
     return false;
 }
 
-// The system or the session bus: the machine's, or in a host folder the host's socket only.
-ConnectionPtr OpenBus(GBusType type, const char* caller)
-{
-    GError* raw = nullptr;
-    GDBusConnection* connection = nullptr;
-    if (HostPaths::IsSimulated()) {
-        const std::string socket =
-            HostPaths::Source(type == G_BUS_TYPE_SYSTEM ? "run/dbus/system_bus_socket" : "run/user/bus");
-        struct stat info {};
-        if (::stat(socket.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode))
-            return nullptr;  // the simulated machine has no such bus
-        gchar* address = g_dbus_address_escape_value(socket.c_str());
-        const std::string full = std::string("unix:path=") + address;
-        g_free(address);
-        connection = g_dbus_connection_new_for_address_sync(
-            full.c_str(),
-            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, &raw);
-    } else {
-        // A connection of its own: the session's idle inhibit lasts as long as it.
-        gchar* address = g_dbus_address_get_for_bus_sync(type, nullptr, &raw);
-        if (address) {
-            connection = g_dbus_connection_new_for_address_sync(
-                address,
-                static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                  G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                nullptr, nullptr, &raw);
-            g_free(address);
-        }
-    }
-    ErrorPtr error(raw);
-    if (!connection) {
-        wxLogWarning("%s: cannot reach the %s bus: %s", caller, type == G_BUS_TYPE_SYSTEM ? "system" : "session",
-                     wxString::FromUTF8(error ? error->message : "unknown error"));
-        return nullptr;
-    }
-    g_dbus_connection_set_exit_on_close(connection, FALSE);
-    return ConnectionPtr(connection);
-}
-
 // What this process holds while the plan says never sleep.
 struct Holdings {
     std::mutex mutex;
@@ -149,37 +105,15 @@ Holdings& Held()
 
 void TakeSleepLock(Holdings& held)
 {
-    if (held.sleepLock)
+    if (held.sleepLock || !MessageBus::Present(MessageBus::Kind::System))
         return;
     const char* caller = "PowerPlanEffect::Follow";
-    ConnectionPtr bus = OpenBus(G_BUS_TYPE_SYSTEM, caller);
-    if (!bus)
+    // The lock is the descriptor logind hands over; it outlives the connection that asked.
+    LogindBus logind(wxLOG_Warning);
+    int fd = -1;
+    if (!logind.CallManager(caller, "Inhibit", g_variant_new("(ssss)", "sleep:idle", kWho, kWhy, "block"),
+                            G_VARIANT_TYPE("(h)"), &fd))
         return;
-    GError* raw = nullptr;
-    GUnixFDList* fds = nullptr;
-    GVariant* reply = g_dbus_connection_call_with_unix_fd_list_sync(
-        bus.get(), "org.freedesktop.login1", "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
-        "Inhibit", g_variant_new("(ssss)", "sleep:idle", kWho, kWhy, "block"), G_VARIANT_TYPE("(h)"),
-        G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr, &fds, nullptr, &raw);
-    ErrorPtr error(raw);
-    std::unique_ptr<GUnixFDList, GObjectUnref> fdList(fds);
-    VariantPtr answer(reply);
-    if (!answer) {
-        wxLogWarning("%s: logind gives no inhibitor lock: %s", caller,
-                     wxString::FromUTF8(error ? error->message : "unknown error"));
-        return;
-    }
-    gint32 index = -1;
-    g_variant_get(answer.get(), "(h)", &index);
-    GError* fdRaw = nullptr;
-    const int fd = fdList && index >= 0 && index < g_unix_fd_list_get_length(fdList.get())
-                       ? g_unix_fd_list_get(fdList.get(), index, &fdRaw)
-                       : -1;
-    ErrorPtr fdError(fdRaw);
-    if (fd < 0) {
-        wxLogWarning("%s: logind sent no file descriptor with its inhibitor lock", caller);
-        return;
-    }
     held.sleepLock.Reset(fd);
     wxLogMessage("%s: holding an inhibitor lock (sleep and idle, block) while the power plan says never sleep",
                  caller);
@@ -187,12 +121,16 @@ void TakeSleepLock(Holdings& held)
 
 void TakeIdleInhibit(Holdings& held)
 {
-    if (held.session)
+    if (held.session || !MessageBus::Present(MessageBus::Kind::Session))
         return;
     const char* caller = "PowerPlanEffect::Follow";
-    ConnectionPtr bus = OpenBus(G_BUS_TYPE_SESSION, caller);
-    if (!bus)
+    // A connection of its own: the session's idle inhibit lasts as long as it.
+    std::string failure;
+    ConnectionPtr bus = MessageBus::Open(MessageBus::Kind::Session, failure);
+    if (!bus) {
+        wxLogWarning("%s: cannot reach %s", caller, wxString::FromUTF8(failure));
         return;
+    }
     GError* raw = nullptr;
     VariantPtr answer(g_dbus_connection_call_sync(
         bus.get(), "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver",

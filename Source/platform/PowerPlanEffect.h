@@ -19,10 +19,11 @@ namespace platform {
 /// back. A lock lives as long as the process: one that ends or restarts drops it, and the next
 /// process's Follow takes it again while the record says the plan holds.
 ///
-/// In a host folder the buses are the host's ("<host>/run/dbus/system_bus_socket" and
-/// "<host>/run/user/bus", where a test starts its own bus and stand-in services), never the
-/// machine's; a missing socket means no such bus. Everything here is logged and never fails
-/// its caller: a machine that offers no lock runs on without one.
+/// The buses are the ones MessageBus says: under sudo the session's idle inhibit is asked for,
+/// and given back, as the desktop's user, whose session bus admits no one else; in a host
+/// folder the host's buses (where a test starts its own bus and stand-in services), and a
+/// simulated machine without a bus is passed over without a word. Everything else is logged
+/// and never fails its caller: a machine that offers no lock runs on without one.
 class PowerPlanEffect {
 public:
     /// Records the machine's own display and backlight settings, unless a record exists (a run

@@ -1,4 +1,5 @@
 #include "platform/Backlight.h"
+#include "platform/MessageBus.h"
 #include "platform/PowerPlanEffect.h"
 #include "platform/PowerSchemeStore.h"
 #include "platform/ScreenSaver.h"
@@ -11,14 +12,23 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,24 +43,31 @@ using platform::ScreenSaver;
 
 namespace {
 
-// A dbus-daemon of the test's own, listening where the host folder's system and session buses
-// are ("<host>/run/dbus/system_bus_socket", "<host>/run/user/bus"): the machine's buses are
-// never reached.
+// A dbus-daemon of the test's own, listening where the host folder's buses are
+// ("<host>/run/dbus/system_bus_socket", "<host>/run/user/bus"): the machine's buses are never
+// reached. Run as another account (uid), it admits that account only, as a desktop user's
+// session bus does.
 class PrivateBus {
 public:
-    PrivateBus()
+    explicit PrivateBus(const std::vector<std::string>& sockets = {"run/dbus/system_bus_socket", "run/user/bus"},
+                        long uid = -1, long gid = -1)
     {
         const std::string host = testsupport::HostDir();
-        testsupport::WriteFile(host + "/run/dbus/.keep", "");
-        testsupport::WriteFile(host + "/run/user/.keep", "");
+        std::string listens;
+        for (const std::string& socket : sockets) {
+            const std::string folder = std::filesystem::path(host + "/" + socket).parent_path();
+            std::filesystem::create_directories(folder);
+            if (uid >= 0 && chown(folder.c_str(), static_cast<uid_t>(uid), static_cast<gid_t>(gid)) != 0)
+                return;
+            listens += "  <listen>unix:path=" + host + "/" + socket + "</listen>\n";
+        }
+        // Beside the host folder, where the daemon's account can read it.
         const std::string config = testsupport::WriteFile(
-            testsupport::ScratchDir() + "/bus.conf",
+            std::filesystem::path(host).parent_path().string() + "/bus.conf",
             "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
             " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
             "<busconfig>\n"
-            "  <type>session</type>\n"
-            "  <listen>unix:path=" + host + "/run/dbus/system_bus_socket</listen>\n"
-            "  <listen>unix:path=" + host + "/run/user/bus</listen>\n"
+            "  <type>session</type>\n" + listens +
             "  <auth>EXTERNAL</auth>\n"
             "  <policy context=\"default\">\n"
             "    <allow send_destination=\"*\"/>\n"
@@ -58,17 +75,25 @@ public:
             "    <allow own=\"*\"/>\n"
             "  </policy>\n"
             "</busconfig>\n");
+        chmod(config.c_str(), 0644);
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0)
             return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        std::string configArg = "--config-file=" + config;
-        std::vector<char*> argv = {const_cast<char*>("dbus-daemon"), configArg.data(),
-                                   const_cast<char*>("--nofork"), const_cast<char*>("--print-address=3"),
-                                   nullptr};
-        if (posix_spawnp(&pid_, "dbus-daemon", &actions, nullptr, argv.data(), environ) != 0)
+        std::vector<std::string> args;
+        if (uid >= 0)
+            args = {"setpriv", "--reuid=" + std::to_string(uid), "--regid=" + std::to_string(gid), "--clear-groups",
+                    "--"};
+        for (const std::string& arg : {std::string("dbus-daemon"), "--config-file=" + config, std::string("--nofork"),
+                                       std::string("--print-address=3")})
+            args.push_back(arg);
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
@@ -102,22 +127,62 @@ private:
     std::string address_;
 };
 
+// A host folder that another account can reach (the tests' own folders are private to this
+// one), for the life of the object.
+class SharedHost {
+public:
+    SharedHost()
+    {
+        for (const char* base : {"/dev/shm", "/tmp"}) {
+            struct stat info {};
+            if (stat(base, &info) != 0 || !S_ISDIR(info.st_mode) || !(info.st_mode & S_IXOTH))
+                continue;
+            std::string folder = std::string(base) + "/sorvane-bus-XXXXXX";
+            if (!mkdtemp(folder.data()) || chmod(folder.c_str(), 0711) != 0)
+                continue;
+            folder_ = folder;
+            std::filesystem::create_directories(folder + "/host");
+            chmod((folder + "/host").c_str(), 0755);
+            env_ = std::make_unique<testsupport::ScopedEnv>("BENCHMARK_HOST", folder + "/host");
+            return;
+        }
+    }
+
+    ~SharedHost()
+    {
+        env_.reset();
+        std::error_code ec;
+        if (!folder_.empty())
+            std::filesystem::remove_all(folder_, ec);
+    }
+
+    bool Ok() const { return !folder_.empty(); }
+
+private:
+    std::string folder_;
+    std::unique_ptr<testsupport::ScopedEnv> env_;
+};
+
 // Stand-ins for logind's Manager.Inhibit and the session's org.freedesktop.ScreenSaver, served
-// on a thread of their own (the program's calls wait for their answers).
+// on a thread of their own (the program's calls wait for their answers). Without a system bus
+// address only the session's stand-in serves; with an account (sessionUid) it joins the session
+// bus as that account.
 class StandIns {
 public:
     struct Calls {
         std::vector<std::string> inhibits;  // logind's arguments, joined with "|"
         std::vector<guint32> screenSaverInhibits;
         std::vector<guint32> unInhibits;
+        std::vector<std::string> screenSaverCallers;  // the bus names of Inhibit's and UnInhibit's callers
         int lockEnd = -1;  // our end of the last lock's pipe
     };
 
-    StandIns(const std::string& systemAddress, const std::string& sessionAddress)
+    StandIns(const std::string& systemAddress, const std::string& sessionAddress, long sessionUid = -1,
+             long sessionGid = -1)
     {
         std::promise<bool> ready;
         std::future<bool> started = ready.get_future();
-        thread_ = std::thread([&] { Serve(systemAddress, sessionAddress, ready); });
+        thread_ = std::thread([&] { Serve(systemAddress, sessionAddress, sessionUid, sessionGid, ready); });
         ok_ = started.get();
     }
 
@@ -159,13 +224,62 @@ private:
         "<method name='UnInhibit'><arg type='u' direction='in'/></method>"
         "</interface></node>";
 
-    static GDBusConnection* Connect(const std::string& address, const char* name)
+    // Joins a bus as another account (uid): the socket is connected while this thread alone has
+    // that account's ids (the bus takes its peer's ids at the connect), the bus's handshake names
+    // that account, and GDBus takes over the connection from there.
+    static GIOStream* StreamAs(const std::string& address, long uid, long gid)
     {
-        GDBusConnection* connection = g_dbus_connection_new_for_address_sync(
-            address.c_str(),
-            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, nullptr);
+        const std::string path = address.substr(std::string("unix:path=").size());
+        if (syscall(SYS_setresgid, -1, gid, -1) != 0 || syscall(SYS_setresuid, -1, uid, -1) != 0)
+            return nullptr;
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un where{};
+        where.sun_family = AF_UNIX;
+        path.copy(where.sun_path, sizeof where.sun_path - 1);
+        const bool connected = fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&where), sizeof where) == 0;
+        if (syscall(SYS_setresuid, -1, 0, -1) != 0 || syscall(SYS_setresgid, -1, 0, -1) != 0)
+            std::abort();  // this thread would stay another account
+        std::string request(1, '\0');
+        request += "AUTH EXTERNAL ";
+        for (const char digit : std::to_string(uid))
+            request += "3" + std::string(1, digit);  // the uid's digits, hex-encoded
+        request += "\r\n";
+        std::string answer;
+        char c = 0;
+        if (connected && write(fd, request.data(), request.size()) == static_cast<ssize_t>(request.size()))
+            while (read(fd, &c, 1) == 1 && c != '\n')
+                answer += c;
+        if (answer.rfind("OK ", 0) != 0 || write(fd, "BEGIN\r\n", 7) != 7) {
+            if (fd >= 0)
+                close(fd);
+            return nullptr;
+        }
+        GSocket* socket = g_socket_new_from_fd(fd, nullptr);
+        if (!socket) {
+            close(fd);
+            return nullptr;
+        }
+        GIOStream* stream = G_IO_STREAM(g_socket_connection_factory_create_connection(socket));
+        g_object_unref(socket);
+        return stream;
+    }
+
+    static GDBusConnection* Connect(const std::string& address, const char* name, long uid = -1, long gid = -1)
+    {
+        if (address.empty())
+            return nullptr;
+        GDBusConnection* connection = nullptr;
+        if (uid < 0) {
+            connection = g_dbus_connection_new_for_address_sync(
+                address.c_str(),
+                static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                  G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                nullptr, nullptr, nullptr);
+        } else if (GIOStream* stream = StreamAs(address, uid, gid)) {
+            connection = g_dbus_connection_new_sync(stream, nullptr, G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION,
+                                                    nullptr, nullptr, nullptr);
+            g_object_unref(stream);
+        }
         if (!connection)
             return nullptr;
         GVariant* reply = g_dbus_connection_call_sync(
@@ -200,28 +314,32 @@ private:
             g_dbus_method_invocation_return_value_with_unix_fd_list(invocation, g_variant_new("(h)", 0), fds);
             g_object_unref(fds);
         } else if (g_str_equal(method, "Inhibit")) {
+            self->calls_.screenSaverCallers.push_back(g_dbus_method_invocation_get_sender(invocation));
             self->calls_.screenSaverInhibits.push_back(41);
             g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", 41u));
         } else {
             guint32 cookie = 0;
             g_variant_get(parameters, "(u)", &cookie);
+            self->calls_.screenSaverCallers.push_back(g_dbus_method_invocation_get_sender(invocation));
             self->calls_.unInhibits.push_back(cookie);
             g_dbus_method_invocation_return_value(invocation, nullptr);
         }
     }
 
-    void Serve(const std::string& systemAddress, const std::string& sessionAddress, std::promise<bool>& ready)
+    void Serve(const std::string& systemAddress, const std::string& sessionAddress, long sessionUid, long sessionGid,
+               std::promise<bool>& ready)
     {
         GMainContext* context = g_main_context_new();
         g_main_context_push_thread_default(context);
         GDBusConnection* system = Connect(systemAddress, "org.freedesktop.login1");
-        GDBusConnection* session = Connect(sessionAddress, "org.freedesktop.ScreenSaver");
+        GDBusConnection* session = Connect(sessionAddress, "org.freedesktop.ScreenSaver", sessionUid, sessionGid);
         GDBusNodeInfo* logind = g_dbus_node_info_new_for_xml(kLogind, nullptr);
         GDBusNodeInfo* saver = g_dbus_node_info_new_for_xml(kScreenSaver, nullptr);
         static const GDBusInterfaceVTable vtable = {&StandIns::OnCall, nullptr, nullptr, {}};
-        const bool ok = system && session &&
-                        g_dbus_connection_register_object(system, "/org/freedesktop/login1", logind->interfaces[0],
-                                                          &vtable, this, nullptr, nullptr) > 0 &&
+        const bool ok = (systemAddress.empty() || system) && session &&
+                        (!system || g_dbus_connection_register_object(system, "/org/freedesktop/login1",
+                                                                      logind->interfaces[0], &vtable, this, nullptr,
+                                                                      nullptr) > 0) &&
                         g_dbus_connection_register_object(session, "/org/freedesktop/ScreenSaver",
                                                           saver->interfaces[0], &vtable, this, nullptr, nullptr) > 0;
         loop_ = g_main_loop_new(context, FALSE);
@@ -289,6 +407,7 @@ std::string Dpms()
 
 TEST(PowerPlanEffect, NeverSleepHoldsTheLocksFromApplyToRestoreAndTheMachinesSettingsComeBack)
 {
+    testsupport::ScopedEnv notSudo("SUDO_UID");  // the bus is this process's account's
     PrivateBus bus;
     ASSERT_TRUE(bus.Listening()) << "dbus-daemon did not start";
     StandIns services(bus.SocketAddress("run/dbus/system_bus_socket"), bus.SocketAddress("run/user/bus"));
@@ -347,6 +466,107 @@ TEST(PowerPlanEffect, NeverSleepHoldsTheLocksFromApplyToRestoreAndTheMachinesSet
     // After the end nothing follows the plan any more.
     PowerPlanEffect::Follow();
     EXPECT_FALSE(PowerPlanEffect::HoldsSleepLock());
+}
+
+namespace {
+
+// A session bus that belongs to another account, standing for the desktop's user of a program
+// started with sudo (SUDO_UID names it), in a host folder that account can reach. Why() says
+// why there is none where such a test cannot run.
+class DesktopUsersBus {
+public:
+    DesktopUsersBus()
+    {
+        const passwd* account = getpwnam("nobody");
+        if (geteuid() != 0) {
+            why_ = "only root can start a bus that belongs to another account";
+        } else if (!account || account->pw_uid == 0) {
+            why_ = "no account 'nobody' to own the session bus";
+        } else {
+            uid_ = static_cast<long>(account->pw_uid);
+            gid_ = static_cast<long>(account->pw_gid);
+            if (!host_.Ok())
+                why_ = "no temporary folder that another account can reach (/dev/shm, /tmp)";
+        }
+        if (!why_.empty())
+            return;
+        sudo_.push_back(std::make_unique<testsupport::ScopedEnv>("SUDO_UID", std::to_string(uid_)));
+        sudo_.push_back(std::make_unique<testsupport::ScopedEnv>("SUDO_GID", std::to_string(gid_)));
+        bus_ = std::make_unique<PrivateBus>(std::vector<std::string>{"run/user/bus"}, uid_, gid_);
+    }
+
+    const std::string& Why() const { return why_; }
+    bool Listening() const { return bus_ && bus_->Listening(); }
+    std::string Address() const { return bus_->SocketAddress("run/user/bus"); }
+    long Uid() const { return uid_; }
+    long Gid() const { return gid_; }
+
+private:
+    std::string why_;
+    long uid_ = -1;
+    long gid_ = -1;
+    SharedHost host_;
+    std::vector<std::unique_ptr<testsupport::ScopedEnv>> sudo_;
+    std::unique_ptr<PrivateBus> bus_;
+};
+
+}  // namespace
+
+// A thread starts with the ids of the thread that makes it, and GDBus starts its threads with the
+// process's first connection: none may be born while the program borrows the user's ids. (Seen
+// only where this connection is the process's first, as when the test runs alone.)
+TEST(MessageBus, TheDesktopUsersSessionBusIsJoinedAsThatUserWhileEveryThreadStaysRoot)
+{
+    DesktopUsersBus bus;
+    if (!bus.Why().empty())
+        GTEST_SKIP() << bus.Why();
+    ASSERT_TRUE(bus.Listening()) << "dbus-daemon did not start as uid " << bus.Uid();
+
+    std::string error;
+    const platform::ConnectionPtr connection = platform::MessageBus::Open(platform::MessageBus::Kind::Session, error);
+    ASSERT_TRUE(connection) << error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::istringstream status(testsupport::ReadFile(task.path().string() + "/status"));
+        std::string name;
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("Name:", 0) == 0)
+                name = line;
+            else if (line.rfind("Uid:", 0) == 0 || line.rfind("Gid:", 0) == 0)
+                EXPECT_EQ(line.substr(5), "0\t0\t0\t0") << name << ", " << line;
+        }
+    }
+    g_dbus_connection_close_sync(connection.get(), nullptr, nullptr);
+}
+
+// Started with sudo, the program is root, and the desktop's session bus admits its user only.
+TEST(PowerPlanEffect, UnderSudoTheIdleInhibitIsHeldOnTheDesktopUsersSessionBus)
+{
+    DesktopUsersBus bus;
+    if (!bus.Why().empty())
+        GTEST_SKIP() << bus.Why();
+    ASSERT_TRUE(bus.Listening()) << "dbus-daemon did not start as uid " << bus.Uid();
+    StandIns services("", bus.Address(), bus.Uid(), bus.Gid());
+    ASSERT_TRUE(services.Ok()) << "the stand-in did not join the bus as uid " << bus.Uid();
+
+    testsupport::LogCapture log;
+    PowerPlanEffect::Begin();
+    WritePlan(PowerSource::AC, 0, 0, std::nullopt);
+    PowerPlanEffect::Follow();
+    std::string logged;
+    for (const auto& record : log.Records())
+        logged += record.text + "\n";
+    EXPECT_TRUE(PowerPlanEffect::HoldsIdleInhibit()) << logged;
+    EXPECT_EQ(services.Snapshot().screenSaverInhibits.size(), 1u);
+    EXPECT_EQ(geteuid(), 0u) << "the program is root again once connected";
+    EXPECT_EQ(getegid(), 0u);
+
+    // Given back with its cookie, by the connection that took it.
+    PowerPlanEffect::End();
+    EXPECT_FALSE(PowerPlanEffect::HoldsIdleInhibit());
+    const StandIns::Calls calls = services.Snapshot();
+    EXPECT_EQ(calls.unInhibits, std::vector<guint32>{41u});
+    ASSERT_EQ(calls.screenSaverCallers.size(), 2u);
+    EXPECT_EQ(calls.screenSaverCallers[0], calls.screenSaverCallers[1]);
 }
 
 TEST(PowerPlanEffect, AMachineWithoutBusesOrBacklightStillGetsItsDisplayTimeouts)
