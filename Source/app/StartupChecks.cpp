@@ -10,6 +10,7 @@
 #include "database/DatabaseKeys.h"
 #include "database/Language.h"
 #include "database/SqlDatabase.h"
+#include "harness/TimeoutMultiplier.h"
 #include "platform/HostPaths.h"
 #include "platform/InstanceLock.h"
 #include "platform/RegistryStore.h"
@@ -24,7 +25,6 @@
 #include <wx/stdpaths.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 using Product = DatabaseKeys::Product;
 
@@ -228,17 +228,10 @@ StartupChecks::Outcome StartupChecks::Run(std::function<void()> onRaise)
     const wxString appPath = GetAppPath();
     if (!appPath.empty() && wxSetWorkingDirectory(appPath))
         wxLogStatus("%s: Application path set to %s", "StandAloneApp::OnInit", appPath);
-    wxString multiplier;
-    if (wxGetEnv("BENCHMARK_TIMEOUT_MULT", &multiplier)) {
-        double value = 0.0;
-        const char* text = multiplier.utf8_str();
-        char* end = nullptr;
-        value = std::strtod(text, &end);
-        if (end == text)
-            value = 0.0;
-        if (value != 1.0)
-            wxLogStatus("%s: Timeout multiplier set to %.2f", "StandAloneApp::OnInit", value);
-    }
+    // The factor as the harness reads it, which is the one its time-outs are stretched by.
+    const double multiplier = TimeoutMultiplier::Get();
+    if (multiplier != 1.0)
+        wxLogStatus("%s: Timeout multiplier set to %.2f", "StandAloneApp::OnInit", multiplier);
 
     if (IsCompatibilityMode())
         return Outcome::CompatibilityMode;

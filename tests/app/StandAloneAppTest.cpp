@@ -201,6 +201,26 @@ TEST(StandAloneAppStartUp, TheOnlyCopyRemovesTheLeftoversOfAnInterruptedReportSa
     }
 }
 
+// Start-up logs the factor the harness stretches its time-outs by, read as the harness reads it:
+// a text that gives the harness no factor leaves its time-outs as they are.
+TEST(StandAloneAppStartUp, LogsTheTimeOutFactorTheHarnessUses)
+{
+    REQUIRE_SCREEN();
+    testsupport::Watchdog watchdog("the time-out factor", 120);
+    for (const char* text : {"none", "2.5"}) {
+        SCOPED_TRACE(text);
+        const testsupport::ScopedEnv factor("BENCHMARK_TIMEOUT_MULT", text);
+        AppUnderTest app;
+        ASSERT_TRUE(app.Init());
+        if (std::string(text) == "none") {
+            EXPECT_EQ(apptest::CountLogLines("Timeout multiplier set to"), 0);
+            EXPECT_EQ(apptest::CountLogLines("does not begin with a positive number; 1.0 is used"), 1);
+        } else {
+            EXPECT_EQ(apptest::CountLogLines("Timeout multiplier set to 2.50"), 1);
+        }
+    }
+}
+
 TEST(StandAloneAppRun, RunButtonToCompletionWindowThroughTheRealControllerAndHarness)
 {
     REQUIRE_SCREEN();
