@@ -97,12 +97,12 @@ void StartupChecks::DatabaseFailure(const wxString& message)
     // for a person while the machine stays as the run set it (its network blocked above all):
     // what can be put back without the database is put back first.
     wxString text = message;
+    const LogToStandardError toStandardError;
     // A copy of the program that runs owns the machine, its run included.
     platform::InstanceLock lock;
     const bool anotherCopyRuns = MachinePutBack::RunLeftTraces() &&
                                  lock.Acquire("sorvane25") == platform::InstanceLock::Result::HeldElsewhere;
     if (!anotherCopyRuns) {
-        const LogToStandardError toStandardError;
         const MachinePutBack::Result putBack = MachinePutBack::Run();
         if (putBack.runFound) {
             text += "\n\nThe run under way has been stopped, and the machine's network, power and display "
