@@ -1,6 +1,7 @@
 #include "app/StandAloneApp.h"
 
 #include "app/AppWindows.h"
+#include "app/MachinePutBack.h"
 #include "app/ReportViewer.h"
 #include "app/ResultsSubmission.h"
 #include "app/RunSession.h"
@@ -159,6 +160,9 @@ void StandAloneApp::Release()
 
 void StandAloneApp::ReportError(const wxString& origin, const wxString& message)
 {
+    // The run ends here, and its message waits for a person: the machine is not left as the
+    // run set it (its network blocked above all) meanwhile.
+    MachinePutBack::Run();
     RemoveRunKey();
     wxLogError("%s: %s", origin, message);
     wxMessageBox(message, wxString::Format("%s Error", StartupChecks::ProductName()), wxOK | wxICON_ERROR);

@@ -1,5 +1,6 @@
 #include "app/StartupChecks.h"
 
+#include "app/MachinePutBack.h"
 #include "common/KeyFile.h"
 #include "common/SystemUtils.h"
 #include "common/Xml2Document.h"
@@ -9,6 +10,7 @@
 #include "database/DatabaseKeys.h"
 #include "database/Language.h"
 #include "database/SqlDatabase.h"
+#include "harness/TimeoutMultiplier.h"
 #include "platform/HostPaths.h"
 #include "platform/HostRunProgress.h"
 #include "platform/InstanceLock.h"
@@ -24,7 +26,6 @@
 #include <wx/stdpaths.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 using Product = DatabaseKeys::Product;
 
@@ -46,6 +47,21 @@ wxString DefinedFontFile(const wxString& definition)
         return wxString();
     return document.GetRootNode().GetAttribute("file");
 }
+
+// Until the database log target is in place, what the checks log goes to standard error: the
+// toolkit's own target would show every error in a message box of its own, which would wait
+// for a person before the check's own message and the machine's put-back.
+class LogToStandardError {
+public:
+    LogToStandardError() : previous_(wxLog::SetActiveTarget(&target_)) {}
+    ~LogToStandardError() { wxLog::SetActiveTarget(previous_); }
+    LogToStandardError(const LogToStandardError&) = delete;
+    LogToStandardError& operator=(const LogToStandardError&) = delete;
+
+private:
+    wxLogStderr target_;
+    wxLog* previous_;
+};
 
 }  // namespace
 
@@ -77,8 +93,35 @@ void StartupChecks::FatalMessage(const wxString& message, const wxString& captio
     wxMessageBox(message, caption, wxOK | wxICON_ERROR);
 }
 
+void StartupChecks::DatabaseFailure(const wxString& message)
+{
+    // A run under way cannot go on without its install and database. A message box would wait
+    // for a person while the machine stays as the run set it (its network blocked above all):
+    // what can be put back without the database is put back first.
+    wxString text = message;
+    const LogToStandardError toStandardError;
+    // A copy of the program that runs owns the machine, its run included.
+    platform::InstanceLock lock;
+    const bool anotherCopyRuns = MachinePutBack::RunLeftTraces() &&
+                                 lock.Acquire("sorvane25") == platform::InstanceLock::Result::HeldElsewhere;
+    if (!anotherCopyRuns) {
+        const MachinePutBack::Result putBack = MachinePutBack::Run();
+        if (putBack.runFound) {
+            text += "\n\nThe run under way has been stopped, and the machine's network, power and display "
+                    "settings have been put back. Settings whose original values are kept in the database could "
+                    "not be restored.";
+            for (size_t i = 0; i < putBack.left.size(); ++i)
+                text += (i == 0 ? "\nCould not be put back: " : ", ") + putBack.left[i];
+            if (!putBack.left.empty())
+                text += ".";
+        }
+    }
+    FatalMessage(text, "Fatal Error");
+}
+
 bool StartupChecks::CheckDatabase(const wxString& path)
 {
+    const LogToStandardError toStandardError;
     // An empty file would be taken for a new database and silently given our schema's
     // absence: refused before it is opened, and so never changed.
     wxStructStat info;
@@ -87,15 +130,26 @@ bool StartupChecks::CheckDatabase(const wxString& path)
     int result = 1;
     if (!empty && !databaseKey_.empty())
         result = SqlDatabase::Open(path, databaseKey_);
+    // The file opens on its first page alone; a page damaged further in would fail only when
+    // read, at any moment of a run. So every page is read now, before any run starts or goes on.
+    if (result == 0)
+        result = SqlDatabase::CheckIntegrity();
     // A database that the key opens but that is not ours holds no product name.
-    if (result == 0 && Benchmark::GetValue(Product::BenchmarkName).empty()) {
-        SqlDatabase::Close();
+    if (result == 0 && Benchmark::GetValue(Product::BenchmarkName).empty())
         result = 26;  // what the library calls a file that is not a database
-    }
     if (result != 0) {
+        SqlDatabase::Close();
         databaseKey_.clear();
-        FatalMessage(wxString::Format("Failed to open DB file %s (%d), please reinstall benchmark", path, result),
-                     "Fatal Error");
+        DatabaseFailure(wxString::Format("Failed to open DB file %s (%d), please reinstall benchmark", path, result));
+        return false;
+    }
+    // Every window's texts come from the translation table: an install whose table cannot be
+    // read is as broken as its database.
+    if (Language::Initialize() == -2) {
+        SqlDatabase::Close();
+        databaseKey_.clear();
+        DatabaseFailure(
+            wxString::Format("Failed to read the translation table of DB file %s, please reinstall benchmark", path));
         return false;
     }
     databaseOpened_ = true;
@@ -107,14 +161,13 @@ StartupChecks::Outcome StartupChecks::Run(std::function<void()> onRaise)
     // The install and its database.
     wxString benchmarkDir;
     if (!wxGetEnv("BENCHMARK_DIR", &benchmarkDir)) {
-        FatalMessage(wxString::Format("Environment variable %s not defined, please reinstall benchmark", "BENCHMARK_DIR"),
-                     "Fatal Error");
+        DatabaseFailure(
+            wxString::Format("Environment variable %s not defined, please reinstall benchmark", "BENCHMARK_DIR"));
         return Outcome::Failed;
     }
     const wxString databasePath = ExpandEnvVars("%BENCHMARK_DIR%/Config/Sorvane25.db");
     if (!wxFileName::FileExists(databasePath)) {
-        FatalMessage(wxString::Format("Failed to find DB file %s, please reinstall benchmark", databasePath),
-                     "Fatal Error");
+        DatabaseFailure(wxString::Format("Failed to find DB file %s, please reinstall benchmark", databasePath));
         return Outcome::Failed;
     }
     if (!CheckDatabase(databasePath))
@@ -177,17 +230,10 @@ StartupChecks::Outcome StartupChecks::Run(std::function<void()> onRaise)
     const wxString appPath = GetAppPath();
     if (!appPath.empty() && wxSetWorkingDirectory(appPath))
         wxLogStatus("%s: Application path set to %s", "StandAloneApp::OnInit", appPath);
-    wxString multiplier;
-    if (wxGetEnv("BENCHMARK_TIMEOUT_MULT", &multiplier)) {
-        double value = 0.0;
-        const char* text = multiplier.utf8_str();
-        char* end = nullptr;
-        value = std::strtod(text, &end);
-        if (end == text)
-            value = 0.0;
-        if (value != 1.0)
-            wxLogStatus("%s: Timeout multiplier set to %.2f", "StandAloneApp::OnInit", value);
-    }
+    // The factor as the harness reads it, which is the one its time-outs are stretched by.
+    const double multiplier = TimeoutMultiplier::Get();
+    if (multiplier != 1.0)
+        wxLogStatus("%s: Timeout multiplier set to %.2f", "StandAloneApp::OnInit", multiplier);
 
     if (IsCompatibilityMode())
         return Outcome::CompatibilityMode;

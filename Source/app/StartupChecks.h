@@ -90,6 +90,9 @@ public:
 
 private:
     bool CheckDatabase(const wxString& path);
+    /// The install or its database cannot be used: puts back the machine of a run that cannot
+    /// go on, then tells (FatalMessage with caption "Fatal Error").
+    static void DatabaseFailure(const wxString& message);
     static void FatalMessage(const wxString& message, const wxString& caption);
 
     wxApp& app_;

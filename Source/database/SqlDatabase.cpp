@@ -177,6 +177,23 @@ int SqlDatabase::Open(const wxString& path, const wxString& key)
     return 0;
 }
 
+int SqlDatabase::CheckIntegrity()
+{
+    if (!Handle())
+        return 1;
+    // One problem is enough to refuse the file; the check stops at the first.
+    wxString verdict;
+    const int rc = Exec("PRAGMA quick_check(1)", SqlGetString, &verdict);
+    if (rc != SQLITE_OK)
+        return rc;
+    if (verdict != "ok") {
+        wxLogVerbose("Damaged database: %s", verdict);
+        std::fprintf(stderr, "Damaged database: %s\n", static_cast<const char*>(verdict.utf8_str()));
+        return SQLITE_CORRUPT;
+    }
+    return 0;
+}
+
 int SqlDatabase::Close()
 {
     if (!g_instance)

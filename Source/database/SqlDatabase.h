@@ -34,6 +34,13 @@ public:
     /// True while a connection is open.
     static bool IsOpen();
 
+    /// Reads every page of every table and index of the open database and checks their
+    /// structure (the library's quick check): 0 when all is sound, SQLITE_CORRUPT (11) when the
+    /// check found damage, otherwise the library's code of the failing read (1 with none open).
+    /// A file can open and still be damaged inside: only a read of the damaged page fails, and
+    /// such a read may come at any time later, in the middle of a run.
+    static int CheckIntegrity();
+
     /// The expanded path of the open database; empty when none is open.
     static wxString GetPath();
 

@@ -223,6 +223,12 @@ void PowerPlanEffect::Follow()
         Backlight::WritePercent(static_cast<int>(std::min<uint32_t>(*brightness, 100)));
 }
 
+bool PowerPlanEffect::Recorded()
+{
+    struct stat info {};
+    return ::stat(RecordPath().c_str(), &info) == 0;
+}
+
 void PowerPlanEffect::End()
 {
     Holdings& held = Held();

@@ -36,6 +36,9 @@ public:
     /// Restores what the record holds, gives back the locks and removes the record.
     static void End();
 
+    /// True while a record says that a run's plan holds (from Begin until End).
+    static bool Recorded();
+
     /// True while this process holds the logind inhibitor lock.
     static bool HoldsSleepLock();
 

@@ -4,13 +4,18 @@
 #include "WindowShot.h"
 
 #include "app/StandAloneApp.h"
+#include "app/RunSession.h"
 #include "common/KeyFile.h"
+#include "common/Registry.h"
 #include "database/Benchmark.h"
 #include "database/Project.h"
+#include "database/Settings.h"
 #include "database/SqlDatabase.h"
 #include "database/State.h"
+#include "platform/Firewall.h"
 #include "platform/HostPaths.h"
 #include "platform/Process.h"
+#include "platform/ScreenSaver.h"
 #include "support/TestSupport.h"
 #include "support/Watchdog.h"
 
@@ -28,6 +33,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -199,13 +205,30 @@ std::map<std::string, std::string> Snapshot(const std::string& folder)
     return files;
 }
 
-int CountRecordedReboots()
+// The lines of the host's actions.log that hold the fragment.
+int CountRecordedActions(const std::string& fragment)
 {
     std::ifstream in(platform::HostPaths::Source("actions.log"));
     int count = 0;
     for (std::string line; std::getline(in, line);)
-        count += line.find("\treboot") != std::string::npos ? 1 : 0;
+        count += line.find(fragment) != std::string::npos ? 1 : 0;
     return count;
+}
+
+int CountRecordedReboots()
+{
+    return CountRecordedActions("\treboot");
+}
+
+// The install's database damaged inside a page, its header intact: the file opens, and only
+// a read of that page fails.
+std::string DamageInsideAPage(const std::string& original)
+{
+    constexpr size_t kOffset = 50000;
+    std::string damaged = original;
+    for (size_t i = kOffset; i < kOffset + 4 && i < damaged.size(); ++i)
+        damaged[i] = static_cast<char>(damaged[i] ^ 0x5a);
+    return damaged;
 }
 
 
@@ -257,7 +280,9 @@ TEST(Program, StartWithoutAUsableDatabaseShowsTheFatalMessageAndChangesNothing)
         const char* name;
         std::function<void()> damage;
         const char* message;
+        std::vector<std::string> arguments;  // a run the command line starts at once
     };
+    ASSERT_GT(original.size(), 50004u);
     const std::vector<Case> cases = {
         {"missing-database", [&] { std::filesystem::remove(database); }, "Failed to find DB file"},
         {"empty-database", [&] { testsupport::WriteFile(database, ""); }, "Failed to open DB file"},
@@ -272,6 +297,14 @@ TEST(Program, StartWithoutAUsableDatabaseShowsTheFatalMessageAndChangesNothing)
              ASSERT_TRUE(KeyFile::Create(keys, error)) << error;
          },
          "Failed to open DB file"},
+        {"damaged-page", [&] { testsupport::WriteFile(database, DamageInsideAPage(original)); },
+         "Failed to open DB file", {"-p", "Damaged"}},
+        {"no-translation-table",
+         [&] {
+             InstallDatabase install;
+             install.Sql("DROP TABLE translate");
+         },
+         "please reinstall benchmark", {"-p", "Untranslated"}},
     };
     XDisplay x;
     ASSERT_TRUE(x.IsOk());
@@ -280,7 +313,7 @@ TEST(Program, StartWithoutAUsableDatabaseShowsTheFatalMessageAndChangesNothing)
         test.damage();
         const auto before = Snapshot(config);
         Started program;
-        Start(program);
+        Start(program, test.arguments);
         Window box = 0;
         EXPECT_TRUE(WaitFor([&] { return (box = x.Find("Fatal Error", true)) != 0; }, 120s, &program.process));
         if (box != 0) {
@@ -296,6 +329,10 @@ TEST(Program, StartWithoutAUsableDatabaseShowsTheFatalMessageAndChangesNothing)
             << testsupport::ReadFile(program.errors);
         EXPECT_EQ(Snapshot(config), before);
         EXPECT_FALSE(std::filesystem::exists(platform::HostPaths::Source("run/sorvane25.raise")));
+        // No run began: no auto-start entry, and the network as it was.
+        EXPECT_FALSE(std::filesystem::exists(apptest::RunEntry()));
+        EXPECT_FALSE(std::filesystem::exists(platform::HostPaths::Store("firewall")));
+        EXPECT_EQ(CountRecordedActions("\tfirewall"), 0);
 
         std::filesystem::remove(database);
         testsupport::WriteFile(database, original);
@@ -303,6 +340,66 @@ TEST(Program, StartWithoutAUsableDatabaseShowsTheFatalMessageAndChangesNothing)
         testsupport::WriteFile(keys, originalKeys);
         std::filesystem::permissions(keys, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     }
+}
+
+TEST(Program, AResumeOnADamagedDatabasePutsTheMachineBackBeforeItTells)
+{
+    // The machine restarted in a run that had blocked the network, taken an interface off its
+    // network and kept the display awake; meanwhile the database was damaged inside a page.
+    REQUIRE_SCREEN();
+    testsupport::Watchdog watchdog("a resume on a damaged database", 300);
+    const std::string database = DatabasePath();
+    {
+        InstallDatabase install;
+        ASSERT_TRUE(install.IsOk());
+        const int32_t project = Project::Insert("Interrupted", 1, "PR", false, false);
+        ASSERT_GT(project, 0);
+        Settings::CopyDefaultsToProject(project);
+        State::SetInt("project_id", project);
+        State::SetValue("status", "unknown");
+    }
+    ASSERT_FALSE(std::filesystem::exists(database + "-wal"));
+    const std::string damaged = DamageInsideAPage(testsupport::ReadFile(database));
+    testsupport::WriteFile(database, damaged);
+    ASSERT_TRUE(WriteRegistryString(RunSession::RunKey, RunSession::RunValueName, "\"" + ProgramPath() + "\""));
+    ASSERT_TRUE(platform::Firewall::Create()->SetBlocking(true));
+    const std::string networkRecord = platform::HostPaths::Store("network-record");
+    const std::string powerRecord = platform::HostPaths::Store("power-effect");
+    testsupport::WriteFile(networkRecord, "interfacename:eth0\n    IP Address: 10.0.0.2\n");
+    testsupport::WriteFile(powerRecord, "screensaver=600\n");
+    ASSERT_TRUE(platform::ScreenSaver::SetTimeout(0));
+
+    XDisplay x;
+    ASSERT_TRUE(x.IsOk());
+    Started program;
+    Start(program);  // as the auto-start entry starts it
+    Window box = 0;
+    const bool told = WaitFor([&] { return (box = x.Find("Fatal Error", true)) != 0; }, 120s, &program.process);
+    if (!told)
+        program.process.Terminate();
+    ASSERT_TRUE(told) << testsupport::ReadFile(program.errors);
+    // While the message waits for a person, the machine is already as it was before the run.
+    EXPECT_EQ(platform::Firewall::Create()->IsBlocking(), std::optional<bool>(false));
+    EXPECT_EQ(CountRecordedActions("\tnetwork\teth0\ton"), 1);
+    EXPECT_FALSE(std::filesystem::exists(networkRecord));
+    uint32_t screenSaver = 0;
+    EXPECT_TRUE(platform::ScreenSaver::GetTimeout(screenSaver));
+    EXPECT_EQ(screenSaver, 600u);
+    EXPECT_FALSE(std::filesystem::exists(powerRecord));
+    EXPECT_FALSE(std::filesystem::exists(apptest::RunEntry()));
+    std::this_thread::sleep_for(500ms);
+    x.Shoot(box, "program-fatal-resume-damaged-page");
+    x.Close(box);
+    const auto ended = program.process.WaitFor(60s);
+    ASSERT_TRUE(ended.has_value());
+    EXPECT_TRUE(ended->HasExited());
+    EXPECT_NE(ended->Code(), 0);
+    const std::string said = testsupport::ReadFile(program.errors);
+    EXPECT_NE(said.find("please reinstall benchmark"), std::string::npos) << said;
+    EXPECT_NE(said.find("run under way"), std::string::npos) << said;
+    // Nothing ran into the damaged file.
+    EXPECT_EQ(testsupport::ReadFile(database), damaged);
+    EXPECT_EQ(CountRecordedReboots(), 0);
 }
 
 TEST(Program, ARebootStepEndsTheProgramAndItsAutostartResumesAfterTheStep)

@@ -2,6 +2,7 @@
 // run from the Run button to its end through the real controller and harness in the host
 // folder, the stop before the controller starts, and the exit button's reset.
 #include "AppTestSupport.h"
+#include "DialogExpectations.h"
 #include "WindowShot.h"
 
 #include "app/AppWindows.h"
@@ -21,6 +22,7 @@
 #include "database/Settings.h"
 #include "database/SqlDatabase.h"
 #include "database/State.h"
+#include "platform/Firewall.h"
 #include "platform/HostPaths.h"
 #include "platform/InstanceLock.h"
 #include "platform/UserFolders.h"
@@ -32,10 +34,13 @@
 #include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/stdpaths.h>
 #include <wx/textctrl.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,6 +89,27 @@ private:
 };
 
 
+// Expects one message box, records it and what probe finds while it is shown, and answers OK.
+class ProbeMessage : public wxExpectModalBase<wxMessageDialog, ProbeMessage> {
+public:
+    ProbeMessage(std::vector<apptest::ShownMessage>* shown, std::function<void()> probe)
+        : m_shown(shown), m_probe(std::move(probe))
+    {
+    }
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        m_shown->push_back({dialog->GetMessage().utf8_string(), dialog->GetTitle().utf8_string(),
+                            dialog->GetMessageDialogStyle()});
+        m_probe();
+        return wxID_OK;
+    }
+
+private:
+    std::vector<apptest::ShownMessage>* m_shown;
+    std::function<void()> m_probe;
+};
 
 }  // namespace
 
@@ -172,6 +198,26 @@ TEST(StandAloneAppStartUp, TheOnlyCopyRemovesTheLeftoversOfAnInterruptedReportSa
         ASSERT_TRUE(app.Init());
         EXPECT_EQ(wxFileName::FileExists(part), anotherCopyRuns);
         EXPECT_EQ(wxFileName::DirExists(privateFolder), anotherCopyRuns);
+    }
+}
+
+// Start-up logs the factor the harness stretches its time-outs by, read as the harness reads it:
+// a text that gives the harness no factor leaves its time-outs as they are.
+TEST(StandAloneAppStartUp, LogsTheTimeOutFactorTheHarnessUses)
+{
+    REQUIRE_SCREEN();
+    testsupport::Watchdog watchdog("the time-out factor", 120);
+    for (const char* text : {"none", "2.5"}) {
+        SCOPED_TRACE(text);
+        const testsupport::ScopedEnv factor("BENCHMARK_TIMEOUT_MULT", text);
+        AppUnderTest app;
+        ASSERT_TRUE(app.Init());
+        if (std::string(text) == "none") {
+            EXPECT_EQ(apptest::CountLogLines("Timeout multiplier set to"), 0);
+            EXPECT_EQ(apptest::CountLogLines("does not begin with a positive number; 1.0 is used"), 1);
+        } else {
+            EXPECT_EQ(apptest::CountLogLines("Timeout multiplier set to 2.50"), 1);
+        }
     }
 }
 
@@ -378,6 +424,38 @@ TEST(StandAloneAppResume, AnAutoStartEntryWithoutARunUnderWayIsRemoved)
     EXPECT_EQ(State::GetStatus(), RunStatusNewRun);
     EXPECT_FALSE(wxFileName::FileExists(apptest::RunEntry()));
     EXPECT_TRUE(app->Windows().GetMainWindow()->IsShown());
+}
+
+TEST(StandAloneAppResume, AResumeThatIsRefusedPutsTheNetworkBackBeforeItsMessage)
+{
+    // The run blocked the network; at its resume the program finds itself in a compatibility
+    // mode and refuses to go on. Its message waits for a person, who may be far away.
+    REQUIRE_SCREEN();
+    testsupport::Watchdog watchdog("a refused resume", 120);
+    const InstallDatabase database;
+    const int32_t project = database.Write([] {
+        const int32_t inserted = Project::Insert("Interrupted", 1, "PR", false, false);
+        Settings::CopyDefaultsToProject(inserted);
+        State::SetInt("project_id", inserted);
+        State::SetValue("status", "unknown");
+        return inserted;
+    });
+    ASSERT_GT(project, 0);
+    ASSERT_TRUE(WriteRegistryString(RunSession::RunKey, RunSession::RunValueName, "\"/opt/sorvane25\""));
+    ASSERT_TRUE(platform::Firewall::Create()->SetBlocking(true));
+    ASSERT_TRUE(WriteRegistryString("HKCU\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Layers",
+                                    wxStandardPaths::Get().GetExecutablePath(), "WIN7RTM"));
+
+    std::vector<apptest::ShownMessage> shown;
+    std::optional<bool> blockedWhileShown;
+    AppUnderTest app;
+    wxTEST_DIALOG(EXPECT_FALSE(app.Init()), ProbeMessage(&shown, [&] {
+                      blockedWhileShown = platform::Firewall::Create()->IsBlocking();
+                  }));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].text.find("compatibility mode"), std::string::npos) << shown[0].text;
+    EXPECT_EQ(blockedWhileShown, std::optional<bool>(false));
+    EXPECT_FALSE(wxFileName::FileExists(apptest::RunEntry()));
 }
 
 TEST(StandAloneAppExit, ExitButtonResetsSettingsAndRunState)

@@ -111,10 +111,35 @@ TEST(SqlDatabase, EveryOperationWithoutDatabaseReturnsOne)
     EXPECT_EQ(SqlDatabase::BindText(stmt, ":x", "y"), 1);
     EXPECT_EQ(SqlDatabase::Step(stmt), 1);
     EXPECT_EQ(SqlDatabase::ExecBlob("UPDATE x SET y = ?1", "z"), 1);
+    EXPECT_EQ(SqlDatabase::CheckIntegrity(), 1);
     EXPECT_EQ(SqlStatement::Exec("SELECT ?1", {1}), 1);
     SqlStatement st("SELECT 1");
     EXPECT_FALSE(st.Ok());
     EXPECT_EQ(st.Run(), 1);
+}
+
+TEST(SqlDatabase, IntegrityCheckFindsAPageDamagedBehindAnIntactHeader)
+{
+    const dbtest::TestDatabase db = BuildDatabase();
+    Sql("VACUUM");  // every page belongs to a table or an index
+    ASSERT_EQ(SqlDatabase::Close(), 0);
+    const std::string sound = testsupport::ReadFile(db.path);
+    ASSERT_GT(sound.size(), 8192u);
+    ASSERT_EQ(SqlDatabase::Open(W(db.path), W(db.key)), 0);
+    EXPECT_EQ(SqlDatabase::CheckIntegrity(), 0);
+    SqlDatabase::Close();
+
+    // Four bytes changed in the middle of the file, and in its last page.
+    for (const size_t offset : {sound.size() / 2, sound.size() - 600}) {
+        SCOPED_TRACE(offset);
+        std::string damaged = sound;
+        for (size_t i = offset; i < offset + 4; ++i)
+            damaged[i] = static_cast<char>(damaged[i] ^ 0x5a);
+        testsupport::WriteFile(db.path, damaged);
+        ASSERT_EQ(SqlDatabase::Open(W(db.path), W(db.key)), 0);  // the first page is sound
+        EXPECT_EQ(SqlDatabase::CheckIntegrity(), SQLITE_CORRUPT);
+        SqlDatabase::Close();
+    }
 }
 
 TEST(SqlDatabase, SharedCallbacksReadTheLastRowAndTreatNullAsEmpty)
