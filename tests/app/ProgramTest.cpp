@@ -355,10 +355,13 @@ TEST(Program, ARebootStepEndsTheProgramAndItsAutostartResumesAfterTheStep)
     }
 }
 
-TEST(Program, HelpAndARefusedCommandLineReachTheTerminalWithoutADisplay)
+TEST(Program, HelpAndARefusedCommandLinePrintTheUsageOnceTheSameWithAndWithoutADisplay)
 {
     // Without a display the toolkit cannot start; the usage still reaches the person, and the
-    // program ends as a refused command line ends it, having written nothing.
+    // program ends as a refused command line ends it, having written nothing. With one it is
+    // told the same way, and once.
+    REQUIRE_SCREEN();
+    testsupport::Watchdog watchdog("the usage with and without a display", 300);
     const auto before = Snapshot(testsupport::InstallDir() + "/Config");
     struct Case {
         std::vector<std::string> arguments;
@@ -370,24 +373,39 @@ TEST(Program, HelpAndARefusedCommandLineReachTheTerminalWithoutADisplay)
         {{"--bogus"}, "bogus"},
         {{"-i", "0"}, "out of range"},
         {{"-j"}, "requires a value"},
+        {{"-j", "/dev/ttyUSB0"}, "'/dev/ttyUSB0' is not a correct numeric value"},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> argv = {ProgramPath()};
-        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-        platform::ProcessOptions options;
-        options.removedEnvironment = {"DISPLAY", "WAYLAND_DISPLAY"};
-        const std::string errors = testsupport::MakeTempDir("err") + "/stderr.txt";
-        options.error = platform::ProcessStream::File;
-        options.errorFile = errors;
-        platform::Process program;
-        ASSERT_TRUE(program.Start(argv, options));
-        const platform::ExitStatus status = program.Wait();
-        EXPECT_TRUE(status.HasExited() && status.Code() == 255) << c.arguments[0];
-        const std::string said = testsupport::ReadFile(errors);
-        EXPECT_NE(said.find("Usage:"), std::string::npos) << c.arguments[0] << ": " << said;
-        EXPECT_NE(said.find("--energytest"), std::string::npos) << said;
-        EXPECT_NE(said.find(c.word), std::string::npos) << said;
-        EXPECT_EQ(said.find("GTK"), std::string::npos) << said;
+        std::string usages[2];
+        for (const bool display : {false, true}) {
+            SCOPED_TRACE(c.arguments[0] + (display ? " with a display" : " without a display"));
+            std::vector<std::string> argv = {ProgramPath()};
+            argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+            platform::ProcessOptions options;
+            if (!display)
+                options.removedEnvironment = {"DISPLAY", "WAYLAND_DISPLAY"};
+            const std::string errors = testsupport::MakeTempDir("err") + "/stderr.txt";
+            options.error = platform::ProcessStream::File;
+            options.errorFile = errors;
+            platform::Process program;
+            ASSERT_TRUE(program.Start(argv, options));
+            const auto status = program.WaitFor(120s);
+            ASSERT_TRUE(status.has_value());
+            EXPECT_TRUE(status->HasExited() && status->Code() == 255);
+            const std::string said = testsupport::ReadFile(errors);
+            const size_t usage = said.find("Usage:");
+            ASSERT_NE(usage, std::string::npos) << said;
+            EXPECT_EQ(said.find("Usage:", usage + 1), std::string::npos) << said;
+            EXPECT_NE(said.substr(0, usage).find(c.word), std::string::npos) << said;
+            EXPECT_EQ(said.find("GTK"), std::string::npos) << said;
+            // The items that "-sc" switches, and what "-j"'s number stands for.
+            for (const char* text : {"--energytest", "all=on|off", "FirewallRules=on|off", "/dev/ttyUSB<n> is n+1",
+                                     "/dev/ttyACM<n> is n+101"})
+                EXPECT_NE(said.find(text), std::string::npos) << text << ": " << said;
+            // What the sanitizers add at the end is not the program's.
+            usages[display ? 1 : 0] = said.substr(usage, said.find("\n-----", usage) - usage);
+        }
+        EXPECT_EQ(usages[0], usages[1]);
     }
     EXPECT_EQ(Snapshot(testsupport::InstallDir() + "/Config"), before);
 }
