@@ -46,6 +46,20 @@ wxString DefinedFontFile(const wxString& definition)
     return document.GetRootNode().GetAttribute("file");
 }
 
+// The full path of the folder that path names (a relative one from the working folder, with its
+// links resolved); empty when it names nothing there. A full path is taken as given.
+wxString FullFolderPath(const wxString& path)
+{
+    if (wxIsAbsolutePath(path))
+        return path;
+    char* resolved = path.empty() ? nullptr : realpath(path.utf8_str(), nullptr);
+    if (resolved == nullptr)
+        return wxString();
+    const wxString full = wxString::FromUTF8(resolved);
+    std::free(resolved);
+    return full;
+}
+
 }  // namespace
 
 StartupChecks::StartupChecks(wxApp& app) : app_(app) {}
@@ -109,6 +123,19 @@ StartupChecks::Outcome StartupChecks::Run(std::function<void()> onRaise)
                      "Fatal Error");
         return Outcome::Failed;
     }
+    // A relative folder changes its meaning when start-up moves into the program's folder, and
+    // the auto-start entry, which passes it on, starts the program from the home folder: from
+    // here on every part of the program sees the full path.
+    const wxString installFolder = FullFolderPath(benchmarkDir);
+    if (installFolder.empty()) {
+        FatalMessage(wxString::Format("Environment variable %s (\"%s\") names no folder seen from the working folder %s; "
+                                      "set it to the full path of the install folder",
+                                      "BENCHMARK_DIR", benchmarkDir, wxGetCwd()),
+                     "Fatal Error");
+        return Outcome::Failed;
+    }
+    if (installFolder != benchmarkDir)
+        wxSetEnv("BENCHMARK_DIR", installFolder);
     const wxString databasePath = ExpandEnvVars("%BENCHMARK_DIR%/Config/Sorvane25.db");
     if (!wxFileName::FileExists(databasePath)) {
         FatalMessage(wxString::Format("Failed to find DB file %s, please reinstall benchmark", databasePath),

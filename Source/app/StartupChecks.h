@@ -22,11 +22,11 @@ class SleepNotifier;
 wxDECLARE_EVENT(SV_EVT_POWER_SUSPENDED, wxCommandEvent);
 wxDECLARE_EVENT(SV_EVT_POWER_RESUME, wxCommandEvent);
 
-/// What the program checks and sets up before its first window: the install and its
-/// database, the fonts, the product's name, one copy per user, the user's data folder, the
-/// database log target, the working folder and the refusal of a compatibility mode. It owns
-/// what it made (the database connection, the log target, the single-instance lock, the
-/// machine's sleep notices) until the program releases them.
+/// What the program checks and sets up before its first window: the install (by its full
+/// path) and its database, the fonts, the product's name, one copy per user, the user's data
+/// folder, the database log target, the working folder and the refusal of a compatibility
+/// mode. It owns what it made (the database connection, the log target, the
+/// single-instance lock, the machine's sleep notices) until the program releases them.
 class StartupChecks {
 public:
     enum class Outcome {

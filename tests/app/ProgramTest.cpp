@@ -184,6 +184,13 @@ private:
 };
 
 
+// The product name, which the main window's title holds; empty when the database cannot be read.
+std::string InstallProductName()
+{
+    InstallDatabase database;
+    return database.IsOk() ? Benchmark::GetValue("benchmark_name").utf8_string() : std::string();
+}
+
 int CountInstallLogLines(const std::string& fragment)
 {
     InstallDatabase database;
@@ -215,12 +222,8 @@ TEST(Program, StartsWithItsMainWindowAndASecondStartHandsOverToIt)
 {
     REQUIRE_SCREEN();
     testsupport::Watchdog watchdog("the program's start and hand-over", 240);
-    std::string title;
-    {
-        InstallDatabase database;
-        ASSERT_TRUE(database.IsOk());
-        title = Benchmark::GetValue("benchmark_name").utf8_string();
-    }
+    const std::string title = InstallProductName();
+    ASSERT_FALSE(title.empty());
     XDisplay x;
     ASSERT_TRUE(x.IsOk());
     Started first;
@@ -408,4 +411,32 @@ TEST(Program, HelpAndARefusedCommandLinePrintTheUsageOnceTheSameWithAndWithoutAD
         EXPECT_EQ(usages[0], usages[1]);
     }
     EXPECT_EQ(Snapshot(testsupport::InstallDir() + "/Config"), before);
+}
+
+TEST(Program, ARelativeInstallFolderThatNamesNoFolderIsRefusedWithWhereItWasLookedFor)
+{
+    REQUIRE_SCREEN();
+    testsupport::Watchdog watchdog("a relative install folder that names nothing", 120);
+    XDisplay x;
+    ASSERT_TRUE(x.IsOk());
+    platform::ProcessOptions options;
+    options.workingDirectory = testsupport::ScratchDir();
+    options.environment = {{"BENCHMARK_DIR", "build/install"}};
+    const std::string errors = testsupport::MakeTempDir("err") + "/stderr.txt";
+    options.error = platform::ProcessStream::File;
+    options.errorFile = errors;
+    platform::Process program;
+    ASSERT_TRUE(program.Start({ProgramPath()}, options));
+    Window box = 0;
+    EXPECT_TRUE(WaitFor([&] { return (box = x.Find("Fatal Error", true)) != 0; }, 60s, &program));
+    if (box != 0)
+        x.Close(box);
+    const auto ended = program.WaitFor(60s);
+    ASSERT_TRUE(ended.has_value());
+    EXPECT_NE(ended->Code(), 0);
+    const std::string said = testsupport::ReadFile(errors);
+    EXPECT_NE(said.find("BENCHMARK_DIR (\"build/install\") names no folder seen from the working folder "
+                        + testsupport::ScratchDir()),
+              std::string::npos)
+        << said;
 }

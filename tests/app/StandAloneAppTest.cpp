@@ -16,6 +16,7 @@
 #include "common/Registry.h"
 #include "controller/Controller.h"
 #include "controller/ControllerTypes.h"
+#include "controller/DialogImages.h"
 #include "database/Aggregation.h"
 #include "database/Project.h"
 #include "database/Settings.h"
@@ -35,6 +36,8 @@
 #include <wx/textctrl.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +87,12 @@ private:
 };
 
 
+
+std::string Env(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "(not set)";
+}
 
 }  // namespace
 
@@ -395,4 +404,26 @@ TEST(StandAloneAppExit, ExitButtonResetsSettingsAndRunState)
     EXPECT_EQ(State::GetStatus(), RunStatusNewRun);
     EXPECT_EQ(State::GetInt("project_id"), -1);
     EXPECT_EQ(app->Windows().GetMainWindow(), nullptr);
+}
+
+// "BENCHMARK_DIR=build/install sudo -E ..." typed in a checkout: the start moves into the
+// program's folder, a run's auto-start entry starts it from the home folder at log-in, and the
+// verification window reads its pictures after both. Every one of them needs the full path.
+TEST(StandAloneAppStartUp, ARelativeInstallFolderIsTakenAsTheFullPathOfTheInstall)
+{
+    REQUIRE_SCREEN();
+    testsupport::Watchdog watchdog("a relative install folder", 120);
+    const std::string install = std::filesystem::canonical(testsupport::InstallDir()).string();
+    std::filesystem::current_path(testsupport::ScratchDir());
+    testsupport::ScopedEnv relative("BENCHMARK_DIR", "install");
+
+    AppUnderTest app;
+    ASSERT_TRUE(app.Init());
+    EXPECT_EQ(Env("BENCHMARK_DIR"), install);
+    EXPECT_TRUE(wxFileName::FileExists(DialogImages::Folder() + "/pass.png")) << DialogImages::Folder();
+    EXPECT_TRUE(wxFileName::FileExists(DialogImages::Folder() + "/halvren.png")) << DialogImages::Folder();
+
+    ASSERT_GT(app->Session().Start("Relative", wxString::FromUTF8(install + "/bin/sorvane25")), 0);
+    const std::string entry = testsupport::ReadFile(apptest::RunEntry());
+    EXPECT_NE(entry.find("BENCHMARK_DIR=" + install + " "), std::string::npos) << entry;
 }
