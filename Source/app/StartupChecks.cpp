@@ -21,6 +21,7 @@
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
+#include <wx/taskbar.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -213,6 +214,7 @@ StartupChecks::Outcome StartupChecks::Run(std::function<void()> onRaise)
         if (value != 1.0)
             wxLogStatus("%s: Timeout multiplier set to %.2f", "StandAloneApp::OnInit", value);
     }
+    ReportMissingNotificationArea();
 
     if (IsCompatibilityMode())
         return Outcome::CompatibilityMode;
@@ -372,6 +374,20 @@ void StartupChecks::SetDefaultAppData()
         return;  // start-up says that it is missing
     }
     wxSetEnv("APPDATA", value);
+}
+
+void StartupChecks::ReportMissingNotificationArea()
+{
+    // The run's Stop is an item of the program's icon in the notification area, which a desktop
+    // without one never shows; stock GNOME has one only with an extension.
+    if (wxTaskBarIcon::IsAvailable())
+        return;
+    const wxString text = "This desktop has no notification area, so the program's icon and its Stop item "
+                          "cannot be shown. Stop then lives only in the verification window (its Cancel "
+                          "button), before the run begins. On GNOME, the extension \"AppIndicator and "
+                          "KStatusNotifierItem Support\" adds a notification area.";
+    std::fprintf(stderr, "%s\n", text.utf8_str().data());
+    wxLogWarning("%s: %s", "StandAloneApp::OnInit", text);
 }
 
 void StartupChecks::ResetDataFolder(const wxString& appData)

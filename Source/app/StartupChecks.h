@@ -24,8 +24,8 @@ wxDECLARE_EVENT(SV_EVT_POWER_RESUME, wxCommandEvent);
 
 /// What the program checks and sets up before its first window: the install (by its full
 /// path) and its database, the fonts, the product's name, one copy per user, the user's data
-/// folder, the database log target, the working folder and the refusal of a compatibility
-/// mode. It owns what it made (the database connection, the log target, the
+/// folder, the database log target, the working folder, the notification area and the refusal
+/// of a compatibility mode. It owns what it made (the database connection, the log target, the
 /// single-instance lock, the machine's sleep notices) until the program releases them.
 class StartupChecks {
 public:
@@ -75,6 +75,9 @@ public:
     static void SetDefaultAppData();
     /// Empties "<APPDATA>/Halvren" when its "Prefetch" folder exists, then makes both again.
     static void ResetDataFolder(const wxString& appData);
+    /// Says on standard error and in the log when the desktop has no notification area (no
+    /// tray host owns the X selection _NET_SYSTEM_TRAY_S<screen>): the icon with Stop is missing.
+    static void ReportMissingNotificationArea();
 
     /// The directory walker of the clean-up of the product's data folder.
     class wxFileList : public wxDirTraverser {

@@ -18,6 +18,7 @@
 #include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/taskbar.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -411,6 +412,42 @@ TEST(Program, HelpAndARefusedCommandLinePrintTheUsageOnceTheSameWithAndWithoutAD
         EXPECT_EQ(usages[0], usages[1]);
     }
     EXPECT_EQ(Snapshot(testsupport::InstallDir() + "/Config"), before);
+}
+
+TEST(Program, SaysAtItsStartWhenTheDesktopHasNoNotificationAreaForItsStop)
+{
+    REQUIRE_SCREEN();
+    testsupport::Watchdog watchdog("the start with and without a notification area", 300);
+    const std::string sentence = "Stop then lives only in the verification window";
+    const std::string title = InstallProductName();
+    ASSERT_FALSE(title.empty());
+    XDisplay x;
+    ASSERT_TRUE(x.IsOk());
+    int told = 0;
+    for (const bool trayHost : {false, true}) {
+        SCOPED_TRACE(trayHost ? "with a tray host" : "without a tray host");
+        platform::Process host;
+        if (trayHost) {
+            platform::ProcessOptions quiet;
+            quiet.output = platform::ProcessStream::Null;
+            quiet.error = platform::ProcessStream::Null;
+            ASSERT_TRUE(host.Start({"trayer", "--edge", "top", "--align", "left"}, quiet))
+                << "trayer is installed by scripts/install-deps.sh";
+            ASSERT_TRUE(WaitFor([] { return wxTaskBarIcon::IsAvailable(); }, 30s));
+        }
+        Started program;
+        Start(program);
+        ASSERT_TRUE(WaitFor([&] { return x.Find(title, false) != 0; }, 120s, &program.process))
+            << testsupport::ReadFile(program.errors);
+        told += trayHost ? 0 : 1;
+        // The start's lines are in the log once the window is up.
+        EXPECT_EQ(CountInstallLogLines(sentence), told);
+        const std::string said = testsupport::ReadFile(program.errors);
+        EXPECT_EQ(said.find(sentence) != std::string::npos, !trayHost) << said;
+        program.process.Terminate();
+        if (trayHost)
+            host.Terminate();
+    }
 }
 
 TEST(Program, ARelativeInstallFolderThatNamesNoFolderIsRefusedWithWhereItWasLookedFor)
