@@ -117,6 +117,13 @@ bool StartupChecks::CheckDatabase(const wxString& path)
 
 StartupChecks::Outcome StartupChecks::Run(std::function<void()> onRaise)
 {
+    // The desktop session, before anything is opened or changed.
+    const wxString sessionProblem = SessionProblem();
+    if (!sessionProblem.empty()) {
+        FatalMessage(sessionProblem, "Fatal Error");
+        return Outcome::Failed;
+    }
+
     // The install and its database.
     wxString benchmarkDir;
     if (!wxGetEnv("BENCHMARK_DIR", &benchmarkDir)) {
@@ -374,6 +381,23 @@ void StartupChecks::SetDefaultAppData()
         return;  // start-up says that it is missing
     }
     wxSetEnv("APPDATA", value);
+}
+
+wxString StartupChecks::SessionProblem()
+{
+    // In a host folder the display settings are recorded, not applied: any session will do.
+    if (platform::HostPaths::IsSimulated())
+        return wxString();
+    wxString type;
+    wxString display;
+    const bool wayland = (wxGetEnv("XDG_SESSION_TYPE", &type) && type.Lower() == "wayland")
+                         || (wxGetEnv("WAYLAND_DISPLAY", &display) && !display.empty());
+    if (!wayland)
+        return wxString();
+    return "This is a Wayland session, and the benchmark needs an X11 session: under Wayland the screen "
+           "saver and display power settings of a run reach no panel. Log out, choose an X11 session at the "
+           "log-in screen (on GNOME: \"GNOME on Xorg\") and start the benchmark there; an interrupted run "
+           "goes on there after the log-in.";
 }
 
 void StartupChecks::ReportMissingNotificationArea()

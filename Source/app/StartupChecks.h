@@ -22,11 +22,12 @@ class SleepNotifier;
 wxDECLARE_EVENT(SV_EVT_POWER_SUSPENDED, wxCommandEvent);
 wxDECLARE_EVENT(SV_EVT_POWER_RESUME, wxCommandEvent);
 
-/// What the program checks and sets up before its first window: the install (by its full
-/// path) and its database, the fonts, the product's name, one copy per user, the user's data
-/// folder, the database log target, the working folder, the notification area and the refusal
-/// of a compatibility mode. It owns what it made (the database connection, the log target, the
-/// single-instance lock, the machine's sleep notices) until the program releases them.
+/// What the program checks and sets up before its first window: the desktop session, the
+/// install (by its full path) and its database, the fonts, the product's name, one copy per
+/// user, the user's data folder, the database log target, the working folder, the notification
+/// area and the refusal of a compatibility mode. It owns what it made (the database connection,
+/// the log target, the single-instance lock, the machine's sleep notices) until the program
+/// releases them.
 class StartupChecks {
 public:
     enum class Outcome {
@@ -75,6 +76,11 @@ public:
     static void SetDefaultAppData();
     /// Empties "<APPDATA>/Halvren" when its "Prefetch" folder exists, then makes both again.
     static void ResetDataFolder(const wxString& appData);
+    /// Why the program cannot work in this desktop session, as a message for the person; empty
+    /// when it can. On the machine itself a Wayland session (XDG_SESSION_TYPE "wayland", or
+    /// WAYLAND_DISPLAY set) is refused: a run's screen saver and display power settings go to
+    /// the X server, which under Wayland drives no panel. In a host folder any session will do.
+    static wxString SessionProblem();
     /// Says on standard error and in the log when the desktop has no notification area (no
     /// tray host owns the X selection _NET_SYSTEM_TRAY_S<screen>): the icon with Stop is missing.
     static void ReportMissingNotificationArea();

@@ -427,3 +427,37 @@ TEST(StandAloneAppStartUp, ARelativeInstallFolderIsTakenAsTheFullPathOfTheInstal
     const std::string entry = testsupport::ReadFile(apptest::RunEntry());
     EXPECT_NE(entry.find("BENCHMARK_DIR=" + install + " "), std::string::npos) << entry;
 }
+
+TEST(StandAloneAppStartUp, AWaylandSessionIsRefusedOnTheMachineItself)
+{
+    struct Case {
+        const char* sessionType;     // XDG_SESSION_TYPE; nullptr: not set
+        const char* waylandDisplay;  // WAYLAND_DISPLAY; nullptr: not set
+        bool refused;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, false},  {"x11", nullptr, false},      {"tty", "", false},
+        {"wayland", nullptr, true}, {nullptr, "wayland-0", true}, {"x11", "wayland-0", true},
+    };
+    for (const bool onTheMachine : {false, true}) {
+        // Only the environment is read: no test acts on the machine itself.
+        std::unique_ptr<testsupport::ScopedEnv> machine;
+        if (onTheMachine)
+            machine = std::make_unique<testsupport::ScopedEnv>("BENCHMARK_HOST");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.sessionType ? c.sessionType : "-") + " / " + (c.waylandDisplay ? c.waylandDisplay : "-")
+                         + (onTheMachine ? " on the machine" : " in a host folder"));
+            testsupport::ScopedEnv type = c.sessionType ? testsupport::ScopedEnv("XDG_SESSION_TYPE", c.sessionType)
+                                                        : testsupport::ScopedEnv("XDG_SESSION_TYPE");
+            testsupport::ScopedEnv display = c.waylandDisplay ? testsupport::ScopedEnv("WAYLAND_DISPLAY", c.waylandDisplay)
+                                                              : testsupport::ScopedEnv("WAYLAND_DISPLAY");
+            const wxString problem = StartupChecks::SessionProblem();
+            // A host folder records the display settings instead of applying them.
+            EXPECT_EQ(!problem.empty(), c.refused && onTheMachine) << problem;
+            if (!problem.empty()) {
+                EXPECT_NE(problem.Find("Wayland"), wxNOT_FOUND) << problem;
+                EXPECT_NE(problem.Find("X11"), wxNOT_FOUND) << problem;
+            }
+        }
+    }
+}
