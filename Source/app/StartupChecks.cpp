@@ -13,6 +13,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/RegistryStore.h"
 #include "platform/SleepNotifier.h"
+#include "platform/UserFolders.h"
 #include "results/ResultsSave.h"
 
 #include <wx/app.h>
@@ -25,6 +26,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
+
+#include <pwd.h>
+#include <unistd.h>
 
 using Product = DatabaseKeys::Product;
 
@@ -59,6 +64,22 @@ wxString FullFolderPath(const wxString& path)
     const wxString full = wxString::FromUTF8(resolved);
     std::free(resolved);
     return full;
+}
+
+// The configuration folder of the account this process runs as, from the account database:
+// run through sudo, HOME and XDG_CONFIG_HOME are still the person's. Empty when unknown.
+wxString OwnAccountConfigFolder()
+{
+    std::vector<char> buffer(16384);
+    struct passwd account {};
+    struct passwd* found = nullptr;
+    if (getpwuid_r(geteuid(), &account, buffer.data(), buffer.size(), &found) != 0 || found == nullptr
+        || found->pw_dir == nullptr || found->pw_dir[0] != '/')
+        return wxString();
+    wxString home = wxString::FromUTF8(found->pw_dir);
+    while (home.length() > 1 && home.EndsWith("/"))
+        home.RemoveLast();
+    return (home == "/" ? wxString() : home) + "/.config";
 }
 
 }  // namespace
@@ -373,6 +394,12 @@ void StartupChecks::SetDefaultAppData()
         return;
     if (platform::HostPaths::IsSimulated()) {
         value = wxString::FromUTF8(platform::HostPaths::Source("home/.config"));
+    } else if (!platform::UserFolders::SudoInvoker().home.empty()) {
+        // Run through sudo the program is root, with the person's HOME: what it keeps there
+        // (the run's prefetch snapshots among it) is root's, and stays out of the person's home.
+        value = OwnAccountConfigFolder();
+        if (value.empty())
+            return;
     } else if (wxGetEnv("XDG_CONFIG_HOME", &value) && value.StartsWith("/")) {
         // as given
     } else if (wxGetEnv("HOME", &value) && value.StartsWith("/")) {
@@ -431,6 +458,9 @@ void StartupChecks::ResetDataFolder(const wxString& appData)
     // Failures to delete or make are of no consequence here, and the toolkit's own reports
     // of them would only be noise.
     wxLogNull quiet;
+    // The configuration folder of an account that never had a desktop (root's) may be missing.
+    if (wxIsAbsolutePath(appData) && !wxDirExists(appData))
+        wxFileName::Mkdir(appData, 0700, wxPATH_MKDIR_FULL);
     if (!wxDirExists(product))
         wxMkdir(product, 0777);
     if (!wxDirExists(prefetch))

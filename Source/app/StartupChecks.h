@@ -72,9 +72,12 @@ public:
     /// "company product version", the title of the main window.
     static wxString WindowTitle();
     /// Linux knows no APPDATA: unless the environment gives one, the user's configuration
-    /// folder ($XDG_CONFIG_HOME, else ~/.config; in a host folder its home's) stands in.
+    /// folder ($XDG_CONFIG_HOME, else ~/.config; in a host folder its home's) stands in. Run
+    /// through sudo, it is the configuration folder of the account the program runs as (root's),
+    /// never the person's, whose HOME sudo -E keeps.
     static void SetDefaultAppData();
-    /// Empties "<APPDATA>/Halvren" when its "Prefetch" folder exists, then makes both again.
+    /// Empties "<APPDATA>/Halvren" when its "Prefetch" folder exists, then makes both again
+    /// (and APPDATA's folder when it is missing).
     static void ResetDataFolder(const wxString& appData);
     /// Why the program cannot work in this desktop session, as a message for the person; empty
     /// when it can. On the machine itself a Wayland session (XDG_SESSION_TYPE "wayland", or

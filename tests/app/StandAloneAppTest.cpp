@@ -42,6 +42,9 @@
 #include <string>
 #include <vector>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace {
 
 using apptest::AppUnderTest;
@@ -460,4 +463,35 @@ TEST(StandAloneAppStartUp, AWaylandSessionIsRefusedOnTheMachineItself)
             }
         }
     }
+}
+
+// Run through sudo, the program is root with the person's HOME: the product's data folder (the
+// run's prefetch snapshots among it) is root's, and does not belong in their home.
+TEST(StandAloneAppDataFolder, UnderSudoItIsTheProgramsOwnAccountsAndNotInThePersonsHome)
+{
+    const passwd* nobody = getpwnam("nobody");
+    if (geteuid() != 0 || nobody == nullptr)
+        GTEST_SKIP() << "needs root and the account nobody";
+    const passwd* self = getpwuid(geteuid());
+    ASSERT_NE(self, nullptr);
+    const std::string root = self->pw_dir;
+    const std::string home = testsupport::MakeTempDir("home");
+    testsupport::ScopedEnv machine("BENCHMARK_HOST");  // only the environment is read
+    testsupport::ScopedEnv noAppData("APPDATA");
+    testsupport::ScopedEnv kept("HOME", home);
+    testsupport::ScopedEnv config("XDG_CONFIG_HOME", home + "/.config");
+    {
+        testsupport::ScopedEnv sudo("SUDO_UID", std::to_string(nobody->pw_uid));
+        StartupChecks::SetDefaultAppData();
+        EXPECT_EQ(Env("APPDATA"), root + "/.config");
+    }
+    // Without sudo, the person's own configuration folder; one given is kept.
+    unsetenv("APPDATA");
+    testsupport::ScopedEnv noSudo("SUDO_UID");
+    StartupChecks::SetDefaultAppData();
+    EXPECT_EQ(Env("APPDATA"), home + "/.config");
+    testsupport::ScopedEnv given("APPDATA", "/somewhere");
+    testsupport::ScopedEnv sudo("SUDO_UID", std::to_string(nobody->pw_uid));
+    StartupChecks::SetDefaultAppData();
+    EXPECT_EQ(Env("APPDATA"), "/somewhere");
 }
