@@ -436,7 +436,8 @@ void StartupChecks::ReportMissingNotificationArea()
     const wxString text = "This desktop has no notification area, so the program's icon and its Stop item "
                           "cannot be shown. Stop then lives only in the verification window (its Cancel "
                           "button), before the run begins. On GNOME, the extension \"AppIndicator and "
-                          "KStatusNotifierItem Support\" adds a notification area.";
+                          "KStatusNotifierItem Support\" (Debian package gnome-shell-extension-appindicator) "
+                          "adds a notification area.";
     std::fprintf(stderr, "%s\n", text.utf8_str().data());
     wxLogWarning("%s: %s", "StandAloneApp::OnInit", text);
 }
