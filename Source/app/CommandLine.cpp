@@ -1,12 +1,17 @@
 #include "app/CommandLine.h"
 
 #include "app/SettingsFrame.h"
+#include "common/KeyFile.h"
+#include "common/SystemUtils.h"
 #include "database/DatabaseKeys.h"
 #include "database/Settings.h"
+#include "database/SqlDatabase.h"
 #include "database/Sysconfig.h"
 #include "sysconfig/SystemConfigApp.h"
 
 #include <wx/cmdline.h>
+#include <wx/filefn.h>
+#include <wx/log.h>
 #include <wx/msgout.h>
 #include <wx/tokenzr.h>
 
@@ -35,6 +40,12 @@ const wxCmdLineEntryDesc kOptions[] = {
     {wxCMD_LINE_SWITCH, "h", "help", "Displays this help", wxCMD_LINE_VAL_NONE, wxCMD_LINE_OPTION_HELP},
     {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
 };
+
+// The power meter's port is a COM number, which stands for a USB serial device by the rule that
+// every part of the program uses (platform::SerialPorts); the usage says the rule.
+const char kComPortText[] =
+    "\nThe energy test's COM port (-j) is a number: /dev/ttyUSB<n> is n+1 and /dev/ttyACM<n> is n+101\n"
+    "(-j 1 for /dev/ttyUSB0, -j 101 for /dev/ttyACM0).";
 
 struct NumberRange {
     const char* shortName;
@@ -129,16 +140,22 @@ bool CommandLine::Parse(int argc, wxChar** argv, int32_t projectId)
     return true;
 }
 
-bool CommandLine::Check(int argc, wxChar** argv, const SystemConfigItemList* items)
+void CommandLine::Build(int argc, wxChar** argv, const SystemConfigItemList* items)
 {
     if (!parser_) {
         parser_ = std::make_unique<wxCmdLineParser>(kOptions, argc, argv);
         parser_->AddOption("sc", "systemconfig", SystemConfigHelp(items), wxCMD_LINE_VAL_STRING, 0);
+        parser_->AddUsageText(kComPortText);
     } else {
         parser_->Reset();
         parser_->SetCmdLine(argc, argv);
     }
     parser_->SetSwitchChars("-/");
+}
+
+bool CommandLine::Check(int argc, wxChar** argv, const SystemConfigItemList* items)
+{
+    Build(argc, argv, items);
     // A bad command line is reported by the parser in its own words; the usage follows from
     // the caller, so the parser does not print it as well.
     return parser_->Parse(false) == 0 && CheckValues();
@@ -146,20 +163,45 @@ bool CommandLine::Check(int argc, wxChar** argv, const SystemConfigItemList* ite
 
 bool CommandLine::ReportBeforeToolkit(int argc, wxChar** argv)
 {
-    // Before the toolkit starts there is no application to give a message output, and the
-    // toolkit's would be a window: the parser's word and the usage go to standard error.
+    // Before the toolkit starts there is no application to give a message output: the
+    // parser's word and the usage go to standard error, once, whether or not there is a display.
     wxMessageOutputStderr terminal;
     wxMessageOutput* previous = wxMessageOutput::Set(&terminal);
     CommandLine check;
     for (int i = 1; i < argc; ++i)
         check.text_ << argv[i] << ' ';
-    // The configuration items come from the database, which is not open yet: the usage names
-    // the option and "all", the window's usage every item.
     const bool accepted = check.Check(argc, argv, nullptr);
-    if (!accepted)
-        terminal.Printf("%s", check.GetUsage());
+    if (!accepted) {
+        // The usage names the items "systemconfig" switches, which the install's database holds.
+        const std::unique_ptr<SystemConfigItemList> items = InstalledItems();
+        CommandLine usage;
+        usage.Build(argc, argv, items.get());
+        terminal.Printf("%s", usage.GetUsage());
+    }
     wxMessageOutput::Set(previous);
     return !accepted;
+}
+
+std::unique_ptr<SystemConfigItemList> CommandLine::InstalledItems()
+{
+    if (SqlDatabase::IsOpen())
+        return SystemConfigApp().LoadItems(-1);
+    // Only a file that is there and not empty: the library would take anything else for a new
+    // database and make it.
+    const wxString path = ExpandEnvVars("%BENCHMARK_DIR%/Config/Sorvane25.db");
+    wxStructStat info;
+    if (wxStat(path, &info) != 0 || info.st_size == 0)
+        return nullptr;
+    const wxString key = wxString::FromUTF8(KeyFile::Get(KeyFile::DatabaseKey));
+    if (key.empty())
+        return nullptr;
+    // The usage is all the person asked for: a database that cannot be read leaves the items out.
+    const wxLogNull quiet;
+    if (SqlDatabase::Open(path, key) != 0)
+        return nullptr;
+    std::unique_ptr<SystemConfigItemList> items = SystemConfigApp().LoadItems(-1);
+    SqlDatabase::Close();
+    return items;
 }
 
 bool CommandLine::CheckValues() const

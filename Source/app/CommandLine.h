@@ -40,9 +40,10 @@ public:
     /// toolkit's message output has reported, with nothing written.
     bool Parse(int argc, wxChar** argv, int32_t projectId);
 
-    /// Before the toolkit starts (it cannot start without a display): for the help switch or a
-    /// command line that Parse would refuse, writes the parser's word and the usage to
-    /// standard error and answers true; nothing is written to the settings either way.
+    /// Before the toolkit starts: for the help switch or a command line that Parse would
+    /// refuse, writes the parser's word and the usage (naming the configuration items of the
+    /// install's database when it can be read) to standard error and answers true, and the
+    /// program then ends; nothing is written to the settings either way.
     static bool ReportBeforeToolkit(int argc, wxChar** argv);
 
     /// Shows the usage text through the toolkit's message output (nothing before a parse).
@@ -73,6 +74,12 @@ public:
     static constexpr size_t MaxProjectNameBytes = 200;
 
 private:
+    // Builds the parser on the first call (the "systemconfig" help from items), else gives it
+    // the new arguments.
+    void Build(int argc, wxChar** argv, const SystemConfigItemList* items);
+    // The template configuration items, from the open database or else, for the usage before
+    // start-up, from the install's; nullptr when it cannot be read.
+    static std::unique_ptr<SystemConfigItemList> InstalledItems();
     // Builds the parser (the "systemconfig" help from items) and checks the command line
     // whole: false for the help switch or a bad command line, reported.
     bool Check(int argc, wxChar** argv, const SystemConfigItemList* items);

@@ -16,6 +16,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/RegistryStore.h"
 #include "platform/SleepNotifier.h"
+#include "platform/UserFolders.h"
 #include "results/ResultsSave.h"
 
 #include <wx/app.h>
@@ -24,8 +25,14 @@
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
+#include <wx/taskbar.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <pwd.h>
+#include <unistd.h>
 
 using Product = DatabaseKeys::Product;
 
@@ -62,6 +69,36 @@ private:
     wxLogStderr target_;
     wxLog* previous_;
 };
+
+// The full path of the folder that path names (a relative one from the working folder, with its
+// links resolved); empty when it names nothing there. A full path is taken as given.
+wxString FullFolderPath(const wxString& path)
+{
+    if (wxIsAbsolutePath(path))
+        return path;
+    char* resolved = path.empty() ? nullptr : realpath(path.utf8_str(), nullptr);
+    if (resolved == nullptr)
+        return wxString();
+    const wxString full = wxString::FromUTF8(resolved);
+    std::free(resolved);
+    return full;
+}
+
+// The configuration folder of the account this process runs as, from the account database:
+// run through sudo, HOME and XDG_CONFIG_HOME are still the person's. Empty when unknown.
+wxString OwnAccountConfigFolder()
+{
+    std::vector<char> buffer(16384);
+    struct passwd account {};
+    struct passwd* found = nullptr;
+    if (getpwuid_r(geteuid(), &account, buffer.data(), buffer.size(), &found) != 0 || found == nullptr
+        || found->pw_dir == nullptr || found->pw_dir[0] != '/')
+        return wxString();
+    wxString home = wxString::FromUTF8(found->pw_dir);
+    while (home.length() > 1 && home.EndsWith("/"))
+        home.RemoveLast();
+    return (home == "/" ? wxString() : home) + "/.config";
+}
 
 }  // namespace
 
@@ -158,6 +195,13 @@ bool StartupChecks::CheckDatabase(const wxString& path)
 
 StartupChecks::Outcome StartupChecks::Run(std::function<void()> onRaise)
 {
+    // The desktop session, before anything is opened or changed.
+    const wxString sessionProblem = SessionProblem();
+    if (!sessionProblem.empty()) {
+        FatalMessage(sessionProblem, "Fatal Error");
+        return Outcome::Failed;
+    }
+
     // The install and its database.
     wxString benchmarkDir;
     if (!wxGetEnv("BENCHMARK_DIR", &benchmarkDir)) {
@@ -165,6 +209,18 @@ StartupChecks::Outcome StartupChecks::Run(std::function<void()> onRaise)
             wxString::Format("Environment variable %s not defined, please reinstall benchmark", "BENCHMARK_DIR"));
         return Outcome::Failed;
     }
+    // A relative folder changes its meaning when start-up moves into the program's folder, and
+    // the auto-start entry, which passes it on, starts the program from the home folder: from
+    // here on every part of the program sees the full path.
+    const wxString installFolder = FullFolderPath(benchmarkDir);
+    if (installFolder.empty()) {
+        DatabaseFailure(wxString::Format("Environment variable %s (\"%s\") names no folder seen from the working folder %s; "
+                                         "set it to the full path of the install folder",
+                                         "BENCHMARK_DIR", benchmarkDir, wxGetCwd()));
+        return Outcome::Failed;
+    }
+    if (installFolder != benchmarkDir)
+        wxSetEnv("BENCHMARK_DIR", installFolder);
     const wxString databasePath = ExpandEnvVars("%BENCHMARK_DIR%/Config/Sorvane25.db");
     if (!wxFileName::FileExists(databasePath)) {
         DatabaseFailure(wxString::Format("Failed to find DB file %s, please reinstall benchmark", databasePath));
@@ -234,6 +290,7 @@ StartupChecks::Outcome StartupChecks::Run(std::function<void()> onRaise)
     const double multiplier = TimeoutMultiplier::Get();
     if (multiplier != 1.0)
         wxLogStatus("%s: Timeout multiplier set to %.2f", "StandAloneApp::OnInit", multiplier);
+    ReportMissingNotificationArea();
 
     if (IsCompatibilityMode())
         return Outcome::CompatibilityMode;
@@ -385,6 +442,12 @@ void StartupChecks::SetDefaultAppData()
         return;
     if (platform::HostPaths::IsSimulated()) {
         value = wxString::FromUTF8(platform::HostPaths::Source("home/.config"));
+    } else if (!platform::UserFolders::SudoInvoker().home.empty()) {
+        // Run through sudo the program is root, with the person's HOME: what it keeps there
+        // (the run's prefetch snapshots among it) is root's, and stays out of the person's home.
+        value = OwnAccountConfigFolder();
+        if (value.empty())
+            return;
     } else if (wxGetEnv("XDG_CONFIG_HOME", &value) && value.StartsWith("/")) {
         // as given
     } else if (wxGetEnv("HOME", &value) && value.StartsWith("/")) {
@@ -393,6 +456,38 @@ void StartupChecks::SetDefaultAppData()
         return;  // start-up says that it is missing
     }
     wxSetEnv("APPDATA", value);
+}
+
+wxString StartupChecks::SessionProblem()
+{
+    // In a host folder the display settings are recorded, not applied: any session will do.
+    if (platform::HostPaths::IsSimulated())
+        return wxString();
+    wxString type;
+    wxString display;
+    const bool wayland = (wxGetEnv("XDG_SESSION_TYPE", &type) && type.Lower() == "wayland")
+                         || (wxGetEnv("WAYLAND_DISPLAY", &display) && !display.empty());
+    if (!wayland)
+        return wxString();
+    return "This is a Wayland session, and the benchmark needs an X11 session: under Wayland the screen "
+           "saver and display power settings of a run reach no panel. Log out, choose an X11 session at the "
+           "log-in screen (on GNOME: \"GNOME on Xorg\") and start the benchmark there; an interrupted run "
+           "goes on there after the log-in.";
+}
+
+void StartupChecks::ReportMissingNotificationArea()
+{
+    // The run's Stop is an item of the program's icon in the notification area, which a desktop
+    // without one never shows; stock GNOME has one only with an extension.
+    if (wxTaskBarIcon::IsAvailable())
+        return;
+    const wxString text = "This desktop has no notification area, so the program's icon and its Stop item "
+                          "cannot be shown. Stop then lives only in the verification window (its Cancel "
+                          "button), before the run begins. On GNOME, the extension \"AppIndicator and "
+                          "KStatusNotifierItem Support\" (Debian package gnome-shell-extension-appindicator) "
+                          "adds a notification area.";
+    std::fprintf(stderr, "%s\n", text.utf8_str().data());
+    wxLogWarning("%s: %s", "StandAloneApp::OnInit", text);
 }
 
 void StartupChecks::ResetDataFolder(const wxString& appData)
@@ -412,6 +507,9 @@ void StartupChecks::ResetDataFolder(const wxString& appData)
     // Failures to delete or make are of no consequence here, and the toolkit's own reports
     // of them would only be noise.
     wxLogNull quiet;
+    // The configuration folder of an account that never had a desktop (root's) may be missing.
+    if (wxIsAbsolutePath(appData) && !wxDirExists(appData))
+        wxFileName::Mkdir(appData, 0700, wxPATH_MKDIR_FULL);
     if (!wxDirExists(product))
         wxMkdir(product, 0777);
     if (!wxDirExists(prefetch))

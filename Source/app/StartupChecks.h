@@ -22,11 +22,12 @@ class SleepNotifier;
 wxDECLARE_EVENT(SV_EVT_POWER_SUSPENDED, wxCommandEvent);
 wxDECLARE_EVENT(SV_EVT_POWER_RESUME, wxCommandEvent);
 
-/// What the program checks and sets up before its first window: the install and its
-/// database, the fonts, the product's name, one copy per user, the user's data folder, the
-/// database log target, the working folder and the refusal of a compatibility mode. It owns
-/// what it made (the database connection, the log target, the single-instance lock, the
-/// machine's sleep notices) until the program releases them.
+/// What the program checks and sets up before its first window: the desktop session, the
+/// install (by its full path) and its database, the fonts, the product's name, one copy per
+/// user, the user's data folder, the database log target, the working folder, the notification
+/// area and the refusal of a compatibility mode. It owns what it made (the database connection,
+/// the log target, the single-instance lock, the machine's sleep notices) until the program
+/// releases them.
 class StartupChecks {
 public:
     enum class Outcome {
@@ -71,10 +72,21 @@ public:
     /// "company product version", the title of the main window.
     static wxString WindowTitle();
     /// Linux knows no APPDATA: unless the environment gives one, the user's configuration
-    /// folder ($XDG_CONFIG_HOME, else ~/.config; in a host folder its home's) stands in.
+    /// folder ($XDG_CONFIG_HOME, else ~/.config; in a host folder its home's) stands in. Run
+    /// through sudo, it is the configuration folder of the account the program runs as (root's),
+    /// never the person's, whose HOME sudo -E keeps.
     static void SetDefaultAppData();
-    /// Empties "<APPDATA>/Halvren" when its "Prefetch" folder exists, then makes both again.
+    /// Empties "<APPDATA>/Halvren" when its "Prefetch" folder exists, then makes both again
+    /// (and APPDATA's folder when it is missing).
     static void ResetDataFolder(const wxString& appData);
+    /// Why the program cannot work in this desktop session, as a message for the person; empty
+    /// when it can. On the machine itself a Wayland session (XDG_SESSION_TYPE "wayland", or
+    /// WAYLAND_DISPLAY set) is refused: a run's screen saver and display power settings go to
+    /// the X server, which under Wayland drives no panel. In a host folder any session will do.
+    static wxString SessionProblem();
+    /// Says on standard error and in the log when the desktop has no notification area (no
+    /// tray host owns the X selection _NET_SYSTEM_TRAY_S<screen>): the icon with Stop is missing.
+    static void ReportMissingNotificationArea();
 
     /// The directory walker of the clean-up of the product's data folder.
     class wxFileList : public wxDirTraverser {

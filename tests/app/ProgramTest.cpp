@@ -23,6 +23,7 @@
 #include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/taskbar.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -190,6 +191,13 @@ private:
 };
 
 
+// The product name, which the main window's title holds; empty when the database cannot be read.
+std::string InstallProductName()
+{
+    InstallDatabase database;
+    return database.IsOk() ? Benchmark::GetValue("benchmark_name").utf8_string() : std::string();
+}
+
 int CountInstallLogLines(const std::string& fragment)
 {
     InstallDatabase database;
@@ -238,12 +246,8 @@ TEST(Program, StartsWithItsMainWindowAndASecondStartHandsOverToIt)
 {
     REQUIRE_SCREEN();
     testsupport::Watchdog watchdog("the program's start and hand-over", 240);
-    std::string title;
-    {
-        InstallDatabase database;
-        ASSERT_TRUE(database.IsOk());
-        title = Benchmark::GetValue("benchmark_name").utf8_string();
-    }
+    const std::string title = InstallProductName();
+    ASSERT_FALSE(title.empty());
     XDisplay x;
     ASSERT_TRUE(x.IsOk());
     Started first;
@@ -452,10 +456,13 @@ TEST(Program, ARebootStepEndsTheProgramAndItsAutostartResumesAfterTheStep)
     }
 }
 
-TEST(Program, HelpAndARefusedCommandLineReachTheTerminalWithoutADisplay)
+TEST(Program, HelpAndARefusedCommandLinePrintTheUsageOnceTheSameWithAndWithoutADisplay)
 {
     // Without a display the toolkit cannot start; the usage still reaches the person, and the
-    // program ends as a refused command line ends it, having written nothing.
+    // program ends as a refused command line ends it, having written nothing. With one it is
+    // told the same way, and once.
+    REQUIRE_SCREEN();
+    testsupport::Watchdog watchdog("the usage with and without a display", 300);
     const auto before = Snapshot(testsupport::InstallDir() + "/Config");
     struct Case {
         std::vector<std::string> arguments;
@@ -467,24 +474,103 @@ TEST(Program, HelpAndARefusedCommandLineReachTheTerminalWithoutADisplay)
         {{"--bogus"}, "bogus"},
         {{"-i", "0"}, "out of range"},
         {{"-j"}, "requires a value"},
+        {{"-j", "/dev/ttyUSB0"}, "'/dev/ttyUSB0' is not a correct numeric value"},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> argv = {ProgramPath()};
-        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-        platform::ProcessOptions options;
-        options.removedEnvironment = {"DISPLAY", "WAYLAND_DISPLAY"};
-        const std::string errors = testsupport::MakeTempDir("err") + "/stderr.txt";
-        options.error = platform::ProcessStream::File;
-        options.errorFile = errors;
-        platform::Process program;
-        ASSERT_TRUE(program.Start(argv, options));
-        const platform::ExitStatus status = program.Wait();
-        EXPECT_TRUE(status.HasExited() && status.Code() == 255) << c.arguments[0];
-        const std::string said = testsupport::ReadFile(errors);
-        EXPECT_NE(said.find("Usage:"), std::string::npos) << c.arguments[0] << ": " << said;
-        EXPECT_NE(said.find("--energytest"), std::string::npos) << said;
-        EXPECT_NE(said.find(c.word), std::string::npos) << said;
-        EXPECT_EQ(said.find("GTK"), std::string::npos) << said;
+        std::string usages[2];
+        for (const bool display : {false, true}) {
+            SCOPED_TRACE(c.arguments[0] + (display ? " with a display" : " without a display"));
+            std::vector<std::string> argv = {ProgramPath()};
+            argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+            platform::ProcessOptions options;
+            if (!display)
+                options.removedEnvironment = {"DISPLAY", "WAYLAND_DISPLAY"};
+            const std::string errors = testsupport::MakeTempDir("err") + "/stderr.txt";
+            options.error = platform::ProcessStream::File;
+            options.errorFile = errors;
+            platform::Process program;
+            ASSERT_TRUE(program.Start(argv, options));
+            const auto status = program.WaitFor(120s);
+            ASSERT_TRUE(status.has_value());
+            EXPECT_TRUE(status->HasExited() && status->Code() == 255);
+            const std::string said = testsupport::ReadFile(errors);
+            const size_t usage = said.find("Usage:");
+            ASSERT_NE(usage, std::string::npos) << said;
+            EXPECT_EQ(said.find("Usage:", usage + 1), std::string::npos) << said;
+            EXPECT_NE(said.substr(0, usage).find(c.word), std::string::npos) << said;
+            EXPECT_EQ(said.find("GTK"), std::string::npos) << said;
+            // The items that "-sc" switches, and what "-j"'s number stands for.
+            for (const char* text : {"--energytest", "all=on|off", "FirewallRules=on|off", "/dev/ttyUSB<n> is n+1",
+                                     "/dev/ttyACM<n> is n+101"})
+                EXPECT_NE(said.find(text), std::string::npos) << text << ": " << said;
+            // What the sanitizers add at the end is not the program's.
+            usages[display ? 1 : 0] = said.substr(usage, said.find("\n-----", usage) - usage);
+        }
+        EXPECT_EQ(usages[0], usages[1]);
     }
     EXPECT_EQ(Snapshot(testsupport::InstallDir() + "/Config"), before);
+}
+
+TEST(Program, SaysAtItsStartWhenTheDesktopHasNoNotificationAreaForItsStop)
+{
+    REQUIRE_SCREEN();
+    testsupport::Watchdog watchdog("the start with and without a notification area", 300);
+    const std::string sentence = "Stop then lives only in the verification window";
+    const std::string title = InstallProductName();
+    ASSERT_FALSE(title.empty());
+    XDisplay x;
+    ASSERT_TRUE(x.IsOk());
+    int told = 0;
+    for (const bool trayHost : {false, true}) {
+        SCOPED_TRACE(trayHost ? "with a tray host" : "without a tray host");
+        platform::Process host;
+        if (trayHost) {
+            platform::ProcessOptions quiet;
+            quiet.output = platform::ProcessStream::Null;
+            quiet.error = platform::ProcessStream::Null;
+            ASSERT_TRUE(host.Start({"trayer", "--edge", "top", "--align", "left"}, quiet))
+                << "trayer is installed by scripts/install-deps.sh";
+            ASSERT_TRUE(WaitFor([] { return wxTaskBarIcon::IsAvailable(); }, 30s));
+        }
+        Started program;
+        Start(program);
+        ASSERT_TRUE(WaitFor([&] { return x.Find(title, false) != 0; }, 120s, &program.process))
+            << testsupport::ReadFile(program.errors);
+        told += trayHost ? 0 : 1;
+        // The start's lines are in the log once the window is up.
+        EXPECT_EQ(CountInstallLogLines(sentence), told);
+        const std::string said = testsupport::ReadFile(program.errors);
+        EXPECT_EQ(said.find(sentence) != std::string::npos, !trayHost) << said;
+        program.process.Terminate();
+        if (trayHost)
+            host.Terminate();
+    }
+}
+
+TEST(Program, ARelativeInstallFolderThatNamesNoFolderIsRefusedWithWhereItWasLookedFor)
+{
+    REQUIRE_SCREEN();
+    testsupport::Watchdog watchdog("a relative install folder that names nothing", 120);
+    XDisplay x;
+    ASSERT_TRUE(x.IsOk());
+    platform::ProcessOptions options;
+    options.workingDirectory = testsupport::ScratchDir();
+    options.environment = {{"BENCHMARK_DIR", "build/install"}};
+    const std::string errors = testsupport::MakeTempDir("err") + "/stderr.txt";
+    options.error = platform::ProcessStream::File;
+    options.errorFile = errors;
+    platform::Process program;
+    ASSERT_TRUE(program.Start({ProgramPath()}, options));
+    Window box = 0;
+    EXPECT_TRUE(WaitFor([&] { return (box = x.Find("Fatal Error", true)) != 0; }, 60s, &program));
+    if (box != 0)
+        x.Close(box);
+    const auto ended = program.WaitFor(60s);
+    ASSERT_TRUE(ended.has_value());
+    EXPECT_NE(ended->Code(), 0);
+    const std::string said = testsupport::ReadFile(errors);
+    EXPECT_NE(said.find("BENCHMARK_DIR (\"build/install\") names no folder seen from the working folder "
+                        + testsupport::ScratchDir()),
+              std::string::npos)
+        << said;
 }

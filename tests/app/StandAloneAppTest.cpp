@@ -17,6 +17,7 @@
 #include "common/Registry.h"
 #include "controller/Controller.h"
 #include "controller/ControllerTypes.h"
+#include "controller/DialogImages.h"
 #include "database/Aggregation.h"
 #include "database/Project.h"
 #include "database/Settings.h"
@@ -38,11 +39,16 @@
 #include <wx/textctrl.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -110,6 +116,12 @@ private:
     std::vector<apptest::ShownMessage>* m_shown;
     std::function<void()> m_probe;
 };
+
+std::string Env(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "(not set)";
+}
 
 }  // namespace
 
@@ -473,4 +485,91 @@ TEST(StandAloneAppExit, ExitButtonResetsSettingsAndRunState)
     EXPECT_EQ(State::GetStatus(), RunStatusNewRun);
     EXPECT_EQ(State::GetInt("project_id"), -1);
     EXPECT_EQ(app->Windows().GetMainWindow(), nullptr);
+}
+
+// "BENCHMARK_DIR=build/install sudo -E ..." typed in a checkout: the start moves into the
+// program's folder, a run's auto-start entry starts it from the home folder at log-in, and the
+// verification window reads its pictures after both. Every one of them needs the full path.
+TEST(StandAloneAppStartUp, ARelativeInstallFolderIsTakenAsTheFullPathOfTheInstall)
+{
+    REQUIRE_SCREEN();
+    testsupport::Watchdog watchdog("a relative install folder", 120);
+    const std::string install = std::filesystem::canonical(testsupport::InstallDir()).string();
+    std::filesystem::current_path(testsupport::ScratchDir());
+    testsupport::ScopedEnv relative("BENCHMARK_DIR", "install");
+
+    AppUnderTest app;
+    ASSERT_TRUE(app.Init());
+    EXPECT_EQ(Env("BENCHMARK_DIR"), install);
+    EXPECT_TRUE(wxFileName::FileExists(DialogImages::Folder() + "/pass.png")) << DialogImages::Folder();
+    EXPECT_TRUE(wxFileName::FileExists(DialogImages::Folder() + "/halvren.png")) << DialogImages::Folder();
+
+    ASSERT_GT(app->Session().Start("Relative", wxString::FromUTF8(install + "/bin/sorvane25")), 0);
+    const std::string entry = testsupport::ReadFile(apptest::RunEntry());
+    EXPECT_NE(entry.find("BENCHMARK_DIR=" + install + " "), std::string::npos) << entry;
+}
+
+TEST(StandAloneAppStartUp, AWaylandSessionIsRefusedOnTheMachineItself)
+{
+    struct Case {
+        const char* sessionType;     // XDG_SESSION_TYPE; nullptr: not set
+        const char* waylandDisplay;  // WAYLAND_DISPLAY; nullptr: not set
+        bool refused;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, false},  {"x11", nullptr, false},      {"tty", "", false},
+        {"wayland", nullptr, true}, {nullptr, "wayland-0", true}, {"x11", "wayland-0", true},
+    };
+    for (const bool onTheMachine : {false, true}) {
+        // Only the environment is read: no test acts on the machine itself.
+        std::unique_ptr<testsupport::ScopedEnv> machine;
+        if (onTheMachine)
+            machine = std::make_unique<testsupport::ScopedEnv>("BENCHMARK_HOST");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.sessionType ? c.sessionType : "-") + " / " + (c.waylandDisplay ? c.waylandDisplay : "-")
+                         + (onTheMachine ? " on the machine" : " in a host folder"));
+            testsupport::ScopedEnv type = c.sessionType ? testsupport::ScopedEnv("XDG_SESSION_TYPE", c.sessionType)
+                                                        : testsupport::ScopedEnv("XDG_SESSION_TYPE");
+            testsupport::ScopedEnv display = c.waylandDisplay ? testsupport::ScopedEnv("WAYLAND_DISPLAY", c.waylandDisplay)
+                                                              : testsupport::ScopedEnv("WAYLAND_DISPLAY");
+            const wxString problem = StartupChecks::SessionProblem();
+            // A host folder records the display settings instead of applying them.
+            EXPECT_EQ(!problem.empty(), c.refused && onTheMachine) << problem;
+            if (!problem.empty()) {
+                EXPECT_NE(problem.Find("Wayland"), wxNOT_FOUND) << problem;
+                EXPECT_NE(problem.Find("X11"), wxNOT_FOUND) << problem;
+            }
+        }
+    }
+}
+
+// Run through sudo, the program is root with the person's HOME: the product's data folder (the
+// run's prefetch snapshots among it) is root's, and does not belong in their home.
+TEST(StandAloneAppDataFolder, UnderSudoItIsTheProgramsOwnAccountsAndNotInThePersonsHome)
+{
+    const passwd* nobody = getpwnam("nobody");
+    if (geteuid() != 0 || nobody == nullptr)
+        GTEST_SKIP() << "needs root and the account nobody";
+    const passwd* self = getpwuid(geteuid());
+    ASSERT_NE(self, nullptr);
+    const std::string root = self->pw_dir;
+    const std::string home = testsupport::MakeTempDir("home");
+    testsupport::ScopedEnv machine("BENCHMARK_HOST");  // only the environment is read
+    testsupport::ScopedEnv noAppData("APPDATA");
+    testsupport::ScopedEnv kept("HOME", home);
+    testsupport::ScopedEnv config("XDG_CONFIG_HOME", home + "/.config");
+    {
+        testsupport::ScopedEnv sudo("SUDO_UID", std::to_string(nobody->pw_uid));
+        StartupChecks::SetDefaultAppData();
+        EXPECT_EQ(Env("APPDATA"), root + "/.config");
+    }
+    // Without sudo, the person's own configuration folder; one given is kept.
+    unsetenv("APPDATA");
+    testsupport::ScopedEnv noSudo("SUDO_UID");
+    StartupChecks::SetDefaultAppData();
+    EXPECT_EQ(Env("APPDATA"), home + "/.config");
+    testsupport::ScopedEnv given("APPDATA", "/somewhere");
+    testsupport::ScopedEnv sudo("SUDO_UID", std::to_string(nobody->pw_uid));
+    StartupChecks::SetDefaultAppData();
+    EXPECT_EQ(Env("APPDATA"), "/somewhere");
 }

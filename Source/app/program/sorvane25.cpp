@@ -42,14 +42,11 @@ int main(int argc, char** argv)
     pointers.push_back(nullptr);
     int count = argc;
 
-    // The help switch and a refused command line reach the terminal, also where the toolkit
-    // cannot start for want of a display; with one, the program goes on to show them in a
-    // window and end, as it always does.
-    if (CommandLine::ReportBeforeToolkit(count, pointers.data())) {
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0')
-            return -1;
-    }
+    // The help switch and a refused command line reach the terminal before the toolkit starts,
+    // the same with a display and without one (where the toolkit cannot start at all), and the
+    // program ends.
+    if (CommandLine::ReportBeforeToolkit(count, pointers.data()))
+        return -1;
 
     // What wxEntry does, with the switch taken back after the toolkit's start.
     wxInitializer initializer(count, pointers.data());
