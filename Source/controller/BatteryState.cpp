@@ -16,7 +16,6 @@
 #include "harness/MessageData.h"
 #include "platform/MachineActions.h"
 #include "platform/PowerSchemeStore.h"
-#include "platform/WindowsIdentity.h"
 #include "sysdesc/SysDesController.h"
 
 #include <wx/log.h>
@@ -250,23 +249,25 @@ BatteryState::PowerMode BatteryState::ReadPowerMode(const wxString& activeScheme
     if (mode.planMode != "Balanced")
         return mode;
 
-    const bool windows11 = platform::WindowsIdentity::MajorVersion() == 10 &&
-                           platform::WindowsIdentity::BuildNumber() >= 22000;
-    auto slider = [windows11](const wxString& value, const wxString& fallback) -> wxString {
+    // The slider's position is what the stored overlay names, and nothing when it names none:
+    // a Linux notebook keeps no overlay, and a position the machine never gave must not reach
+    // the description (it reads "Not Available" there). The names are fixed, not chosen by the
+    // emulated Windows version, which never reaches the description.
+    auto slider = [](const wxString& value) -> wxString {
         if (value == "ded574b5-45a0-4f42-8737-46345c09c238")
             return "Best Performance";
         if (value == "00000000-0000-0000-0000-000000000000")
-            return windows11 ? "Balanced" : "Better Performance";
+            return "Better Performance";
         if (value == "961cc777-2547-4f9d-8174-7d86181b8a7a")
-            return windows11 ? "Best power efficiency" : "Better Battery";
-        return fallback;
+            return "Better Battery";
+        return wxString();
     };
     if (plugged)
-        mode.sliderPosition = slider(ReadRegistryString(kPowerSchemesKey, "ActiveOverlayAcPowerScheme"), mode.sliderPosition);
+        mode.sliderPosition = slider(ReadRegistryString(kPowerSchemesKey, "ActiveOverlayAcPowerScheme"));
     else if (saverOn)
-        mode.sliderPosition = windows11 ? "Not Applicable" : "Battery Saver";
+        mode.sliderPosition = "Battery Saver";
     else
-        mode.sliderPosition = slider(ReadRegistryString(kPowerSchemesKey, "ActiveOverlayDcPowerScheme"), "Better Performance");
+        mode.sliderPosition = slider(ReadRegistryString(kPowerSchemesKey, "ActiveOverlayDcPowerScheme"));
     return mode;
 }
 

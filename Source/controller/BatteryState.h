@@ -25,7 +25,7 @@ public:
     /// The power mode that RecordPowerState writes into the description.
     struct PowerMode {
         wxString powerType;       // "AC" or "DC"
-        wxString sliderPosition;  // e.g. "Better Performance", "Not Applicable"
+        wxString sliderPosition;  // e.g. "Better Battery", "Not Applicable"; empty when none was read
         wxString planMode;        // "Balanced", "High Performance", "Power Saver" or "Unknown"
     };
     /// The power mode of the machine for the active scheme (lower-case GUID) and power state.

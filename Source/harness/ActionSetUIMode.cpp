@@ -55,8 +55,11 @@ void ActionSetUIMode::RecordDarkMode(int32_t projectId)
         return;
     }
     SysDesController controller(root);
-    controller.AddDarkModeInfo(GetDarkModeStatus(), Flag(IsSystemDarkMode()), Flag(IsAppsDarkMode()),
-                               Flag(IsAdobeDarkMode()), Flag(GetOfficeDarkModeStatus()));
+    // The program's own verdict first; the desktop's theme after it is not known here: the
+    // system and apps flags are the program's emulated store, which it writes itself, not the
+    // desktop's setting, so they must not describe the machine.
+    controller.AddDarkModeInfo(GetDarkModeStatus(), wxString(), wxString(), Flag(IsAdobeDarkMode()),
+                               Flag(GetOfficeDarkModeStatus()));
     Xml2Document updated;
     if (!updated.LoadFromString(controller.GetXml(), true)) {
         wxLogWarning("%s: the amended system description is not valid; it is not stored", where);

@@ -43,10 +43,13 @@ const char kOtherDisclaimerEnd[] =
     "In no event shall Halvren be liable for any special, incidental, indirect or consequential damages of any "
     "kind arising out of the usage of Draventa 2018.";
 
-// Scores with two decimals and a decimal point whatever the user's locale.
+// Scores with two decimals and a decimal point whatever the user's locale. A value that rounds
+// to nothing is 0.00 whatever its sign: a failed run's index (no minutes times a missing score)
+// came out as "-0.00".
 wxString Score(double value)
 {
-    return wxString::FromCDouble(value, 2);
+    const wxString text = wxString::FromCDouble(value, 2);
+    return text == "-0.00" ? wxString("0.00") : text;
 }
 
 wxString Flag(bool value)

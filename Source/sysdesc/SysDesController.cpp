@@ -299,7 +299,10 @@ void SysDesController::AddDarkModeInfo(wxString status, wxString windowsDark, wx
     const bool windows = windowsDark == "True";
     const bool apps = appsDark == "True";
     wxString state;
-    if (windows && apps)
+    // No theme read from the desktop: the state says so rather than naming one.
+    if (windowsDark.empty() || appsDark.empty())
+        state = wxString::Format("%s/%s", status, kNotAvailable);
+    else if (windows && apps)
         state = wxString::Format("%s/Enabled", status);
     else if (!windows && !apps)
         state = wxString::Format("%s/Disabled", status);

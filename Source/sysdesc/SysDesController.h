@@ -51,8 +51,9 @@ public:
     /// The reader (null until CreateParser has run).
     SysDesParse* GetParser() const { return reader_; }
 
-    /// Appends "DarkMode" with the state made of the verdict and the two Windows theme flags
-    /// ("True" when dark), and the two application flags as passed.
+    /// Appends "DarkMode" with the state made of the verdict and the two desktop theme flags
+    /// ("True" when dark; either one empty when the desktop's theme was not read, which the
+    /// state gives as "Not Available"), and the two application flags as passed.
     void AddDarkModeInfo(wxString status, wxString windowsDark, wxString appsDark,
                          wxString acrobatDark, wxString officeDark);
     /// Appends "ActiveOverlayPowerScheme" with the three texts and an empty "PowerPlanName".

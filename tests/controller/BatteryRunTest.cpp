@@ -5,6 +5,8 @@
 #include "database/Settings.h"
 #include "harness/MessageType.h"
 #include "platform/HostMachineActions.h"
+#include "platform/RegistryStore.h"
+#include "platform/WindowsIdentity.h"
 #include "support/TestSupport.h"
 
 #include "controller/BatteryState.h"
@@ -126,4 +128,44 @@ TEST(BatteryPowerModeTest, ThePowerModeFollowsTheSchemeThePowerAndTheOverlay)
     EXPECT_EQ(unknown.sliderPosition, "Not Applicable");
     const BatteryState::PowerMode ac = BatteryState::ReadPowerMode("", false, true);
     EXPECT_EQ(ac.powerType, "AC");
+}
+
+TEST(BatteryPowerModeTest, TheSliderIsOnlyWhatTheOverlayNames)
+{
+    // The active scheme is the balanced one; the overlay values are the only source of the
+    // slider's position, and the emulated Windows version does not rename it.
+    const platform::RegistryStore registry;
+    const char* scheme = "0badc0de-0000-4000-8000-000000000001";
+    const char* flyout = "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Applets\\SysTray\\BattMeter\\Flyout";
+    const char* overlays = "HKLM\\SYSTEM\\ControlSet001\\Control\\Power\\User\\PowerSchemes";
+    ASSERT_TRUE(registry.SetValue(flyout, "381b4222-f694-41f0-9685-ff5bb260df2e",
+                                  platform::RegistryStore::Value::String(scheme), true));
+    const struct {
+        const char* what;
+        bool saverOn, plugged;
+        const char* overlay;  // the value for the power source; NULL: none stored
+        const char* build;    // the emulated build; NULL: the seeded one
+        const char* slider;
+    } cases[] = {
+        {"on battery, no overlay", false, false, nullptr, nullptr, ""},
+        {"on AC, no overlay", false, true, nullptr, nullptr, ""},
+        {"on battery, an unknown overlay", false, false, "12345678-0000-0000-0000-000000000000", nullptr, ""},
+        {"on battery, better battery", false, false, "961cc777-2547-4f9d-8174-7d86181b8a7a", nullptr, "Better Battery"},
+        {"on AC, best performance", false, true, "ded574b5-45a0-4f42-8737-46345c09c238", nullptr, "Best Performance"},
+        {"a newer emulated build", false, false, "00000000-0000-0000-0000-000000000000", "22631", "Better Performance"},
+        {"the saver on, a newer emulated build", true, false, nullptr, "22631", "Battery Saver"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"ActiveOverlayAcPowerScheme", "ActiveOverlayDcPowerScheme"})
+            registry.DeleteValue(overlays, name);
+        if (c.overlay)
+            ASSERT_TRUE(registry.SetValue(overlays, c.plugged ? "ActiveOverlayAcPowerScheme" : "ActiveOverlayDcPowerScheme",
+                                          platform::RegistryStore::Value::String(c.overlay), true));
+        ASSERT_TRUE(registry.SetValue(platform::WindowsIdentity::kCurrentVersionKey, "CurrentBuildNumber",
+                                      platform::RegistryStore::Value::String(c.build ? c.build : "19045"), true));
+        const BatteryState::PowerMode mode = BatteryState::ReadPowerMode(scheme, c.saverOn, c.plugged);
+        EXPECT_EQ(mode.planMode.utf8_string(), "Balanced");
+        EXPECT_EQ(mode.sliderPosition.utf8_string(), c.slider);
+    }
 }

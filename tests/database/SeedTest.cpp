@@ -2,6 +2,7 @@
 // the rules that the controller's walk relies on.
 #include "common/KeyFile.h"
 #include "database/DatabaseKeys.h"
+#include "database/Settings.h"
 #include "database/SqlStatement.h"
 
 #include "DatabaseFixture.h"
@@ -342,4 +343,19 @@ TEST(ShippedLanguages, EveryTextHasItsTranslationInEveryLanguage)
             EXPECT_TRUE(other == rowOf.end() || other->second == r) << text;
         }
     }
+}
+
+TEST(ShippedSettings, TheAssembledInstallRunsOnBatteryUnlessBuiltForAC)
+{
+    // The database as the build assembled it: a run started without a run-type option is a
+    // battery run, unless the build was configured to assemble an AC install.
+    ASSERT_EQ(SqlDatabase::Open(wxString::FromUTF8(testsupport::InstallDir() + "/Config/Sorvane25.db"),
+                                wxString::FromUTF8(KeyFile::Get(KeyFile::DatabaseKey))),
+              0);
+    const std::string expected = SORVANE_AC_RUN_INSTALL ? "0" : "1";
+    const SqlRows rows = Rows("SELECT value, defvalue FROM settings WHERE name = 'battery_run' AND project_id IS NULL");
+    ASSERT_EQ(rows.values.size(), 1u);
+    EXPECT_EQ(Utf8(rows.values[0][0]), expected) << "the shipped run type (1: battery, 0: AC)";
+    EXPECT_EQ(Utf8(rows.values[0][1]), expected) << "its default";
+    EXPECT_EQ(Settings::GetBool(DatabaseKeys::Setting::BatteryRun, 0), !SORVANE_AC_RUN_INSTALL);
 }

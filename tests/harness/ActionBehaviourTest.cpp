@@ -15,6 +15,7 @@
 #include "harness/ActionProcessIdleTasks.h"
 #include "harness/ActionRunSystemConfig.h"
 #include "harness/MessageType.h"
+#include "platform/RegistryStore.h"
 #include "sysconfig/SystemConfigApp.h"
 
 #include <gtest/gtest.h>
@@ -354,10 +355,15 @@ TEST_F(Actions, SetUIModeRecordsTheThemeInTheStoredDescription)
     ASSERT_TRUE(description.LoadFromString("<MsInfo><Category name=\"System Summary\"/></MsInfo>"));
     ASSERT_EQ(Sysinfo::Insert(7, description, "english", ""), 0);
     SetState("project_id", "7");
+    // The program's own store says the Windows themes are dark; that is not the desktop's theme.
+    const platform::RegistryStore registry;
+    for (const char* name : {"SystemUsesLightTheme", "AppsUseLightTheme"})
+        ASSERT_TRUE(registry.SetValue("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize", name,
+                                      platform::RegistryStore::Value::Dword(0), true));
     EXPECT_EQ(Number(Request(MessageData(MSG_SET_UI_MODE)), "status"), 0);
     const auto stored = Sysinfo::GetXml(7);
     ASSERT_TRUE(stored && stored->IsOk());
-    EXPECT_TRUE(stored->GetNode("/MsInfo/DarkMode/State").IsOk()) << stored->ToString();
+    EXPECT_EQ(stored->GetNode("/MsInfo/DarkMode/State").GetContent().utf8_string(), "Disabled/Not Available");
 }
 
 TEST_F(Actions, PowerStateWaitsForTheUnplugAndAHaltEndsTheWait)

@@ -157,6 +157,43 @@ TEST_F(ReportPages, IndexSummaryAndPerformanceGatesAndValues)
     EXPECT_TRUE(Page(Results::BuildScenarioPerformancePage).empty());
 }
 
+TEST_F(ReportPages, TheIndexRoundsItsPerformanceHalfUp)
+{
+    // Scores are rounded by adding 0.5 and cutting toward zero: .5 always goes up, whatever the
+    // digit before it.
+    const struct {
+        double score;
+        int32_t rounded;
+    } scores[] = {{0.5, 1}, {2.5, 3}, {1004.5, 1005}, {1004.49, 1004}, {-0.5, 0}, {-2.0, -1}};
+    for (const auto& c : scores)
+        EXPECT_EQ(Results::RoundScore(c.score), c.rounded) << c.score;
+
+    // The index: 600 minutes between the samples times the rounded performance, / 1000, cut.
+    // No scenario scores 1 or more: the overall score alone opens the page.
+    resultstest::StoreProject();
+    dbtest::Sql("UPDATE scores SET score = 0.9 WHERE scenario_score = 1 AND performance = 1");
+    const struct {
+        const char* performance;
+        const char* index;  // empty: no page
+    } cases[] = {
+        {"1004.5", "603"},   // 1005: 603.0; rounded down or not at all it would read 602
+        {"1004.49", "602"},  // 1004: 602.4
+        {"1005.5", "603"},   // 1006: 603.6
+        {"0.5", "0"},        // 1 opens the page: 0.6
+        {"0.49", ""},        // 0: no page
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.performance);
+        dbtest::Sql(std::string("UPDATE scores SET score = ") + c.performance
+                    + " WHERE overall_score = 1 AND performance = 1");
+        const std::string index = Page(Results::BuildIndexPage);
+        if (*c.index == '\0')
+            EXPECT_TRUE(index.empty()) << index;
+        else
+            EXPECT_TRUE(Has(index, std::string("<b>") + c.index + "</b>")) << index;
+    }
+}
+
 TEST_F(ReportPages, TheOverallOnlyPerformancePageLeavesOutResponsiveness)
 {
     const struct {

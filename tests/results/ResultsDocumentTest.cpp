@@ -152,6 +152,45 @@ TEST_F(ResultsDocument, EmptyListsMissingScoresAndNoEndTimeStillValidate)
     EXPECT_TRUE(parsed.IsOk());
 }
 
+TEST_F(ResultsDocument, AFailedRunsValuesNeverReadMinusZero)
+{
+    // A run that failed early: no battery minutes or none stored, a missing or tiny score. The
+    // products and scores that round to nothing read 0.00; the missing score keeps its -1.00.
+    const struct {
+        const char* what;
+        const char* batteryLife;  // overall minutes; NULL: none stored (-1)
+        const char* performance;  // overall performance; NULL: none stored (-1)
+        const char* energy;
+        const char* index;        // the expected performance index
+    } cases[] = {
+        {"no minutes, no score", "0", nullptr, "18.25", "0.00"},
+        {"no minutes stored, a tiny score", nullptr, "4", "-0.004", "0.00"},
+        {"minutes, no score", "359.9", nullptr, "18.25", "-0.36"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        resultstest::ReplaceProject(ProjectOptions());
+        const auto set = [](const char* value, const char* kind) {
+            dbtest::Sql(value ? std::string("UPDATE scores SET score = ") + value + " WHERE overall_score = 1 AND " + kind
+                                    + " = 1"
+                              : std::string("DELETE FROM scores WHERE overall_score = 1 AND ") + kind + " = 1");
+        };
+        set(c.batteryLife, "battery");
+        set(c.performance, "performance");
+        set(c.energy, "energy");
+        dbtest::Sql("UPDATE scores SET score = -0.001 WHERE scenario_id = 1 AND iteration = 2 AND performance = 1");
+        dbtest::Sql("UPDATE project SET error_number = 2015, valid = 0");
+        const std::string text = Generate();
+        ASSERT_FALSE(text.empty());
+        EXPECT_FALSE(Has(text, "-0.00")) << text;
+        EXPECT_TRUE(Has(text, std::string("<performanceindex>") + c.index + "</performanceindex>"));
+        EXPECT_TRUE(Has(text, "<scenario name=\"Productivity\" performance=\"0.00\""));
+        if (!c.performance)
+            EXPECT_TRUE(Has(text, "<overallperformance>-1.00</overallperformance>"));
+        EXPECT_TRUE(Results::VerifyXML(wxString::FromUTF8(text)));
+    }
+}
+
 TEST_F(ResultsDocument, UnknownScenarioFailsAndBrokenDescriptionIsLeftOut)
 {
     ProjectOptions options;

@@ -262,6 +262,8 @@ TEST(SysDesController, AmendsACopyOfAStoredDescription)
         {"Invalid", "True", "False", "Invalid/Custom; Windows Mode: Dark; App Mode: Light"},
         {"Invalid", "False", "True", "Invalid/Custom; Windows Mode: Light; App Mode: Dark"},
         {"Disabled", "true", "False", "Disabled/Disabled"},  // only "True" counts
+        {"Enabled", "", "", "Enabled/Not Available"},        // the desktop's theme was not read
+        {"Disabled", "True", "", "Disabled/Not Available"},
     };
     for (const Case& c : cases)
         controller.AddDarkModeInfo(c.status, c.windows, c.apps, "R&D", "False");
@@ -272,7 +274,7 @@ TEST(SysDesController, AmendsACopyOfAStoredDescription)
     const Xml2NodeArray states = amended.SelectDocumentNodes("/MsInfo/DarkMode/State");
     ASSERT_EQ(states.GetCount(), std::size(cases));
     for (size_t i = 0; i < states.GetCount(); ++i)
-        EXPECT_EQ(states[i].GetContent(), cases[i].state);
+        EXPECT_EQ(states[i].GetContent().utf8_string(), cases[i].state);
     EXPECT_EQ(amended.GetNode("/MsInfo/DarkMode/AcrobatUsesDarkTheme").GetContent(), "R&D");
     EXPECT_EQ(amended.GetNode("/MsInfo/ActiveOverlayPowerScheme/PowerPlanName").GetChildCount(), 0);
     EXPECT_NE(controller.GetXml().Find("<PowerPlanName/>"), wxNOT_FOUND);
