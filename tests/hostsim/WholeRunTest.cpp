@@ -7,6 +7,7 @@
 #include "PrivateDisplay.h"
 #include "Simulator.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/FailureNote.h"
 #include "platform/HostFirewall.h"
 #include "platform/HostPaths.h"
@@ -102,6 +103,7 @@ protected:
         uint64_t heldBefore = 0;
         uint64_t size = 0;
         std::string note;  ///< the cause the program kept beside its database for its next start
+        std::string torn;  ///< kept copies of sealed files that differ from them, and unfinished files
         hostsim::SimulatorOutcome outcome;  ///< its end, why, last exit status and actions
     };
 
@@ -138,6 +140,7 @@ protected:
         std::getline(lines, run.outcome.why);
         std::getline(lines, run.note);
         std::replace(run.note.begin(), run.note.end(), '\t', '\n');
+        std::getline(lines, run.torn);
         for (std::string action; std::getline(lines, action);)
             run.outcome.actions.push_back(action);
         return run;
@@ -164,9 +167,21 @@ protected:
         std::replace(why.begin(), why.end(), '\n', ' ');
         std::string note = platform::FailureNote(testsupport::InstallDir() + "/Config/Sorvane25.db-failure").Read();
         std::replace(note.begin(), note.end(), '\n', '\t');
+        // A kept copy ("<file>.enc") must be the sealed file whole: a torn one would fail every
+        // later decryption's check as if the file had been tampered with.
+        std::string torn;
+        for (const auto& entry : fs::recursive_directory_iterator(folder, ec)) {
+            const std::string name = entry.path().filename().string();
+            const std::string relative = fs::relative(entry.path(), folder).string();
+            const bool kept = entry.path().extension() == ".enc";
+            if ((kept && testsupport::ReadFile(entry.path().string()) !=
+                             testsupport::ReadFile(staged + "/" + relative.substr(0, relative.size() - 4))) ||
+                platform::AtomicFile::IsPartName(name))
+                torn += relative + " ";
+        }
         std::string text = std::to_string(held) + " " + std::to_string(size) + " " +
                            std::to_string(static_cast<int>(outcome.end)) + " " + std::to_string(outcome.lastExitCode) +
-                           "\n" + why + "\n" + note + "\n";
+                           "\n" + why + "\n" + note + "\n" + torn + "\n";
         for (const std::string& action : outcome.actions)
             text += action + "\n";
         return "ran\n" + text;
@@ -310,6 +325,7 @@ TEST_P(SmallDiskRunTest, TheRunStopsPutsTheMachineBackAndSaysWhy)
     EXPECT_EQ(outcome.lastExitCode, 1) << Logs();
     const std::string cause = std::string("Failed to save Controller state file: ") + disk.cause;
     EXPECT_THAT(Logs(), HasSubstr("the run stops: " + cause));
+    EXPECT_EQ(run.torn, "");
     if (disk.databaseWritable) {
         // The end is recorded as the run's failure, and the run reset (no note is left).
         EXPECT_EQ(install.ReadReport().projectError, "2007: " + cause);
