@@ -14,7 +14,6 @@
 #include "database/Project.h"
 #include "database/Scenario.h"
 #include "database/Settings.h"
-#include "database/SqlDatabase.h"
 #include "database/State.h"
 #include "database/Sysconfig.h"
 #include "harness/ErrorTable.h"
@@ -24,6 +23,7 @@
 #include "harness/UpdateRegistry.h"
 #include "platform/Process.h"
 #include "platform/RegistryStore.h"
+#include "platform/StorageFault.h"
 #include "results/ResultsSave.h"
 
 #include <wx/app.h>
@@ -81,8 +81,9 @@ void RunSession::ReserveFailureNote()
 
 wxString RunSession::DescribeFailedWrite() const
 {
-    const SqlDatabase::StorageFault fault = SqlDatabase::FirstStorageFault();
-    return wxString::Format("\"%s\" could not be written%s", failedWrite_, fault ? ": " + fault.text : wxString());
+    const platform::StorageFault fault = platform::StorageFault::First();
+    return wxString::Format("\"%s\" could not be written%s", failedWrite_,
+                            fault ? ": " + wxString::FromUTF8(fault.text) : wxString());
 }
 
 bool RunSession::Wrote(int result, const char* what)
@@ -121,7 +122,7 @@ void RunSession::RecordCommandLine(const wxString& text, bool namesProject)
 int32_t RunSession::Start(const wxString& requestedName, const wxString& program)
 {
     failedWrite_.clear();
-    SqlDatabase::ClearStorageFault();
+    platform::StorageFault::Clear();
     controller_->DestroyStates();
 
     const int32_t iterations = Settings::GetInt(Setting::IterationCount, projectId_);
@@ -204,7 +205,7 @@ bool RunSession::Resume()
 {
     // A write that fails from here on stops the run at its first step.
     failedWrite_.clear();
-    SqlDatabase::ClearStorageFault();
+    platform::StorageFault::Clear();
     projectId_ = State::GetInt(StateKey::ProjectId);
     const RunStatus status = State::GetStatus();
     // A run marks itself completed before it writes its report; a loss before the report was

@@ -21,8 +21,9 @@ class wxTimer;
 ///
 /// Every write of the run state, the settings, the project or the auto-start value is checked
 /// and FailedWrite() names the first that failed: a run whose project could not be written whole
-/// does not start. Once under way, the controller stops a run whose database stopped taking
-/// writes (SqlDatabase's storage failure) and keeps the cause in memory; End() reports it.
+/// does not start. Once under way, the controller stops a run whose writes met a storage
+/// failure (platform::StorageFault: the database's or a file's) and keeps the cause in memory;
+/// End() reports it.
 class RunSession {
 public:
     /// The timer that starts the controller once the status overlay is up (the owner's).

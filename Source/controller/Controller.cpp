@@ -22,11 +22,13 @@
 #include "database/TableQuery.h"
 #include "harness/ErrorTable.h"
 #include "harness/StatusEvent.h"
+#include "platform/StorageFault.h"
 #include "results/ResultsSave.h"
 
 #include <wx/log.h>
 
 #include <climits>
+#include <cstdio>
 #include <ctime>
 
 using Setting = DatabaseKeys::Setting;
@@ -67,15 +69,6 @@ Controller::~Controller()
     m_channel = nullptr;
 }
 
-const std::vector<wxString>& Controller::RunStateKeys()
-{
-    static const std::vector<wxString> keys = {
-        "status",        "project_id",          "aggregation_id", "current_iteration",
-        "is_iteration",  "last_checkpoint",     "retry_count",    "script_count",
-        "reboot_script_count", "scenario_id",   "first_run",      "verification_step_completed"};
-    return keys;
-}
-
 bool Controller::CreateStates()
 {
     DestroyStates();
@@ -83,7 +76,7 @@ bool Controller::CreateStates()
     // A write to a key without its row stores nothing and reports no failure: a run would go
     // on losing its position. Refuse to start instead.
     const wxArrayString present = TableQuery::Strings("SELECT key FROM state", {});
-    for (const wxString& key : RunStateKeys()) {
+    for (const char* key : DatabaseKeys::StateKeys()) {
         if (present.Index(key) == wxNOT_FOUND) {
             wxLogError("%s: the run state has no row for the key \"%s\"; the database is damaged",
                        "Controller::CreateStates", key);
@@ -226,13 +219,18 @@ int32_t Controller::StopOnStorageFailure(int32_t key)
 {
     if (m_storageFailure)
         return key;
-    const SqlDatabase::StorageFault fault = SqlDatabase::FirstStorageFault();
+    const platform::StorageFault fault = platform::StorageFault::First();
     if (!fault)
         return key;
     const int32_t number = ErrorTable::RunStateNotSaved;
-    const wxString message = wxString::Format("%s: %s", ErrorTable().GetMessage(number), fault.text);
+    const wxString message =
+        wxString::Format("%s: %s", ErrorTable().GetMessage(number), wxString::FromUTF8(fault.text));
     m_storageFailure = RunFailure{number, message};
     wxLogError("%s: %s", "Controller::StopOnStorageFailure", message);
+    // Also where the program's output is kept: the database may be what cannot be written, and
+    // where it can, the cause must not read as the step that met it.
+    std::fprintf(stderr, "%s: the run stops: %s\n", "Controller::StopOnStorageFailure",
+                 static_cast<const char*>(message.utf8_str()));
     if (!RunFailureNote().Write(wxString::Format("%d\n%s", number, message).utf8_string()))
         wxLogError("%s: the cause cannot be kept for the next start", "Controller::StopOnStorageFailure");
     // Into the database too, for as long as it takes some writes.

@@ -64,8 +64,6 @@ public:
     IState* GetState(int32_t key) const;
     /// True while the battery poll is armed.
     bool IsBatteryTimerRunning() const { return m_batteryTimer && m_batteryTimer->IsRunning(); }
-    /// The keys of table state that a run reads and writes; each must have its row.
-    static const std::vector<wxString>& RunStateKeys();
     /// The note beside the database into which a run writes why it stopped when the database
     /// no longer takes writes, for the next start to read.
     static platform::FailureNote RunFailureNote();
@@ -73,9 +71,11 @@ public:
     static std::optional<RunFailure> ReadRunFailureNote();
 
 private:
-    /// key, or the error state's when the database stopped taking writes since the run began
-    /// and the run is not already on its way out: a run cannot go on from state it could not
-    /// save. The failure is kept in memory the first time it is seen.
+    /// key, or the error state's when a write of the run met a storage failure since the run
+    /// began (platform::StorageFault: the database's, a workload file's, a store's) and the run
+    /// is not already on its way out: a run cannot go on from what it could not save. The
+    /// failure is kept in memory, in the failure note and on the standard error stream the
+    /// first time it is seen.
     int32_t StopOnStorageFailure(int32_t key);
     void ProcessResponseMessage(const MessageData& record);
     void StatusMessage(const MessageData& record);

@@ -11,9 +11,9 @@
 #include "database/Project.h"
 #include "database/Scenario.h"
 #include "database/Settings.h"
-#include "database/SqlDatabase.h"
 #include "database/State.h"
 #include "harness/ErrorTable.h"
+#include "platform/StorageFault.h"
 
 #include <wx/log.h>
 
@@ -238,7 +238,7 @@ int32_t ErrorState::DoRetry()
     if (ran)
         wxLogStatus("%s: ProcessError.bat exited with %d exit code", where, code);
 
-    if ((number >= 0 && number <= ErrorTable::LastFatal) || SqlDatabase::FirstStorageFault())
+    if ((number >= 0 && number <= ErrorTable::LastFatal) || platform::StorageFault::First())
         return FatalSection();
     wxString message = Errors::GetErrorMessage(projectId, State::GetInt(StateKey::ScenarioId),
                                                State::GetInt(StateKey::CurrentIteration), retries);
@@ -270,7 +270,7 @@ int32_t ErrorState::DoRetry()
         State::SetValue(StateKey::RebootScriptCount, State::GetValue(StateKey::ScriptCount));
         State::SetInt(StateKey::AggregationId, checkpoint);
         // The way back into the run is only as good as the writes that mark it.
-        if (SqlDatabase::FirstStorageFault())
+        if (platform::StorageFault::First())
             return FatalSection();
         return TRANSITION_RUNNING;
     }

@@ -5,22 +5,18 @@
 #include "database/Benchmark.h"
 
 #include "common/SystemUtils.h"
+#include "platform/StorageFault.h"
 
 #include <sqlcipher/sqlite3.h>
 #include <wx/log.h>
 
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <string>
 
 namespace {
 
 SqlDatabase* g_instance = nullptr;
-
-// Statements run on the program's threads (the harness's workers log and store results).
-std::mutex g_faultMutex;
-SqlDatabase::StorageFault g_fault;
 
 bool IsStorageCode(int code)
 {
@@ -49,23 +45,8 @@ void TraceFailure(const char* what, sqlite3* db)
 
 void SqlDatabase::NoteFailure(int code)
 {
-    if (!IsStorageCode(code))
-        return;
-    const std::lock_guard<std::mutex> lock(g_faultMutex);
-    if (!g_fault)
-        g_fault = {code & 0xff, wxString::FromUTF8(sqlite3_errstr(code & 0xff))};
-}
-
-SqlDatabase::StorageFault SqlDatabase::FirstStorageFault()
-{
-    const std::lock_guard<std::mutex> lock(g_faultMutex);
-    return g_fault;
-}
-
-void SqlDatabase::ClearStorageFault()
-{
-    const std::lock_guard<std::mutex> lock(g_faultMutex);
-    g_fault = {};
+    if (IsStorageCode(code))
+        platform::StorageFault::Note(code & 0xff, sqlite3_errstr(code & 0xff));
 }
 
 SqlDatabase::Lock::Lock(sqlite3* db) : db_(db)
@@ -116,7 +97,7 @@ int SqlDatabase::Open(const wxString& path, const wxString& key)
 
     g_instance = new SqlDatabase();
     g_instance->path = ExpandEnvVars(path);
-    ClearStorageFault();  // a failure of the file before is not this one's
+    platform::StorageFault::Clear();  // a failure of the file before is not this one's
 
     // The whole path goes to the library: a shortened one would silently create a new, empty
     // database somewhere else.

@@ -76,19 +76,6 @@ public:
     /// statements wait meanwhile, so theirs stay synced.
     static int RunUnsynced(const std::function<int()>& write);
 
-    /// A failure of the storage under the database: the disk full, an input/output error, the
-    /// file made read-only or gone. Those who write are many and most cannot act on their own
-    /// failure, so the first one met is kept here for a run to read between its steps.
-    struct StorageFault {
-        int code = 0;   // the library's primary code; 0 when none was met
-        wxString text;  // the library's text for it, such as "database or disk is full"
-        explicit operator bool() const { return code != 0; }
-    };
-
-    /// The first storage failure a statement met since the last ClearStorageFault.
-    static StorageFault FirstStorageFault();
-    static void ClearStorageFault();
-
 private:
     friend class SqlStatement;
 
@@ -97,7 +84,9 @@ private:
     SqlDatabase(const SqlDatabase&) = delete;
     SqlDatabase& operator=(const SqlDatabase&) = delete;
 
-    /// Keeps a failed statement's code as the first storage failure when it is one.
+    /// Notes a failed statement's code as the process's StorageFault when the storage under
+    /// the database failed (the disk full, an input/output error, the file made read-only or
+    /// gone), with the library's text for it, such as "database or disk is full".
     static void NoteFailure(int code);
 
     /// The open connection, or null.

@@ -9,6 +9,7 @@
 #include "harness/InstallPath.h"
 #include "harness/ErrorTable.h"
 #include "harness/MessageType.h"
+#include "platform/AtomicFile.h"
 
 #include <wx/filefn.h>
 #include <wx/log.h>
@@ -71,8 +72,11 @@ bool ActionDecrypt::DecryptRow(int32_t id)
     if (encrypted.empty())
         return false;
     wxLogStatus("decrypt the following file %s", plain);
-    if (!wxFileExists(encrypted) && !wxCopyFile(plain, encrypted, true)) {
-        wxLogError("%s: %s could not be kept as %s", where, plain, encrypted);
+    // The kept copy is whole or absent: a copy cut short (the disk full) would stay behind and
+    // fail every later decryption's check as if the file had been tampered with.
+    std::string error;
+    if (!wxFileExists(encrypted) && !platform::AtomicFile::Copy(plain.utf8_string(), encrypted.utf8_string(), error)) {
+        wxLogError("%s: %s could not be kept as %s: %s", where, plain, encrypted, wxString::FromUTF8(error));
         return false;
     }
     // Only the sealed file that the build recorded is decrypted: a changed or foreign one would

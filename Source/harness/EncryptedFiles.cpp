@@ -2,6 +2,7 @@
 
 #include "database/Scenario.h"
 #include "harness/InstallPath.h"
+#include "platform/AtomicFile.h"
 #include "platform/HostPaths.h"
 #include "platform/UniqueFd.h"
 
@@ -24,7 +25,11 @@ bool PutBackEncryptedFile(const wxString& plain, const wxString& encrypted)
         return false;
     if (wxFileExists(plain))
         wxRemoveFile(plain);
-    return wxCopyFile(encrypted, plain, true);
+    std::string error;
+    if (platform::AtomicFile::Copy(encrypted.utf8_string(), plain.utf8_string(), error))
+        return true;
+    wxLogWarning("PutBackEncryptedFile: %s", wxString::FromUTF8(error));
+    return false;
 }
 
 bool RestoreEncryptedFiles()

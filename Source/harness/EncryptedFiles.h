@@ -14,5 +14,6 @@ bool RestoreEncryptedFiles();
 bool KillProcessByFileName(const wxString& path);
 
 /// Copies the kept encrypted form E over the plain file P, as encryption does: when both exist
-/// P is removed first. False when E is missing or the copy failed.
+/// P is removed first; the copy is whole or absent. False when E is missing or the copy failed
+/// (the reason logged; a storage failure is also noted as the platform::StorageFault).
 bool PutBackEncryptedFile(const wxString& plain, const wxString& encrypted);

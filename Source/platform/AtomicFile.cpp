@@ -1,5 +1,7 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/StorageFault.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +22,13 @@ const char kPartSuffix[] = ".part";
 std::string ErrnoText(const std::string& what)
 {
     return what + ": " + std::strerror(errno);
+}
+
+// The text of a failed write, whose cause is kept when the storage failed (the disk full).
+std::string WriteFailure(const std::string& what)
+{
+    StorageFault::NoteError(errno);
+    return ErrnoText(what);
 }
 
 bool ReadFd(int fd, const std::string& path, std::string& content, std::string& error)
@@ -72,7 +81,7 @@ bool WriteBeside(const std::string& path, const std::string& content, const std:
         return false;
     if (::fchmod(fd.Get(), static_cast<mode_t>(mode)) != 0 ||
         !AtomicFile::WriteAll(fd.Get(), content.data(), content.size())) {
-        error = ErrnoText("cannot write " + temp);
+        error = WriteFailure("cannot write " + temp);
         fd.Close();
         ::unlink(temp.c_str());
         return false;
@@ -126,12 +135,12 @@ UniqueFd AtomicFile::CreateNew(const std::string& path, unsigned mode, std::stri
     UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                        static_cast<mode_t>(mode)));
     if (!fd) {
-        error = ErrnoText("cannot create " + path);
+        error = WriteFailure("cannot create " + path);
         return fd;
     }
     // The umask may only have narrowed the mode; make it exact.
     if (::fchmod(fd.Get(), static_cast<mode_t>(mode)) != 0) {
-        error = ErrnoText("cannot set the mode of " + path);
+        error = WriteFailure("cannot set the mode of " + path);
         fd.Close();
         ::unlink(path.c_str());
     }
@@ -146,9 +155,9 @@ bool AtomicFile::WriteNew(const std::string& path, const std::string& content, s
         return false;
     bool ok = WriteAll(fd.Get(), content.data(), content.size()) && ::fsync(fd.Get()) == 0;
     if (!ok)
-        error = ErrnoText("cannot write " + path);
+        error = WriteFailure("cannot write " + path);
     if (fd.Close() != 0 && ok) {
-        error = ErrnoText("cannot write " + path);
+        error = WriteFailure("cannot write " + path);
         ok = false;
     }
     if (!ok)
@@ -162,7 +171,7 @@ UniqueFd AtomicFile::CreateBeside(const std::string& path, const std::string& su
     temp = path + "." + std::string(kRandomLength, 'X') + suffix;
     UniqueFd fd(::mkostemps(temp.data(), static_cast<int>(suffix.size()), O_CLOEXEC));
     if (!fd)
-        error = ErrnoText("cannot create a temporary file beside " + path);
+        error = WriteFailure("cannot create a temporary file beside " + path);
     return fd;
 }
 
@@ -171,16 +180,16 @@ bool AtomicFile::Commit(UniqueFd fd, const std::string& temp, const std::string&
 {
     bool ok = ::fsync(fd.Get()) == 0;
     if (!ok)
-        error = ErrnoText("cannot write " + temp);
+        error = WriteFailure("cannot write " + temp);
     if (fd.Close() != 0 && ok) {
-        error = ErrnoText("cannot write " + temp);
+        error = WriteFailure("cannot write " + temp);
         ok = false;
     }
     if (ok) {
         const int moved = existing == Existing::Replace ? ::rename(temp.c_str(), path.c_str())
                                                         : MoveNoReplace(temp.c_str(), path.c_str());
         if (moved != 0) {
-            error = ErrnoText((existing == Existing::Replace ? "cannot replace " : "cannot create ") + path);
+            error = WriteFailure((existing == Existing::Replace ? "cannot replace " : "cannot create ") + path);
             ok = false;
         }
     }
@@ -207,6 +216,12 @@ bool AtomicFile::WriteAll(int fd, const void* data, size_t size)
         if (n <= 0) {
             if (n == 0)
                 errno = ENOSPC;
+            // A file that takes no more tells of its disk; a pipe or terminal does not.
+            struct stat st {};
+            const int error = errno;
+            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+                StorageFault::NoteError(error);
+            errno = error;
             return false;
         }
         bytes += n;
@@ -233,6 +248,48 @@ bool AtomicFile::IsPartName(const std::string& fileName)
     return fileName[random - 1] == '.' && IsRandomPart(fileName, random);
 }
 
+bool AtomicFile::Copy(const std::string& from, const std::string& to, std::string& error)
+{
+    const UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    struct stat source {};
+    if (!in || ::fstat(in.Get(), &source) != 0) {
+        error = ErrnoText("cannot open " + from);
+        return false;
+    }
+    if (!S_ISREG(source.st_mode)) {
+        error = from + " is no file";
+        return false;
+    }
+    std::string temp;
+    UniqueFd out = CreateBeside(to, kPartSuffix, temp, error);
+    if (!out)
+        return false;
+    bool ok = ::fchmod(out.Get(), source.st_mode & 0777) == 0;
+    if (!ok)
+        error = WriteFailure("cannot set the mode of " + temp);
+    char buffer[65536];
+    while (ok) {
+        const ssize_t got = ::read(in.Get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            error = ErrnoText("cannot read " + from);
+            ok = false;
+        } else if (got == 0) {
+            break;
+        } else if (!WriteAll(out.Get(), buffer, static_cast<size_t>(got))) {
+            error = WriteFailure("cannot write " + temp);
+            ok = false;
+        }
+    }
+    if (!ok) {
+        out.Close();
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return Commit(std::move(out), temp, to, Existing::Replace, error);
+}
+
 bool AtomicFile::MakeFolders(const std::string& folder, std::string& error)
 {
     size_t start = 0;
@@ -245,7 +302,7 @@ bool AtomicFile::MakeFolders(const std::string& folder, std::string& error)
         if (partial.empty())
             continue;
         if (::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) {
-            error = ErrnoText("cannot create " + partial);
+            error = WriteFailure("cannot create " + partial);
             return false;
         }
     }

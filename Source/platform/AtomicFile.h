@@ -54,16 +54,21 @@ public:
                        Existing existing, std::string& error);
 
     /// Writes all size bytes to fd, again after an interruption; false (errno set) when the
-    /// file takes no more.
+    /// file takes no more. Every write of this class that fails because the storage failed
+    /// (the disk full) notes the cause as the process's StorageFault.
     static bool WriteAll(int fd, const void* data, size_t size);
 
     /// True when fileName is a name Write gives its temporary file beside the file targetName
     /// (both without folder): what a write killed before its rename leaves behind.
     static bool IsTemporaryName(const std::string& fileName, const std::string& targetName);
 
-    /// True when fileName (without folder) ends as the temporary files of WriteNoReplace and of
+    /// True when fileName (without folder) ends as the temporary files of WriteNoReplace, Copy and
     /// CreateBeside with suffix ".part" do: ".XXXXXX.part" after a name of at least one byte.
     static bool IsPartName(const std::string& fileName);
+
+    /// Copies the file from (which must be a regular file) to to as Write does: whole or not at
+    /// all, over what to held, with from's permission bits.
+    static bool Copy(const std::string& from, const std::string& to, std::string& error);
 
     /// Creates a folder and its missing parents (mode 0755).
     static bool MakeFolders(const std::string& folder, std::string& error);

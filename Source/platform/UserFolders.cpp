@@ -2,6 +2,7 @@
 
 #include "platform/HostPaths.h"
 #include "platform/Randomness.h"
+#include "platform/StorageFault.h"
 #include "platform/UniqueFd.h"
 
 #include <cerrno>
@@ -129,6 +130,8 @@ std::string UserFolders::PrivateTemp()
     if (mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST) {
         if (IsPrivateFolder(dir))
             return dir;
+    } else {
+        StorageFault::NoteError(errno);
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string digits = Randomness::HexDigits(12);
@@ -137,8 +140,10 @@ std::string UserFolders::PrivateTemp()
         const std::string fresh = base + "sorvane25-" + digits;
         if (mkdir(fresh.c_str(), 0700) == 0)
             return fresh;
-        if (errno != EEXIST)
+        if (errno != EEXIST) {
+            StorageFault::NoteError(errno);
             break;
+        }
     }
     return std::string();
 }
@@ -178,6 +183,7 @@ std::string UserFolders::CreateTempFile(const std::string& prefix, const std::st
             return path;
         }
         if (errno != EEXIST) {
+            StorageFault::NoteError(errno);
             error = ErrnoText("cannot create a file in " + dir);
             return std::string();
         }
@@ -234,6 +240,7 @@ std::string UserFolders::CreatePrivateFolder(const std::string& prefix, std::str
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (!mkdtemp(name.data())) {
+        StorageFault::NoteError(errno);
         error = ErrnoText("cannot create a folder in " + Temp());
         return std::string();
     }

@@ -29,7 +29,7 @@ public:
 
     /// Creates a new, empty file of mode 0600 named prefix + random digits + suffix in
     /// PrivateTemp(), exclusively and without following a link; its full path, or empty with
-    /// the reason in error.
+    /// the reason in error (a storage failure is also noted as the StorageFault).
     static std::string CreateTempFile(const std::string& prefix, const std::string& suffix,
                                       std::string& error);
 
@@ -57,7 +57,8 @@ public:
     static DesktopOwner InvokingUserDesktop();
 
     /// Creates a new folder of mode 0700 named prefix + random characters inside Temp(),
-    /// exclusively; its full path, or empty with the reason in error.
+    /// exclusively; its full path, or empty with the reason in error (a storage failure is also
+    /// noted as the StorageFault).
     static std::string CreatePrivateFolder(const std::string& prefix, std::string& error);
 
     /// Removes a folder that CreatePrivateFolder made, with the files in it; a link inside is

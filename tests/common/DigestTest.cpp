@@ -1,6 +1,8 @@
 #include "common/Digest.h"
 #include "common/KeyFile.h"
+#include "platform/StorageFault.h"
 
+#include "support/SmallFileSystem.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -422,4 +425,43 @@ TEST(Decrypt, InPlaceKeepsTheModeAndNeverWritesThroughALink)
     EXPECT_FALSE(EncryptFileAes(W(plain), W(link), kPassword, kSalt));
     EXPECT_EQ(testsupport::ReadFile(victim), "kept");
     EXPECT_EQ(Names(dir), (std::vector<std::string>{"link", "plain", "program", "sealed", "victim"}));
+}
+
+// A sealed file decrypted onto a disk that fills fails as a damaged one does, writing nothing,
+// but leaves the full disk as the process's storage fault, so that the run tells a full disk
+// from a file that is not what was sealed; a damaged file leaves none. The disk is a small file
+// system of a private mount namespace of a child process.
+TEST(Decrypt, ASealedFileDecryptedOntoAFullDiskNotesTheDiskNotTheFile)
+{
+    WriteKeyFile(std::string("file_password=") + kPassword + "\nfile_salt=" + kSalt + "\n");
+    const std::string sealedDir = testsupport::MakeTempDir("sealed");
+    const std::string plain = testsupport::WriteFile(sealedDir + "/big", std::string(256 * 1024, 'p'));
+    const std::string large = sealedDir + "/large.enc";
+    ASSERT_TRUE(EncryptFileAes(W(plain), W(large), kPassword, kSalt));
+    std::string damagedText = ReferenceCiphertext();
+    damagedText[3] ^= 0x01;
+    const std::string damaged = testsupport::WriteFile(sealedDir + "/damaged.enc", damagedText);
+    const std::string largeDigest = Sha256Of(large);
+    const std::string recordedDigest = Sha256Of(testsupport::WriteFile(sealedDir + "/whole.enc", ReferenceCiphertext()));
+    const wxString check = KeyCheck();
+
+    const std::string folder = testsupport::MakeTempDir("small");
+    const std::string answer = testsupport::InSmallFileSystem(folder, "64k", 0, [&]() -> std::string {
+        platform::StorageFault::Clear();
+        if (DecryptSealedFile(wxFileName(W(damaged)), wxFileName(W(folder + "/step.sh")), recordedDigest, check))
+            return "the damaged file was decrypted";
+        if (platform::StorageFault::First())
+            return "the damaged file was noted as a storage failure: " + platform::StorageFault::First().text;
+        if (DecryptSealedFile(wxFileName(W(large)), wxFileName(W(folder + "/large")), largeDigest, check))
+            return "a file larger than the disk was decrypted";
+        const platform::StorageFault fault = platform::StorageFault::First();
+        if (fault.code != ENOSPC || fault.text != "No space left on device")
+            return "the full disk was noted as \"" + fault.text + "\"";
+        if (!std::filesystem::is_empty(folder))
+            return "the failed decryption left a file";
+        return "";
+    });
+    if (testsupport::SkippedForNoSmallFileSystem(answer))
+        GTEST_SKIP() << answer.substr(6);
+    EXPECT_EQ(answer, "");
 }

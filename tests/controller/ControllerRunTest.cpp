@@ -4,9 +4,11 @@
 #include "controller/ActionKeywordMap.h"
 #include "database/Project.h"
 #include "database/Settings.h"
-#include "database/SqlDatabase.h"
+#include "database/Scriptlog.h"
 #include "database/State.h"
+#include "database/TableQuery.h"
 #include "harness/RequestTable.h"
+#include "platform/StorageFault.h"
 #include "support/TestSupport.h"
 #include "support/Watchdog.h"
 
@@ -58,6 +60,19 @@ protected:
                  {0, "fatal_begin"},
                  {0, "enablenetwork"},
                  {0, "restoresystemconfig"}});
+    }
+
+    // A new run on the database as it is, after the one before: no storage failure noted, no
+    // controller, harness traffic, report or end from before.
+    void StartAnotherRun()
+    {
+        platform::StorageFault::Clear();
+        controller.reset();
+        Pump();
+        harness.Reset();
+        reports.clear();
+        owner.doneIds.clear();
+        StartRun({});
     }
 };
 
@@ -172,13 +187,7 @@ TEST_F(ControllerRunTest, ADatabaseThatStopsTakingWritesStopsTheRunThroughTheFat
     for (const Case& test : cases) {
         SCOPED_TRACE(test.when);
         dbtest::Sql("PRAGMA query_only = 0");
-        SqlDatabase::ClearStorageFault();
-        controller.reset();
-        Pump();
-        harness.Reset();
-        reports.clear();
-        owner.doneIds.clear();
-        StartRun({});
+        StartAnotherRun();
         SetOneScriptList();
         harness.On(MSG_RUN_SCENARIO, [&](const MessageData& request) {
             if (test.scriptFails)
@@ -204,6 +213,86 @@ TEST_F(ControllerRunTest, ADatabaseThatStopsTakingWritesStopsTheRunThroughTheFat
         EXPECT_NE(Key("status"), "completed");
     }
     dbtest::Sql("PRAGMA query_only = 0");
+}
+
+// A storage failure while the database still takes writes: the database's file that may take
+// no more pages (SQLITE_FULL), a workload file's decryption on a full disk. The run is stopped
+// at the harness's answer, before the state takes it up (which would send the next step or
+// record the answer's own failure), and the cause is told wherever the run's end is read.
+TEST_F(ControllerRunTest, AStorageFailureThatTheDatabaseOutlivesStopsTheRunAtTheHarnesssAnswerAndSaysWhy)
+{
+    // The log records of the step, more than the pages the file has take, meet SQLITE_FULL.
+    const auto databaseFull = [] {
+        const int32_t pages = TableQuery::Int("PRAGMA page_count", {});
+        ASSERT_GT(pages, 0);
+        dbtest::Sql("PRAGMA max_page_count = " + std::to_string(pages));
+        EXPECT_NE(Scriptlog::Insert(wxString('x', 64 * 1024), wxLOG_Status, wxDateTime::Now(), "Harness", 0, 0, 0, 0), 0);
+    };
+    // The decryption of a workload file meets a full disk (and answers 1011 for it).
+    const auto fileDiskFull = [] { platform::StorageFault::NoteError(ENOSPC); };
+    struct Case {
+        const char* when;
+        std::function<void()> fill;
+        int32_t fillsAt;     // the request whose answer comes after the failure
+        int32_t status;      // that answer's status
+        std::vector<std::string> trace;
+        std::string cause;
+    };
+    const std::vector<Case> cases = {
+        {"the database fills while a script runs", databaseFull, MSG_RUN_SCENARIO, 0,
+         {"0x101D", "0x1029", "0x100E", "0x1005:script", "0x1028", "0x1024"}, "database or disk is full"},
+        {"the disk fills while a script runs", fileDiskFull, MSG_RUN_SCENARIO, 0,
+         {"0x101D", "0x1029", "0x100E", "0x1005:script", "0x1028", "0x1024"}, "No space left on device"},
+        // The second scenario's files, after the first scenario ran: not an integrity failure.
+        {"the disk fills while a workload file is decrypted", fileDiskFull, MSG_DECRYPT, 1011,
+         {"0x101D", "0x1029", "0x100E", "0x1005:script", "0x100B", "0x1028", "0x1024"}, "No space left on device"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.when);
+        dbtest::Sql("PRAGMA max_page_count = 1073741823");
+        StartAnotherRun();
+        SetList({{0, "iteration_begin"}, {1, "checkpoint"}, {1, "scenario_script"}, {2, "decrypt"},
+                 {2, "scenario_script"}, {0, "iteration_end"}, {0, "error_begin"}, {0, "retry"},
+                 {0, "fatal_begin"}, {0, "enablenetwork"}, {0, "restoresystemconfig"}});
+        Controller::RunFailureNote().Remove();
+        ASSERT_TRUE(Controller::RunFailureNote().Reserve());
+        harness.On(test.fillsAt, [&](const MessageData& request) {
+            test.fill();
+            return std::optional<MessageData>(test.status == 0 ? ScriptedHarness::Ok(request)
+                                                               : ScriptedHarness::Failed(request, test.status, ""));
+        });
+        BuildController();
+        testsupport::LogCapture log;
+        testing::internal::CaptureStderr();
+        RunController();
+        const std::string standardError = testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(harness.Trace(), test.trace);
+        EXPECT_EQ(controller->GetStateId(), STATE_DONE);
+        EXPECT_EQ(owner.doneIds, std::vector<int>({1}));
+        const std::string failure = "Failed to save Controller state file: " + test.cause;
+        ASSERT_TRUE(controller->GetStorageFailure());
+        EXPECT_EQ(controller->GetStorageFailure()->number, 2007);
+        EXPECT_EQ(controller->GetStorageFailure()->message, failure);
+        EXPECT_TRUE(log.Contains(wxLOG_Error, failure));
+        EXPECT_NE(standardError.find(failure), std::string::npos) << standardError;
+        // For the next start, should the machine go down before the end.
+        const std::optional<RunFailure> noted = Controller::ReadRunFailureNote();
+        ASSERT_TRUE(noted);
+        EXPECT_EQ(noted->number, 2007);
+        EXPECT_EQ(noted->message, failure);
+        // The project and the error rows (errors.csv) name the disk, not the step that met it.
+        EXPECT_EQ(Project::GetErrorNumber(projectId), 2007);
+        EXPECT_EQ(Project::GetErrorMessage(projectId), failure);
+        std::vector<std::string> rows;
+        for (const wxString& row : TableQuery::Strings(
+                 "SELECT error_number || ' ' || error_message FROM errors WHERE project_id = ?1", {projectId}))
+            rows.push_back(row.utf8_string());
+        EXPECT_EQ(rows, std::vector<std::string>({"2007 " + failure}));
+        // Nothing the database holds of the run is scored or reported.
+        EXPECT_TRUE(reports.empty());
+    }
+    dbtest::Sql("PRAGMA max_page_count = 1073741823");
 }
 
 TEST_F(ControllerRunTest, AStopDuringAScenarioCancelsAndRunsTheFatalSection)

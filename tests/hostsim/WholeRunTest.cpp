@@ -1,16 +1,18 @@
 // Whole runs of the install's program on the simulated notebook, with the seeded list of steps
 // and tiny workloads: a battery run from the plug pulled to the power-off and the report, a
-// run on AC whose one failing script is retried through the error section, and one whose
-// database lies on a small file system that fills during the run.
+// run on AC whose one failing script is retried through the error section, and runs whose
+// database or workload files lie on a small file system that fills during the run.
 #include "HostFolder.h"
 #include "InstallRun.h"
 #include "PrivateDisplay.h"
 #include "Simulator.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/FailureNote.h"
 #include "platform/HostFirewall.h"
 #include "platform/HostPaths.h"
 #include "platform/PowerSchemeStore.h"
+#include "support/SmallFileSystem.h"
 #include "support/TestSupport.h"
 
 #include <gmock/gmock.h>
@@ -39,8 +41,6 @@ using testing::HasSubstr;
 
 namespace {
 
-// The room a small file system leaves above what the database's folder holds before the run.
-constexpr uint64_t kRoom = 512 * 1024;
 
 // The power-scheme store's schemes, each with its name, description and values as stored.
 std::map<std::string, std::string> SchemeBlocks()
@@ -94,59 +94,43 @@ protected:
         return text;
     }
 
-    // A run whose database lies on a file system of its own, as small as what the database's
-    // folder holds before the run plus room bytes.
+    // A run whose install folder's sub-folder (the database's "Config", the workloads'
+    // "Scripts") lies on a file system of its own, as small as what the folder holds before the
+    // run plus room bytes.
     struct SmallDiskRun {
         std::string skipped;  ///< why no such file system could be had
         std::string failed;   ///< why the run could not be set up
         uint64_t heldBefore = 0;
         uint64_t size = 0;
         std::string note;  ///< the cause the program kept beside its database for its next start
+        std::string torn;  ///< kept copies of sealed files that differ from them, and unfinished files
         hostsim::SimulatorOutcome outcome;  ///< its end, why, last exit status and actions
     };
 
     // The file system exists in a mount namespace of a child process's own and goes with it:
-    // nothing is mounted where the machine would see it. The child reports through a pipe.
-    SmallDiskRun RunOnSmallDisk(uint64_t room, const std::vector<std::string>& arguments)
+    // nothing is mounted where the machine would see it.
+    SmallDiskRun RunOnSmallDisk(const std::string& subfolder, uint64_t room, const std::vector<std::string>& arguments)
     {
         SmallDiskRun run;
-        std::fflush(stdout);  // what is buffered is printed once, not by both processes
-        int ends[2];
-        if (pipe2(ends, O_CLOEXEC) != 0) {
-            run.failed = "no pipe";
+        const std::string folder = testsupport::InstallDir() + "/" + subfolder;
+        const std::string staged = testsupport::ScratchDir() + "/" + subfolder + "-before";
+        std::error_code ec;
+        std::filesystem::copy(folder, staged, std::filesystem::copy_options::recursive, ec);
+        if (ec) {
+            run.failed = "cannot copy " + folder + ": " + ec.message();
             return run;
         }
-        const pid_t child = fork();
-        if (child == 0) {
-            close(ends[0]);
-            const std::string text = SmallDiskChild(room, arguments);
-            for (size_t done = 0; done < text.size();) {
-                const ssize_t wrote = write(ends[1], text.data() + done, text.size() - done);
-                if (wrote <= 0)
-                    _exit(1);
-                done += static_cast<size_t>(wrote);
-            }
-            _exit(0);
-        }
-        close(ends[1]);
-        std::string text;
-        char buffer[4096];
-        for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) != 0;)
-            if (got > 0)
-                text.append(buffer, static_cast<size_t>(got));
-            else if (errno != EINTR)
-                break;
-        close(ends[0]);
-        int status = 0;
-        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            run.failed = "the run's process failed: " + text;
+        const std::string text = testsupport::InSmallFileSystem(
+            folder, "64m", 0, [&] { return SmallDiskChild(folder, staged, room, arguments); });
+        if (testsupport::SkippedForNoSmallFileSystem(text)) {
+            run.skipped = text.substr(6);
             return run;
         }
         std::istringstream lines(text);
         std::string head;
         std::getline(lines, head);
-        if (head.rfind("skip ", 0) == 0 || head.rfind("fail ", 0) == 0) {
-            (head[0] == 's' ? run.skipped : run.failed) = head.substr(5);
+        if (head != "ran") {
+            run.failed = text;
             return run;
         }
         int end = 0;
@@ -156,43 +140,48 @@ protected:
         std::getline(lines, run.outcome.why);
         std::getline(lines, run.note);
         std::replace(run.note.begin(), run.note.end(), '\t', '\n');
+        std::getline(lines, run.torn);
         for (std::string action; std::getline(lines, action);)
             run.outcome.actions.push_back(action);
         return run;
     }
 
-    // In the child: the database's folder on a fresh tmpfs, its files copied over, the size cut
-    // to what they take plus room; then the whole run. Answers what the parent reads.
-    std::string SmallDiskChild(uint64_t room, const std::vector<std::string>& arguments)
+    // In the child, over the fresh tmpfs: the folder's files copied back, the size cut to what
+    // they take plus room; then the whole run. Answers what the parent reads.
+    std::string SmallDiskChild(const std::string& folder, const std::string& staged, uint64_t room,
+                               const std::vector<std::string>& arguments)
     {
         namespace fs = std::filesystem;
-        const std::string folder = testsupport::InstallDir() + "/Config";
-        const std::string staged = testsupport::ScratchDir() + "/config-before";
         std::error_code ec;
-        fs::copy(folder, staged, fs::copy_options::recursive, ec);
-        if (ec)
-            return "fail cannot copy " + folder + ": " + ec.message();
-        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            return std::string("skip no mount namespace of the test's own: ") + std::strerror(errno);
-        if (mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64m,mode=755") != 0)
-            return std::string("skip no tmpfs can be mounted: ") + std::strerror(errno);
         fs::copy(staged, folder, fs::copy_options::recursive, ec);
         struct statvfs disk {};
         if (ec || statvfs(folder.c_str(), &disk) != 0)
-            return "fail cannot fill the small file system: " + ec.message();
+            return "cannot fill the small file system: " + ec.message();
         const uint64_t held = static_cast<uint64_t>(disk.f_blocks - disk.f_bfree) * disk.f_frsize;
         const uint64_t size = held + room;
         if (mount("tmpfs", folder.c_str(), "tmpfs", MS_REMOUNT, ("size=" + std::to_string(size)).c_str()) != 0)
-            return std::string("fail cannot size the small file system: ") + std::strerror(errno);
+            return std::string("cannot size the small file system: ") + std::strerror(errno);
 
         const hostsim::SimulatorOutcome outcome = Run(arguments, 240);
         std::string why = outcome.why;
         std::replace(why.begin(), why.end(), '\n', ' ');
-        std::string note = platform::FailureNote(folder + "/Sorvane25.db-failure").Read();
+        std::string note = platform::FailureNote(testsupport::InstallDir() + "/Config/Sorvane25.db-failure").Read();
         std::replace(note.begin(), note.end(), '\n', '\t');
+        // A kept copy ("<file>.enc") must be the sealed file whole: a torn one would fail every
+        // later decryption's check as if the file had been tampered with.
+        std::string torn;
+        for (const auto& entry : fs::recursive_directory_iterator(folder, ec)) {
+            const std::string name = entry.path().filename().string();
+            const std::string relative = fs::relative(entry.path(), folder).string();
+            const bool kept = entry.path().extension() == ".enc";
+            if ((kept && testsupport::ReadFile(entry.path().string()) !=
+                             testsupport::ReadFile(staged + "/" + relative.substr(0, relative.size() - 4))) ||
+                platform::AtomicFile::IsPartName(name))
+                torn += relative + " ";
+        }
         std::string text = std::to_string(held) + " " + std::to_string(size) + " " +
                            std::to_string(static_cast<int>(outcome.end)) + " " + std::to_string(outcome.lastExitCode) +
-                           "\n" + why + "\n" + note + "\n";
+                           "\n" + why + "\n" + note + "\n" + torn + "\n";
         for (const std::string& action : outcome.actions)
             text += action + "\n";
         return "ran\n" + text;
@@ -294,8 +283,26 @@ TEST_F(WholeRunTest, OneFailingScriptIsRetriedThroughTheErrorSectionAndTheRunEnd
     EXPECT_THAT(report.errors[0], HasSubstr(", retry 0): "));
 }
 
-TEST_F(WholeRunTest, ARunWhoseDatabaseDiskFillsStopsPutsTheMachineBackAndSaysWhy)
+// A disk that fills under the database, or under the workload files as they are decrypted: the
+// run stops, puts the machine back and names the full disk, never a file that failed its check.
+struct SmallDiskCase {
+    const char* name;
+    const char* subfolder;  ///< of the install folder, on the small file system
+    uint64_t room;
+    const char* cause;
+    bool databaseWritable;  ///< the database still takes writes: the run's end is written whole
+};
+
+void PrintTo(const SmallDiskCase& disk, std::ostream* out)
 {
+    *out << disk.name;
+}
+
+class SmallDiskRunTest : public WholeRunTest, public testing::WithParamInterface<SmallDiskCase> {};
+
+TEST_P(SmallDiskRunTest, TheRunStopsPutsTheMachineBackAndSaysWhy)
+{
+    const SmallDiskCase& disk = GetParam();
     std::string error;
     ASSERT_TRUE(install.ChooseSettings({false, 0, 0, {}}, error)) << error;
     // The machine's stores as the run finds them.
@@ -305,24 +312,30 @@ TEST_F(WholeRunTest, ARunWhoseDatabaseDiskFillsStopsPutsTheMachineBackAndSaysWhy
     ASSERT_TRUE(platform::PowerSchemeStore().GetActiveScheme(scheme));
     const size_t schemes = platform::PowerSchemeStore().Schemes().size();
 
-    // kRoom: the database's write-ahead log grows with every step's log rows and results; half
-    // a megabyte takes the project, the machine's configuration and the restart, and fills in
-    // the first workload.
-    const SmallDiskRun run = RunOnSmallDisk(kRoom, {"-p", "Full disk run", "-i", "1", "-nc"});
+    const SmallDiskRun run = RunOnSmallDisk(disk.subfolder, disk.room, {"-p", "Full disk run", "-i", "1", "-nc"});
     if (!run.skipped.empty())
-        GTEST_SKIP() << run.skipped << " (the run-session tests cover a database that goes read-only)";
+        GTEST_SKIP() << run.skipped << " (the controller's tests cover a storage failure without a small disk)";
     ASSERT_TRUE(run.failed.empty()) << run.failed;
-    std::printf("the database's folder held %llu bytes; its file system: %llu bytes\n",
+    std::printf("the folder %s held %llu bytes; its file system: %llu bytes\n", disk.subfolder,
                 static_cast<unsigned long long>(run.heldBefore), static_cast<unsigned long long>(run.size));
 
-    // The program ended on its own, failing, and said why.
+    // The program ended on its own, failing, and said why, also on its standard error stream.
     const hostsim::SimulatorOutcome& outcome = run.outcome;
     ASSERT_EQ(outcome.end, hostsim::SimulatorOutcome::End::Finished) << outcome.why << Logs();
     EXPECT_EQ(outcome.lastExitCode, 1) << Logs();
-    const std::string cause = "Failed to save Controller state file: database or disk is full";
-    EXPECT_THAT(Logs(), HasSubstr("the run failed: " + cause));
-    // The next start finds the cause, not an unexpected reboot.
-    EXPECT_EQ(run.note, "2007\n" + cause);
+    const std::string cause = std::string("Failed to save Controller state file: ") + disk.cause;
+    EXPECT_THAT(Logs(), HasSubstr("the run stops: " + cause));
+    EXPECT_EQ(run.torn, "");
+    if (disk.databaseWritable) {
+        // The end is recorded as the run's failure, and the run reset (no note is left).
+        EXPECT_EQ(install.ReadReport().projectError, "2007: " + cause);
+        EXPECT_EQ(run.note, "");
+    } else {
+        // The end could not be stored: it is told on the standard error stream, and the next
+        // start finds the cause, not an unexpected reboot.
+        EXPECT_THAT(Logs(), HasSubstr("the run failed: " + cause));
+        EXPECT_EQ(run.note, "2007\n" + cause);
+    }
     // No report states the run (its error log is dumped beside where the report would go).
     std::error_code ec;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(host.Desktop() + "/Results", ec))
@@ -337,3 +350,12 @@ TEST_F(WholeRunTest, ARunWhoseDatabaseDiskFillsStopsPutsTheMachineBackAndSaysWhy
     ASSERT_TRUE(platform::PowerSchemeStore().GetActiveScheme(active));
     EXPECT_EQ(active, scheme);
 }
+
+// The database's write-ahead log grows with every step's log rows and results: half a megabyte
+// takes the project, the machine's configuration and the restart, and fills in the first
+// workload. The first workload file (megabytes) has no room to be kept and decrypted in one.
+INSTANTIATE_TEST_SUITE_P(Disks, SmallDiskRunTest,
+                         testing::Values(SmallDiskCase{"Database", "Config", 512 * 1024, "database or disk is full", false},
+                                         SmallDiskCase{"WorkloadFiles", "Scripts", 1024 * 1024,
+                                                       "No space left on device", true}),
+                         [](const testing::TestParamInfo<SmallDiskCase>& info) { return std::string(info.param.name); });

@@ -93,6 +93,8 @@ InstallRun::Report InstallRun::ReadReport() const
             return report;
         }
         report.projectName = Project::GetName(report.projectId).utf8_string();
+        report.projectError = std::to_string(Project::GetErrorNumber(report.projectId)) + ": " +
+                              Project::GetErrorMessage(report.projectId).utf8_string();
         report.path = Results::GetReportFile(report.projectId).utf8_string();
         const wxArrayString errors = TableQuery::Strings(
             "SELECT error_number || ' (iteration ' || IFNULL(iteration, '-') || ', retry ' || IFNULL(retry_count, '-') "

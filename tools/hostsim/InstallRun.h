@@ -32,6 +32,7 @@ public:
         std::string performanceIndex;
         std::vector<Score> scenarios;
         std::vector<std::string> errors;  ///< the failures the run recorded: "number (iteration i, retry r): message"
+        std::string projectError;    ///< the project's failure, "number: message"; "0: " when none
         std::string why;             ///< why there is no report, or no valid attachment
     };
 
