@@ -1,5 +1,6 @@
 #include "app/ResultsSubmission.h"
 
+#include "app/ReportViewer.h"
 #include "app/SubmitForm.h"
 #include "app/ToolkitSubmissionWindow.h"
 #include "app/UploadClient.h"
@@ -77,7 +78,7 @@ void ResultsSubmission::Submit(wxWindow* mainWindow)
     // now when it is missing. The database is the GUI thread's, so this happens here.
     wxString pdf = Results::GetReportFile(projectId);
     if (pdf.empty() || !wxFileExists(pdf)) {
-        Results::Save(projectId, Language::GetLanguage());
+        ReportViewer::WriteMissingReport(projectId);
         pdf = Results::GetReportFile(projectId);
     }
 

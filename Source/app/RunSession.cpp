@@ -327,9 +327,9 @@ RunSession::Outcome RunSession::End()
     Outcome outcome;
     const int32_t project = State::GetInt(StateKey::ProjectId);
     if (const std::optional<RunFailure>& storage = controller_->GetStorageFailure()) {
-        // The database could not take the failure when it came; the steps on the way out
-        // (the results script above all) may have made room since, and the next start reads it
-        // from there.
+        // The database may not have taken the failure when it came (its disk full, or the
+        // report's); the steps on the way out (the results script above all) may have made
+        // room since, and the next start reads it from there.
         outcome.errorNumber = storage->number;
         outcome.errorMessage = storage->message;
         wxLogError("%s: the run failed: %s", "StandAloneApp::OnControllerDone", storage->message);

@@ -20,10 +20,15 @@ class wxTimer;
 /// so a run is driven and checked without a display.
 ///
 /// Every write of the run state, the settings, the project or the auto-start value is checked
-/// and FailedWrite() names the first that failed: a run whose project could not be written whole
-/// does not start. Once under way, the controller stops a run whose writes met a storage
-/// failure (platform::StorageFault: the database's or a file's) and keeps the cause in memory;
-/// End() reports it.
+/// and FailedWrite() names the first that failed since the last PrepareNewRun(), Start(),
+/// Resume() or End(). Only Start() acts on it: a run whose project could not be written whole
+/// does not start, and the owner shows why. PrepareNewRun(), RecordCommandLine(), Resume(),
+/// Stop() and End() go on past a failed write, which FailedWrite() then only names (and nobody
+/// reads): a write that failed on storage is kept as the process's storage fault
+/// (platform::StorageFault: the database's or a file's), on which the controller stops a resumed
+/// run at its first step. Once under way, the controller stops a run whose writes met a storage
+/// failure and keeps the cause in memory, as it keeps the cause of a report that could not be
+/// written; End() reports either.
 class RunSession {
 public:
     /// The timer that starts the controller once the status overlay is up (the owner's).
@@ -127,7 +132,8 @@ public:
     Harness* GetHarness() const { return harness_.get(); }
     int32_t GetProjectId() const { return projectId_; }
     bool IsStartTimerRunning() const;
-    /// The first write that failed in the last start, resumption or end; empty when all held.
+    /// The first write that failed (see the class); empty when all held. Acted on after Start()
+    /// only.
     const wxString& FailedWrite() const { return failedWrite_; }
     /// The failed write and, when the storage failed, why: "\"first_run\" could not be written:
     /// database or disk is full".

@@ -1,6 +1,7 @@
 #include "app/StartupChecks.h"
 
 #include "app/MachinePutBack.h"
+#include "app/ReportViewer.h"
 #include "common/KeyFile.h"
 #include "common/SystemUtils.h"
 #include "common/Xml2Document.h"
@@ -282,6 +283,8 @@ StartupChecks::Outcome StartupChecks::Run(std::function<void()> onRaise)
     // and when the lock could not be taken nobody can tell.
     if (lock == platform::InstanceLock::Result::Acquired)
         Results::RemoveSaveLeftovers();
+    // A run that ended without its report (the disk full) says so again at the next start.
+    ReportViewer::TellMissingReport();
 
     const wxString appPath = GetAppPath();
     if (!appPath.empty() && wxSetWorkingDirectory(appPath))

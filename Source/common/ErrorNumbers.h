@@ -47,6 +47,7 @@ struct ErrorNumbers {
         UnexpectedResponse = 2005,
         SendFailed = 2006,
         RunStateNotSaved = 2007,
+        ResultsNotSaved = 2008,
         ReconnectFailed = 2010,
         CancelledByUser = 2012,
         BatteryRunWithoutBattery = 2013,

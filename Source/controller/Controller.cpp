@@ -509,12 +509,12 @@ void Controller::SetTimerFactory(std::shared_ptr<TimerFactory> timers)
         m_timers = std::move(timers);
 }
 
-bool Controller::SaveReport(int32_t projectId, const wxString& language)
+Results::SaveResult Controller::SaveReport(int32_t projectId, const wxString& language)
 {
     if (!m_reportWriter) {
         wxLogStatus("%s: no report writer is installed; no report is written for project %d", "Controller::SaveReport",
                     projectId);
-        return false;
+        return {false, "no report writer is installed"};
     }
     return m_reportWriter(projectId, language);
 }

@@ -20,7 +20,7 @@
 class Controller : public IController {
 public:
     /// Writes the results document and report of a project in a language.
-    using ReportWriter = std::function<bool(int32_t projectId, const wxString& language)>;
+    using ReportWriter = std::function<Results::SaveResult(int32_t projectId, const wxString& language)>;
 
     explicit Controller(wxEvtHandler* owner);
     ~Controller() override;
@@ -49,7 +49,7 @@ public:
     void Transition(int32_t key) override;
     RunWindowFactory& Windows() override { return *m_windows; }
     std::unique_ptr<ControllerTimer> CreateTimer(int32_t id) override { return m_timers->Create(this, id); }
-    bool SaveReport(int32_t projectId, const wxString& language) override;
+    Results::SaveResult SaveReport(int32_t projectId, const wxString& language) override;
 
     /// Replaces the windows of the run (the application's real ones, or a test's script).
     void SetWindowFactory(std::shared_ptr<RunWindowFactory> windows);

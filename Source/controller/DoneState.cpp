@@ -61,5 +61,22 @@ void DoneState::Score(int32_t projectId)
     if (number > 0 && Project::GetErrorMessage(projectId).empty())
         Project::SetError(projectId, number, ErrorTable().GetMessage(number));
 
-    m_controller->SaveReport(projectId, Language::GetLanguage());
+    const Results::SaveResult saved = m_controller->SaveReport(projectId, Language::GetLanguage());
+    if (saved)
+        return;
+    // A run without its report has no result to show for its hours, and must not end as if it
+    // had one. Its scores are sound and stay: the report can be written from them once there
+    // is room. A run that failed before keeps the cause it failed with.
+    const wxString message =
+        wxString::Format("%s: %s", ErrorTable().GetMessage(ErrorTable::ResultsNotSaved), saved.cause);
+    if (number != 0) {
+        wxLogError("%s: %s; the run keeps its error %d", "DoneState::Enter", message, number);
+        return;
+    }
+    wxLogError("%s: the run failed, its report is missing: %s", "DoneState::Enter", message);
+    // Kept in memory too, for the end to report when the disk that took the report takes no
+    // database write either.
+    m_controller->KeepFailure(RunFailure{ErrorTable::ResultsNotSaved, message});
+    Project::SetError(projectId, ErrorTable::ResultsNotSaved, message);
+    Project::Validate(projectId);
 }

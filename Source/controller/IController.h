@@ -4,6 +4,7 @@
 #include "controller/RunWindowFactory.h"
 #include "harness/Message.h"
 #include "harness/MessageData.h"
+#include "results/ResultsSave.h"
 
 #include <wx/event.h>
 #include <wx/socket.h>
@@ -52,11 +53,20 @@ public:
     virtual RunWindowFactory& Windows() = 0;
     /// A stopped one-shot timer whose events reach this controller with the id.
     virtual std::unique_ptr<ControllerTimer> CreateTimer(int32_t id) = 0;
-    /// Writes the project's results document and report; the result is not looked at.
-    virtual bool SaveReport(int32_t projectId, const wxString& language) = 0;
-    /// Why the run stopped when its database no longer took writes (the disk full, the file
-    /// read-only): kept here because the database cannot keep it. Empty while writes hold.
+    /// Writes the project's results document and report; whether the report is in place, and
+    /// why not.
+    virtual Results::SaveResult SaveReport(int32_t projectId, const wxString& language) = 0;
+    /// Why the run failed, kept here because the database may not keep it: its database no
+    /// longer took writes (the disk full, the file read-only), or its report could not be
+    /// written. Empty while all holds.
     const std::optional<RunFailure>& GetStorageFailure() const { return m_storageFailure; }
+    /// Keeps failure in memory as the run's, unless one is kept already: the run's end reports
+    /// it whatever the database holds.
+    void KeepFailure(RunFailure failure)
+    {
+        if (!m_storageFailure)
+            m_storageFailure = std::move(failure);
+    }
 
 protected:
     wxEvtHandler* m_owner;

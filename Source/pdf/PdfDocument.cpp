@@ -348,6 +348,13 @@ void PdfDocument::Close()
 bool PdfDocument::SaveAsFile(const wxString& path)
 {
     Close();
+    saveError_.clear();
+    // Each failure is logged and kept for the caller, which may tell the person why.
+    const auto fail = [this](const wxString& text) {
+        saveError_ = text;
+        wxLogError("%s: %s", "PdfDocument::SaveAsFile", text);
+        return false;
+    };
 
     // Every text must have a face that can still be read, or the file would lie about its
     // content; nothing is created then.
@@ -356,25 +363,19 @@ bool PdfDocument::SaveAsFile(const wxString& path)
         for (const PdfOp& op : page.ops) {
             if (op.kind != PdfOp::Kind::Text || op.text.empty())
                 continue;
-            if (op.font.empty()) {
-                wxLogError("%s: A text has no font; %s not written", "PdfDocument::SaveAsFile", path);
-                return false;
-            }
+            if (op.font.empty())
+                return fail(wxString::Format("A text has no font; %s not written", path));
             if (std::find(checked.begin(), checked.end(), op.font) != checked.end())
                 continue;
-            if (!fonts_.FilesReadable(op.font)) {
-                wxLogError("%s: A font is missing; %s not written", "PdfDocument::SaveAsFile", path);
-                return false;
-            }
+            if (!fonts_.FilesReadable(op.font))
+                return fail(wxString::Format("A font is missing; %s not written", path));
             checked.push_back(op.font);
         }
 
     std::string bytes;
     if (!PdfRenderer::Render(pages_, fonts_, scale_, pageWidth_ * scale_, pageHeight_ * scale_,
-                             ToUtf8(title_), ToUtf8(author_), ToUtf8(creator_), bytes)) {
-        wxLogError("%s: The pages of %s could not be drawn", "PdfDocument::SaveAsFile", path);
-        return false;
-    }
+                             ToUtf8(title_), ToUtf8(author_), ToUtf8(creator_), bytes))
+        return fail(wxString::Format("The pages of %s could not be drawn", path));
 
     std::vector<PdfPackager::Attachment> attachments;
     for (const Attachment& a : attachments_)
@@ -382,16 +383,18 @@ bool PdfDocument::SaveAsFile(const wxString& path)
     PdfPackager::Protection protection{protection_.on, protection_.permissions, protection_.user, protection_.owner};
     const std::string file = ToUtf8(path);
     std::string packed;
-    if (!PdfPackager::Write(bytes, attachments, protection, file, packed)) {
-        wxLogError("%s: Failed to write %s", "PdfDocument::SaveAsFile", path);
-        return false;
-    }
+    if (!PdfPackager::Write(bytes, attachments, protection, file, packed))
+        return fail(wxString::Format("Failed to write %s", path));
     // The document is written beside its name and moved there whole, so that a power cut
     // leaves no empty or torn file under it; it never replaces an existing file nor goes
     // through a link planted in its place.
     std::string error;
     if (!platform::AtomicFile::WriteNoReplace(file, packed, error)) {
         wxLogError("%s: Cannot create %s: %s", "PdfDocument::SaveAsFile", path, wxString::FromUTF8(error));
+        // The caller learns the report's own name and the system's reason, the text after the
+        // last ": " ("No space left on device"), not the temporary file's name.
+        const size_t reason = error.rfind(": ");
+        saveError_ = path + ": " + wxString::FromUTF8(reason == std::string::npos ? error : error.substr(reason + 2));
         return false;
     }
     return true;

@@ -149,6 +149,10 @@ public:
     /// (path + ".XXXXXX.part") and moved there in one step, never over an existing entry. False
     /// with a log line on any failure, and then no file of the name is left behind by this call.
     bool SaveAsFile(const wxString& path);
+    /// Why the last SaveAsFile failed, for the person who waits for the file: as its log line
+    /// says, or, when the file could not be written, its path and the system's reason
+    /// ("<path>: No space left on device"); empty after one that succeeded.
+    const wxString& GetSaveError() const { return saveError_; }
 
     /// Points per user unit.
     double GetScaleFactor() const { return scale_; }
@@ -197,6 +201,7 @@ private:
     double lineWidth_ = 0;
     bool inHook_ = false;
     bool closed_ = false;
+    wxString saveError_;
     std::vector<PdfPage> pages_;
 
     PdfFontSet fonts_;

@@ -193,7 +193,8 @@ wxString ConvertFragment(const wxString& fragment)
     return markup;
 }
 
-bool SavePDF(int projectId, const wxFileName& pdfFile, const wxFileName& xmlFile, wxString language)
+bool SavePDF(int projectId, const wxFileName& pdfFile, const wxFileName& xmlFile, wxString language,
+             wxString* cause)
 {
     const char* where = "Results::SavePDF";
     wxLogStatus("%s: Saving PDF file %s", where, pdfFile.GetFullPath());
@@ -275,12 +276,17 @@ bool SavePDF(int projectId, const wxFileName& pdfFile, const wxFileName& xmlFile
     }
 
     bool written = false;
-    if (!doc.AttachFile(xmlFile.GetFullPath(), "results.xml", ""))
+    if (!doc.AttachFile(xmlFile.GetFullPath(), "results.xml", "")) {
         wxLogError("%s: Failed to attach XML file to PDF", where);
-    else if (!doc.SaveAsFile(pdfFile.GetFullPath()))
+        if (cause)
+            *cause = "Failed to attach XML file to PDF";
+    } else if (!doc.SaveAsFile(pdfFile.GetFullPath())) {
         wxLogError("%s: Failed to save PDF file", where);
-    else
+        if (cause)
+            *cause = doc.GetSaveError();
+    } else {
         written = true;
+    }
     RemovePageFiles();
     return written;
 }

@@ -12,8 +12,9 @@ namespace Results {
 
 /// Writes the project's report into pdfFile (a new file; an existing one is never replaced)
 /// with xmlFile attached as "results.xml". False when the attachment is missing or the file
-/// cannot be written.
-bool SavePDF(int projectId, const wxFileName& pdfFile, const wxFileName& xmlFile, wxString language);
+/// cannot be written; cause, when given, then receives why.
+bool SavePDF(int projectId, const wxFileName& pdfFile, const wxFileName& xmlFile, wxString language,
+             wxString* cause = nullptr);
 
 /// A page builder's fragment as the markup writer takes it: "&reg;" dropped, "&nbsp;" a
 /// blank, any head element removed, and the declaration, the html and body tags and

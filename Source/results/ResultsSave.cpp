@@ -135,14 +135,16 @@ void StoreReportFile(int projectId, const wxString& path)
 
 }  // namespace
 
-bool Save(int projectId, wxString language, const std::function<bool(SaveStep)>& stopAfter)
+SaveResult Save(int projectId, wxString language, const std::function<bool(SaveStep)>& stopAfter)
 {
+    SaveResult result;
     const platform::UserFolders::DesktopOwner owner = platform::UserFolders::InvokingUserDesktop();
     const wxString folder = ResultsFolder(owner);
     if (!wxDirExists(folder)) {
         if (!wxFileName::Mkdir(folder, 0777, wxPATH_MKDIR_FULL)) {
-            wxLogError("Failed to create directory %s", folder);
-            return false;
+            result.cause = wxString::Format("Failed to create directory %s", folder);
+            wxLogError("%s", result.cause);
+            return result;
         }
         GiveTo(owner, folder);
     }
@@ -160,12 +162,13 @@ bool Save(int projectId, wxString language, const std::function<bool(SaveStep)>&
     std::string error;
     const PrivateFolder privateFolder(platform::UserFolders::CreatePrivateFolder(kPrivateFolderPrefix, error));
     if (privateFolder.Path().empty()) {
-        wxLogError("%s: %s", "Results::Save", wxString::FromUTF8(error));
-        return false;
+        result.cause = wxString::FromUTF8(error);
+        wxLogError("%s: %s", "Results::Save", result.cause);
+        return result;
     }
     const wxFileName xmlFile(wxString::FromUTF8(privateFolder.Path()) + wxFILE_SEP_PATH + "results.xml");
-    if (!SaveXML(projectId, xmlFile))
-        return false;
+    if (!SaveXML(projectId, xmlFile, &result.cause))
+        return result;
 
     // The actions that open or submit the report later must find this very file, also when
     // an earlier project of the same name took the plain name. The path is stored (synced)
@@ -174,27 +177,34 @@ bool Save(int projectId, wxString language, const std::function<bool(SaveStep)>&
     // move leaves the report with its path, by which a resumed run knows it ended. A database
     // that refuses the path costs the path, not the report.
     StoreReportFile(projectId, report.GetFullPath());
-    if (stopAfter && !stopAfter(SaveStep::NameStored))
-        return false;
-    if (!SavePDF(projectId, report, xmlFile, language)) {
+    if (stopAfter && !stopAfter(SaveStep::NameStored)) {
+        result.cause = "stopped once the name was stored";
+        return result;
+    }
+    if (!SavePDF(projectId, report, xmlFile, language, &result.cause)) {
         // No report under the name: the project keeps what it had before, and never a name
         // that another file may have taken meanwhile.
         StoreReportFile(projectId, stored == report.GetFullPath() ? wxString() : stored);
-        return false;
+        return result;
     }
-    if (stopAfter && !stopAfter(SaveStep::ReportInPlace))
-        return false;
+    if (stopAfter && !stopAfter(SaveStep::ReportInPlace)) {
+        result.cause = "stopped once the report was in place";
+        return result;
+    }
     GiveTo(owner, report.GetFullPath());
-    return true;
+    result.saved = true;
+    return result;
 }
 
-bool SaveXML(int projectId, const wxFileName& file)
+bool SaveXML(int projectId, const wxFileName& file, wxString* cause)
 {
     const wxString path = file.GetFullPath();
     wxLogStatus("%s: Saving XML file %s", "Results::SaveXML", path);
     const wxString text = GenerateXML(projectId);
     if (text.empty()) {
         wxLogError("%s: No results document for project %d", "Results::SaveXML", projectId);
+        if (cause)
+            *cause = wxString::Format("No results document for project %d", projectId);
         return false;
     }
     // A new file only, never through a link; it holds the machine's description, so it is
@@ -202,6 +212,8 @@ bool SaveXML(int projectId, const wxFileName& file)
     std::string error;
     if (!platform::AtomicFile::WriteNew(path.utf8_string(), text.utf8_string(), error, 0600)) {
         wxLogError("%s: Failed to write file %s: %s", "Results::SaveXML", path, wxString::FromUTF8(error));
+        if (cause)
+            *cause = wxString::Format("Failed to write file %s: %s", path, wxString::FromUTF8(error));
         return false;
     }
     return true;

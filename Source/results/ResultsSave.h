@@ -20,17 +20,25 @@ enum class SaveStep {
     ReportInPlace,  // the report is in place under that path
 };
 
+/// How a save ended: true when the report is in place; otherwise why it is not, in the words of
+/// the step that failed ("<path of the report>: No space left on device").
+struct SaveResult {
+    bool saved = false;
+    wxString cause;
+    explicit operator bool() const { return saved; }
+};
+
 /// Writes the project's report into the desktop's "Results" folder under the first free name
 /// (<name>.pdf, <name>_01.pdf, ...), with the results document attached, and stores the path
 /// it chose with the project (GetReportFile) before the report is moved under it. A stored
 /// path whose file does not exist (a save cut short) is the name taken again while it is free.
-/// language is the interface language name. False when the folder cannot be made or no report
-/// was written; the project then keeps the path it had before, or none when that was the name
-/// this save could not write. The report appears whole or not at all, and the private
-/// temporary folder of the save is gone when it returns. stopAfter, for tests, is asked after
-/// each step whether to go on; false ends the save there at once, without undoing the step,
-/// and Save returns false.
-bool Save(int projectId, wxString language, const std::function<bool(SaveStep)>& stopAfter = {});
+/// language is the interface language name. False, with the cause, when the folder cannot be
+/// made or no report was written; the project then keeps the path it had before, or none when
+/// that was the name this save could not write. The report appears whole or not at all, and the
+/// private temporary folder of the save is gone when it returns. stopAfter, for tests, is asked
+/// after each step whether to go on; false ends the save there at once, without undoing the
+/// step, and Save returns false.
+SaveResult Save(int projectId, wxString language, const std::function<bool(SaveStep)>& stopAfter = {});
 
 /// Removes what a save stopped by a power cut left behind: the report's temporary files in the
 /// desktop's "Results" folder and the save's private temporary folders, never the user's own
@@ -38,8 +46,8 @@ bool Save(int projectId, wxString language, const std::function<bool(SaveStep)>&
 int RemoveSaveLeftovers();
 
 /// Writes the project's results document into the file, which is created new (mode 0600,
-/// never through a link); true when the whole text was written.
-bool SaveXML(int projectId, const wxFileName& file);
+/// never through a link); true when the whole text was written, else cause (when given) says why.
+bool SaveXML(int projectId, const wxFileName& file, wxString* cause = nullptr);
 
 /// The full path of the project's latest report as Save stored it; empty when none was saved.
 /// Save stores it before the report is in place: a path whose file does not exist is no report.

@@ -3,6 +3,7 @@
 
 #include "app/DocumentOpener.h"
 #include "app/ReportViewer.h"
+#include "database/Project.h"
 #include "database/Settings.h"
 #include "platform/HostPaths.h"
 #include "support/TestSupport.h"
@@ -84,6 +85,39 @@ TEST_F(ReportViewerTest, ReportOfTheNewestProjectIsTheFileItsSaveChose)
     EXPECT_EQ(own, recorder.started[0].back());
     EXPECT_TRUE(fs::is_regular_file(own));
     EXPECT_EQ("older project's report", testsupport::ReadFile(older));
+}
+
+// A run that failed only because its report could not be written: while the report still
+// cannot be, View PDF says why and the run keeps its error; once it can, the report states the
+// run as it ended.
+TEST_F(ReportViewerTest, AReportItsRunCouldNotWriteIsWrittenOnceItCanBe)
+{
+    resultstest::ProjectOptions options;
+    options.errorNumber = 2008;
+    options.errorMessage = "Failed to save results file: No space left on device";
+    options.valid = false;
+    resultstest::StoreProject(options);
+    // A file where the results folder belongs.
+    testsupport::WriteFile(ResultsFolder(), "in the way");
+    Recorder recorder;
+    // The failure's log lines stay here: a window program would show them in a box at its end.
+    testsupport::LogCapture log;
+    EXPECT_FALSE(recorder.Viewer().ViewNewest());
+    const std::string cause = "Failed to save results file: Failed to create directory " + ResultsFolder();
+    EXPECT_EQ(std::vector<std::string>{"Error: " + cause}, recorder.notices);
+    EXPECT_TRUE(log.Contains(wxLOG_Warning, "the report of project 1 could not be written: " + cause));
+    EXPECT_EQ(2008, Project::GetErrorNumber(1));
+    EXPECT_EQ(cause, Project::GetErrorMessage(1).utf8_string());
+    EXPECT_FALSE(Project::IsValid(1));
+    EXPECT_TRUE(ReportViewer::TellMissingReport());
+
+    fs::remove(ResultsFolder());
+    ASSERT_TRUE(recorder.Viewer().ViewNewest());
+    ASSERT_EQ(1u, recorder.started.size());
+    EXPECT_EQ(ResultsFolder() + "/R&D 1.pdf", recorder.started[0].back());
+    EXPECT_EQ(0, Project::GetErrorNumber(1));
+    EXPECT_EQ("", Project::GetErrorMessage(1));
+    EXPECT_FALSE(ReportViewer::TellMissingReport());
 }
 
 TEST(DocumentOpener, CommandsAndRefusals)

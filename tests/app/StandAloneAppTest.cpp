@@ -233,6 +233,35 @@ TEST(StandAloneAppStartUp, LogsTheTimeOutFactorTheHarnessUses)
     }
 }
 
+// A run whose report found the disk full ended failed: the next start says the report is
+// missing, and the window that ended the run said why.
+TEST(StandAloneAppStartUp, TheNextStartSaysARunsReportIsMissing)
+{
+    REQUIRE_SCREEN();
+    testsupport::Watchdog watchdog("a run without its report", 120);
+    const wxString cause = "Failed to save results file: /home/alex/Desktop/Results/Overnight.pdf: No space left on "
+                           "device";
+    const InstallDatabase database;
+    ASSERT_GT(database.Write([&cause] {
+        const int32_t inserted = Project::Insert("Overnight", 1, "PR", false, false);
+        Project::SetError(inserted, 2008, cause);
+        return inserted;
+    }),
+              0);
+    AppUnderTest app;
+    ASSERT_TRUE(app.Init());
+    EXPECT_EQ(apptest::CountLogLines("the report of project \"Overnight\" is missing (" + cause.utf8_string() +
+                                     "); View PDF writes it once there is room"),
+              1);
+
+    app->Windows().ShowCompletionDialog(2008, cause);
+    CustomDialog* dialog = app->Windows().GetCompletionDialog();
+    ASSERT_NE(dialog, nullptr);
+    apptest::Settle();
+    apptest::Shoot(dialog, "app-completion-window-report-missing");
+    dialog->Destroy();
+}
+
 TEST(StandAloneAppRun, RunButtonToCompletionWindowThroughTheRealControllerAndHarness)
 {
     REQUIRE_SCREEN();

@@ -3,6 +3,7 @@
 
 #include "controller/ActionKeywordMap.h"
 #include "database/Project.h"
+#include "database/Scores.h"
 #include "database/Settings.h"
 #include "database/Scriptlog.h"
 #include "database/State.h"
@@ -339,4 +340,51 @@ TEST_F(ControllerRunTest, AMissingStateRowStopsTheStartWithAClearMessage)
     testsupport::LogCapture log;
     EXPECT_FALSE(controller->CreateStates());
     EXPECT_TRUE(log.Contains(wxLOG_Error, "no row for the key \"last_checkpoint\""));
+}
+
+TEST_F(ControllerRunTest, AReportThatCannotBeWrittenFailsTheRunUnlessItFailedBefore)
+{
+    struct Case {
+        const char* name;
+        bool measured;   // the run has scores; otherwise it fails on them first
+        int32_t number;  // the error the run ends with
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"scored", true, 2008, "Failed to save results file: No space left on device"},
+        {"failed on its scores", false, 2020, "Failed to generate score"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        controller.reset();
+        Pump();
+        harness.Reset();
+        StartRun({});
+        SetList({{0, "iteration_begin"}, {0, "iteration_end"}, {0, "error_begin"}, {0, "retry"}, {0, "fatal_begin"}});
+        // Every scenario of the overall score timed once.
+        dbtest::Sql("UPDATE project SET scenario_list = 'PR,CR,RE' WHERE id = " + std::to_string(projectId));
+        if (test.measured)
+            dbtest::Sql("INSERT INTO measure_performance (project_id, scenario_id, opid, iteration, retry_count, "
+                        "measurement) SELECT " + std::to_string(projectId) + ", scenario_id, opid, 1, 0, 1000 "
+                        "FROM scenario_opid");
+        BuildController();
+        controller->SetReportWriter(
+            [](int32_t, const wxString&) { return Results::SaveResult{false, "No space left on device"}; });
+        testsupport::LogCapture log;
+        RunController();
+
+        EXPECT_EQ(controller->GetStateId(), STATE_DONE);
+        EXPECT_EQ(owner.doneIds.back(), 1);
+        EXPECT_EQ(Project::GetErrorNumber(projectId), test.number);
+        EXPECT_EQ(Project::GetErrorMessage(projectId), test.message);
+        EXPECT_FALSE(Project::IsValid(projectId));
+        // The end reads the report's failure from memory too, where the database may not hold it.
+        ASSERT_EQ(controller->GetStorageFailure().has_value(), test.measured);
+        if (test.measured) {
+            EXPECT_EQ(controller->GetStorageFailure()->message, test.message);
+            EXPECT_GT(Scores::GetOverallPerformance(projectId), 0.0);
+        } else {
+            EXPECT_TRUE(log.Contains(wxLOG_Error, "No space left on device; the run keeps its error 2020"));
+        }
+    }
 }

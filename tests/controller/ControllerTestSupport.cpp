@@ -524,7 +524,7 @@ void ControllerFixture::BuildController()
     controller->SetWindowFactory(windowFactory);
     controller->SetReportWriter([this](int32_t project, const wxString&) {
         reports.push_back(project);
-        return true;
+        return Results::SaveResult{true, {}};
     });
     harness.Attach(*controller);
 }

@@ -20,7 +20,9 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using resultstest::ProjectOptions;
 
@@ -148,7 +150,9 @@ TEST_F(ResultsSave, FailuresWriteNothingAndLeaveNothingBehind)
         options.scenarios = "XX";
         resultstest::StoreProject(options);
         testsupport::LogCapture log;
-        EXPECT_FALSE(Results::Save(1, "english"));
+        const Results::SaveResult saved = Results::Save(1, "english");
+        EXPECT_FALSE(saved);
+        EXPECT_EQ("No results document for project 1", saved.cause);
         EXPECT_TRUE(log.Contains(wxLOG_Error, "Results::SaveXML: No results document for project 1"));
         wxArrayString files;
         EXPECT_EQ(0u, wxDir::GetAllFiles(wxString::FromUTF8(ResultsFolder()), &files));
@@ -161,7 +165,9 @@ TEST_F(ResultsSave, FailuresWriteNothingAndLeaveNothingBehind)
                            "XDG_DESKTOP_DIR=\"" + other + "\"\n");
     Touch(other + "/Results");
     testsupport::LogCapture log;
-    EXPECT_FALSE(Results::Save(1, "english"));
+    const Results::SaveResult saved = Results::Save(1, "english");
+    EXPECT_FALSE(saved);
+    EXPECT_EQ("Failed to create directory " + other + "/Results", saved.cause);
     EXPECT_TRUE(log.Contains(wxLOG_Error, "Failed to create directory " + other + "/Results"));
     EXPECT_EQ("taken", testsupport::ReadFile(other + "/Results"));
     EXPECT_EQ(0, LeftInTemp());
@@ -204,6 +210,48 @@ TEST_F(ResultsSave, AnInterruptedSaveLeavesNoReportAndTheNextStartRemovesItsLeft
                                                "notes.abc123.part"}));
     EXPECT_EQ(0, LeftInTemp());
     EXPECT_EQ(0, Results::RemoveSaveLeftovers());
+}
+
+// The report is written beside its name and moved under it whole: a name that showed a file
+// while it was written would be a torn report after a power cut. The whole report goes out in
+// one write, so no point at which a test could stop the save shows the difference; the folder's
+// own account of what happened in it does.
+TEST_F(ResultsSave, TheReportAppearsUnderItsNameOnlyByAMoveOfTheWholeFile)
+{
+    resultstest::StoreProject();
+    std::string error;
+    ASSERT_TRUE(platform::AtomicFile::MakeFolders(ResultsFolder(), error)) << error;
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, ResultsFolder().c_str(), IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO),
+              0);
+    ASSERT_TRUE(Results::Save(1, "english"));
+
+    // What happened to each name, in order; the events wait in the queue, read once it is done.
+    std::vector<std::pair<std::string, uint32_t>> events;
+    alignas(inotify_event) char buffer[16384];
+    for (ssize_t got; (got = read(watch, buffer, sizeof buffer)) > 0;)
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            events.emplace_back(event->len > 0 ? event->name : "", event->mask);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    close(watch);
+    std::vector<uint32_t> underItsName;
+    std::string beside;
+    uint32_t besideSeen = 0;
+    for (const auto& [name, mask] : events) {
+        if (name == "R&D 1.pdf")
+            underItsName.push_back(mask);
+        else if (platform::AtomicFile::IsPartName(name) && name.rfind("R&D 1.pdf.", 0) == 0) {
+            beside = name;
+            besideSeen |= mask;
+        }
+    }
+    EXPECT_EQ(underItsName, std::vector<uint32_t>{IN_MOVED_TO});
+    EXPECT_FALSE(beside.empty());
+    EXPECT_EQ(besideSeen & (IN_CREATE | IN_CLOSE_WRITE), static_cast<uint32_t>(IN_CREATE | IN_CLOSE_WRITE));
+    EXPECT_EQ(FilesIn(ResultsFolder()), std::vector<std::string>{"R&D 1.pdf"});
 }
 
 namespace {

@@ -1,9 +1,12 @@
 // A run without its windows, in a test program that has no window toolkit application: the
 // start writes the whole project before the run is marked under way, a resumed run is mended
 // for the way it was interrupted and goes on through the real controller and harness, and the
-// end runs the results script while events go on and leaves the error log of a failed run.
+// end runs the results script while events go on and leaves the error log of a failed run; a
+// run whose report finds its disk full fails, says why, and has the report written later.
 #include "DatabaseFixture.h"
+#include "ResultsProject.h"
 
+#include "app/ReportViewer.h"
 #include "app/RunSession.h"
 #include "common/Registry.h"
 #include "controller/Controller.h"
@@ -12,6 +15,7 @@
 #include "controller/StateChangedEvent.h"
 #include "database/Aggregation.h"
 #include "database/Project.h"
+#include "database/Scores.h"
 #include "database/Settings.h"
 #include "database/State.h"
 #include "database/Sysconfig.h"
@@ -28,16 +32,24 @@
 #include "support/TestSupport.h"
 #include "support/Watchdog.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/timer.h>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -124,6 +136,47 @@ protected:
     Owner owner;
     std::unique_ptr<RunSession> session;
 };
+
+// The variable that tells a test program it was started in a mount namespace of its own.
+constexpr const char kOwnMounts[] = "SV_TEST_OWN_MOUNTS";
+
+// Runs the test named by filter in a fresh copy of this test program whose mount namespace is
+// its own: what it mounts, nobody else sees, and it goes with it. The copy is started anew, not
+// forked alone: a fork of this program, which has threads, may inherit a lock another thread
+// held (the sanitizer's allocator among them). Its output joins this program's. The copy's exit
+// status; 77 when no mount namespace of its own could be made.
+int RunInOwnMountNamespace(const std::string& filter)
+{
+    // Everything the child needs is made before the fork: it only makes its namespace and
+    // replaces itself.
+    std::vector<std::string> texts = {"runsession_tests", "--gtest_also_run_disabled_tests",
+                                      "--gtest_filter=" + filter};
+    std::vector<char*> arguments;
+    for (std::string& text : texts)
+        arguments.push_back(text.data());
+    arguments.push_back(nullptr);
+    std::vector<std::string> variables;
+    for (char** entry = environ; entry && *entry; ++entry)
+        variables.emplace_back(*entry);
+    variables.push_back(std::string(kOwnMounts) + "=1");
+    std::vector<char*> environment;
+    for (std::string& variable : variables)
+        environment.push_back(variable.data());
+    environment.push_back(nullptr);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            _exit(77);
+        execve("/proc/self/exe", arguments.data(), environment.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
 
 }  // namespace
 
@@ -606,4 +659,110 @@ TEST_F(RunSessionTest, AProjectThatCannotBeWrittenWholeDoesNotStart)
     Sql("DROP TRIGGER refuse_first_run");
     ASSERT_GT(session->Start("Accepted", "/opt/sorvane25/bin/sorvane25"), 0);
     EXPECT_EQ(session->FailedWrite(), "");
+}
+
+// A run whose report finds the disk full: it fails with the cause (a command line hears it by
+// the exit status), keeps its scores, leaves no half-written report, the next start says the
+// report is missing, and View PDF writes it once there is room.
+TEST_F(RunSessionTest, ARunWhoseReportFindsTheDiskFullFailsSaysWhyAndKeepsItsScoresForALaterReport)
+{
+    testsupport::Watchdog watchdog("a run whose report finds the disk full", 240);
+    const int status = RunInOwnMountNamespace("RunSessionTest.DISABLED_OnASmallFullDisk");
+    if (status == 77)
+        GTEST_SKIP() << "no mount namespace of the test's own can be made (ReportViewerTest and the controller's "
+                        "tests cover a report that cannot be written)";
+    EXPECT_EQ(status, 0) << "the run on a full disk failed; its output is above";
+}
+
+// Run only by the test above, in a mount namespace of its own: the desktop's Results folder on a
+// small file system (16 MiB, room for a report) that a filler file has filled.
+TEST_F(RunSessionTest, DISABLED_OnASmallFullDisk)
+{
+    const char* own = std::getenv(kOwnMounts);
+    if (own == nullptr || std::string(own) != "1")
+        GTEST_SKIP() << "mounts only in a mount namespace of its own";
+    const std::string results = platform::HostPaths::Source("home") + "/Desktop/Results";
+    ASSERT_TRUE(wxFileName::Mkdir(results, 0700, wxPATH_MKDIR_FULL));
+    ASSERT_EQ(mount("tmpfs", results.c_str(), "tmpfs", 0, "size=16m,mode=700"), 0) << std::strerror(errno);
+    const std::string filler = results + "/filler";
+    {
+        const int fd = open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        char block[4096] = {};
+        while (write(fd, block, sizeof block) > 0) {
+        }
+        const int full = errno;
+        close(fd);
+        ASSERT_EQ(full, ENOSPC);
+    }
+
+    // A finished run of one iteration, every scenario of the shipped workloads measured, named
+    // by the command line.
+    Sql("DELETE FROM scenario_script");
+    Sql(testsupport::ReadFile(testsupport::InstallDir() + "/Config/workloads.sql"));
+    resultstest::ProjectOptions options;
+    options.name = "Full";
+    options.battery = false;
+    options.energy = false;
+    options.iterations = 1;
+    options.scenarios = "PR,CR,RE";
+    options.endTime.clear();
+    resultstest::StoreProject(options);
+    Sql("UPDATE scenario SET enabled = 1 WHERE abbr = 'RE'");
+    Sql("INSERT INTO measure_performance (project_id, scenario_id, opid, iteration, retry_count, measurement) "
+        "SELECT 1, scenario_id, opid, 1, 0, 1000 FROM scenario_opid");
+    Settings::SetBool("exit_application", true, 0);
+    State::SetInt("project_id", 1);
+    State::SetStatus(RunStatusUnknown);
+
+    // The run reaches its end: scores, validity, the report.
+    testsupport::LogCapture log;
+    ASSERT_TRUE(session->GetController()->CreateStates());
+    session->GetController()->Transition(TRANSITION_DONE);
+    const RunSession::Outcome outcome = session->End();
+
+    // It failed for its missing report, said why, and a command line learns it.
+    const std::string cause = "Failed to save results file: " + results + "/Full.pdf: No space left on device";
+    EXPECT_EQ(outcome.errorNumber, 2008);
+    EXPECT_EQ(outcome.errorMessage.utf8_string(), cause);
+    EXPECT_EQ(outcome.ExitStatus(), 1);
+    EXPECT_TRUE(log.Contains(wxLOG_Error, "the run failed: " + outcome.errorMessage.utf8_string()));
+    EXPECT_EQ(Project::GetErrorNumber(1), 2008);
+    EXPECT_EQ(Project::GetErrorMessage(1), outcome.errorMessage);
+    EXPECT_FALSE(Project::IsValid(1));
+    // Its scores stay; no half-written report is left, and no path of one is stored.
+    EXPECT_GT(Scores::GetOverallPerformance(1), 0.0);
+    wxArrayString reports;
+    EXPECT_EQ(wxDir::GetAllFiles(wxString::FromUTF8(results), &reports, "*.pdf*"), 0u);
+    EXPECT_TRUE(Results::GetReportFile(1).empty());
+    EXPECT_TRUE(RunSession::RemoveRunKey());
+
+    // The next start says the report is missing.
+    {
+        testsupport::LogCapture next;
+        EXPECT_TRUE(ReportViewer::TellMissingReport());
+        EXPECT_TRUE(next.Contains(wxLOG_Warning, "the report of project \"Full\" is missing (" +
+                                                     outcome.errorMessage.utf8_string() + ")"));
+    }
+
+    // View PDF while the disk is still full says why, and the run still fails for it.
+    std::vector<std::string> opened;
+    std::vector<std::string> notices;
+    ReportViewer viewer(DocumentOpener([&](const std::vector<std::string>& argv, const platform::ProcessOptions&) {
+                            opened.push_back(argv.back());
+                            return true;
+                        }),
+                        [&](const wxString& text, const wxString&) { notices.push_back(text.utf8_string()); });
+    EXPECT_FALSE(viewer.ViewNewest());
+    EXPECT_EQ(notices, std::vector<std::string>{cause});
+    EXPECT_EQ(Project::GetErrorNumber(1), 2008);
+
+    // Room made: View PDF writes the report and opens it, and the run stands as it ended.
+    ASSERT_EQ(std::remove(filler.c_str()), 0);
+    ASSERT_TRUE(viewer.ViewNewest());
+    EXPECT_EQ(opened, std::vector<std::string>{results + "/Full.pdf"});
+    EXPECT_TRUE(wxFileName::FileExists(results + "/Full.pdf"));
+    EXPECT_EQ(Project::GetErrorNumber(1), 0);
+    EXPECT_TRUE(Project::IsValid(1));
+    EXPECT_FALSE(ReportViewer::TellMissingReport());
 }
