@@ -13,7 +13,18 @@ mkfifo "$dir/number"
 # the read below waits for that (or for the end of the pipe when Xvfb fails to start).
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$dir/number" 2>"$dir/xvfb.log" &
 xvfb=$!
-stop() { kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$dir"; }
+# The X server may miss a TERM that comes just before it goes to sleep in its main loop (a
+# test's run was seen waiting for it for minutes): it is killed outright if it is still there
+# after a few seconds. The watcher holds none of the test's output streams, so it never keeps
+# the test's reader waiting.
+stop() {
+    kill "$xvfb" 2>/dev/null
+    (sleep 5; kill -KILL "$xvfb" 2>/dev/null) </dev/null >/dev/null 2>&1 &
+    killer=$!
+    wait "$xvfb" 2>/dev/null
+    kill "$killer" 2>/dev/null
+    rm -rf "$dir"
+}
 trap 'stop; exit 143' TERM INT HUP
 read -r number < "$dir/number"
 if [ -z "${number:-}" ]; then
