@@ -3,12 +3,14 @@
 #include "database/Language.h"
 #include "database/Project.h"
 #include "harness/ErrorTable.h"
+#include "platform/HostRunProgress.h"
 #include "results/ResultsSave.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 
+#include <cstdio>
 #include <utility>
 
 void ReportViewer::ShowNotice(const wxString& text, const wxString& caption)
@@ -81,7 +83,12 @@ bool ReportViewer::TellMissingReport()
     const wxString report = Results::GetReportFile(projectId);
     if (!report.empty() && wxFileName::FileExists(report))
         return false;
-    wxLogWarning("%s: the report of project \"%s\" is missing (%s); View PDF writes it once there is room",
-                 "StandAloneApp::OnInit", Project::GetName(projectId), Project::GetErrorMessage(projectId));
+    const wxString text =
+        wxString::Format("the report of project \"%s\" is missing (%s); View PDF writes it once there is room",
+                         Project::GetName(projectId), Project::GetErrorMessage(projectId));
+    wxLogWarning("%s: %s", "StandAloneApp::OnInit", text);
+    // The log is the database's: the person who starts the program learns it on the terminal.
+    std::fprintf(stderr, "%s\n", text.utf8_str().data());
+    platform::HostRunProgress::Notice(text.utf8_string());
     return true;
 }
