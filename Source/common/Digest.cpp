@@ -155,16 +155,10 @@ bool CryptFile(const wxString& input, const wxString& output, const char* passwo
         error = S_ISLNK(target.st_mode) ? outPath + " is a symbolic link" : outPath + " is no file";
         return false;
     }
-    platform::UniqueFd in(::open(inPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     struct stat source {};
-    if (!in || ::fstat(in.Get(), &source) != 0) {
-        error = ErrnoText("cannot open " + inPath);
+    const platform::UniqueFd in = platform::AtomicFile::OpenRegular(inPath, source, error);
+    if (!in)
         return false;
-    }
-    if (!S_ISREG(source.st_mode)) {
-        error = inPath + " is no file";
-        return false;
-    }
     std::string temp;
     platform::UniqueFd out = platform::AtomicFile::CreateBeside(outPath, kPartSuffix, temp, error);
     if (!out)

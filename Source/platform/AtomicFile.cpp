@@ -248,18 +248,26 @@ bool AtomicFile::IsPartName(const std::string& fileName)
     return fileName[random - 1] == '.' && IsRandomPart(fileName, random);
 }
 
+UniqueFd AtomicFile::OpenRegular(const std::string& path, struct stat& info, std::string& error)
+{
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (!fd || ::fstat(fd.Get(), &info) != 0) {
+        error = ErrnoText("cannot open " + path);
+        return UniqueFd();
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = path + " is no file";
+        return UniqueFd();
+    }
+    return fd;
+}
+
 bool AtomicFile::Copy(const std::string& from, const std::string& to, std::string& error)
 {
-    const UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     struct stat source {};
-    if (!in || ::fstat(in.Get(), &source) != 0) {
-        error = ErrnoText("cannot open " + from);
+    const UniqueFd in = OpenRegular(from, source, error);
+    if (!in)
         return false;
-    }
-    if (!S_ISREG(source.st_mode)) {
-        error = from + " is no file";
-        return false;
-    }
     std::string temp;
     UniqueFd out = CreateBeside(to, kPartSuffix, temp, error);
     if (!out)

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace platform {
 
 /// The program's one way to put a file on disk and to read one back: whole-file reads, new
@@ -38,6 +40,11 @@ public:
     /// removed again.
     static bool WriteNew(const std::string& path, const std::string& content, std::string& error,
                          unsigned mode = 0600);
+
+    /// A regular file opened for reading, its status in info; an empty descriptor (error says
+    /// why) for anything else: a folder, a device or a pipe would hand a copy a stream that is
+    /// not the file's content.
+    static UniqueFd OpenRegular(const std::string& path, struct stat& info, std::string& error);
 
     /// The first half of a whole-file write for writers that stream: a new file beside path
     /// named path + ".XXXXXX" + suffix (mode 0600), whose name goes to temp.
