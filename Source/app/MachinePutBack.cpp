@@ -68,16 +68,12 @@ MachinePutBack::Result MachinePutBack::Run()
         (!firewall->SetBlocking(false) || firewall->IsBlocking() != std::optional<bool>(false)))
         result.left.Add("the network block");
     const std::unique_ptr<platform::MachineActions> machine = platform::MachineActions::Create();
-    bool allBack = true;
-    for (const std::string& name : traces.interfaces) {
-        if (!machine->SetNetworkAdapterEnabled(name, true)) {
-            allBack = false;
-            result.left.Add(wxString::Format("the network interface %s", wxString::FromUTF8(name)));
-        }
-    }
+    const std::vector<std::string> notBack = ActionConfigureNetwork::EnableRecorded(*machine);
+    for (const std::string& name : notBack)
+        result.left.Add(wxString::Format("the network interface %s", wxString::FromUTF8(name)));
     // The record goes only once every interface in it is back, so that a later start tries
     // again those that are not.
-    if (!traces.interfaces.empty() && allBack && std::remove(ActionConfigureNetwork::RecordPath().c_str()) != 0 &&
+    if (!traces.interfaces.empty() && notBack.empty() && std::remove(ActionConfigureNetwork::RecordPath().c_str()) != 0 &&
         errno != ENOENT)
         wxLogError("%s: the record of the network interfaces could not be removed", where);
 

@@ -2,6 +2,7 @@
 
 #include "harness/MessageType.h"
 #include "platform/HostPaths.h"
+#include "platform/MachineActions.h"
 
 #include <wx/log.h>
 
@@ -35,4 +36,18 @@ std::vector<std::string> ActionConfigureNetwork::RecordedNames()
         if (line.compare(0, kPrefix.size(), kPrefix) == 0 && line.size() > kPrefix.size())
             names.push_back(line.substr(kPrefix.size()));
     return names;
+}
+
+std::vector<std::string> ActionConfigureNetwork::EnableRecorded(platform::MachineActions& machine)
+{
+    std::vector<std::string> failed;
+    for (const std::string& name : RecordedNames()) {
+        wxLogStatus("interface name --%s--", wxString::FromUTF8(name));
+        if (!machine.SetNetworkAdapterEnabled(name, true)) {
+            wxLogWarning("warning enable to generate netsh commnad for this network adapter \"%s\"",
+                         wxString::FromUTF8(name));
+            failed.push_back(name);
+        }
+    }
+    return failed;
 }

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class MachineActions;
+}
+
 /// The common base of the network actions; requested by itself it answers success and does
 /// nothing. The network actions take the machine's wired interfaces off their networks and
 /// bring them back; the wireless adapter is left as it is. Which interfaces were taken off is
@@ -22,4 +26,8 @@ public:
 
     /// The interface names in the record, in order; empty when there is none.
     static std::vector<std::string> RecordedNames();
+
+    /// Brings every interface in the record back onto its network; the names of those that
+    /// could not be (logged). The record stays: whether it goes is the caller's choice.
+    static std::vector<std::string> EnableRecorded(platform::MachineActions& machine);
 };

@@ -16,12 +16,7 @@ void ActionEnableNetwork::DoWork()
 {
     const char* where = "ActionEnableNetwork::DoWork";
     wxLogStatus("%s: Running action", where);
-    for (const std::string& name : RecordedNames()) {
-        wxLogStatus("interface name --%s--", wxString::FromUTF8(name));
-        if (!Machine().SetNetworkAdapterEnabled(name, true))
-            wxLogWarning("warning enable to generate netsh commnad for this network adapter \"%s\"",
-                         wxString::FromUTF8(name));
-    }
+    EnableRecorded(Machine());
     std::remove(RecordPath().c_str());
     SetStatus(0);
 }
