@@ -12,6 +12,7 @@
 #include "database/Language.h"
 #include "database/SqlDatabase.h"
 #include "harness/TimeoutMultiplier.h"
+#include "platform/AtomicFile.h"
 #include "platform/HostPaths.h"
 #include "platform/HostRunProgress.h"
 #include "platform/InstanceLock.h"
@@ -281,8 +282,16 @@ StartupChecks::Outcome StartupChecks::Run(std::function<void()> onRaise)
     // A report save cut short (a power cut) leaves its unfinished file and private folder. Only
     // the one copy may clear them: while another copy runs they may be its report being saved,
     // and when the lock could not be taken nobody can tell.
-    if (lock == platform::InstanceLock::Result::Acquired)
+    // The stores' writes cut short the same way leave a temporary file beside the store (the
+    // registry's folder tidies its own, under its lock).
+    if (lock == platform::InstanceLock::Result::Acquired) {
         Results::RemoveSaveLeftovers();
+        const int removed = platform::AtomicFile::RemoveTemporaryFiles(platform::HostPaths::StoreDir()) +
+                            platform::AtomicFile::RemoveTemporaryFiles(platform::HostPaths::Store("logserver"));
+        if (removed > 0)
+            wxLogMessage("%s: removed %d leftovers of an interrupted write of the machine's stores",
+                         "StandAloneApp::OnInit", removed);
+    }
     // A run that ended without its report (the disk full) says so again at the next start.
     ReportViewer::TellMissingReport();
 

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -236,6 +238,26 @@ bool AtomicFile::IsTemporaryName(const std::string& fileName, const std::string&
     return fileName.size() == targetName.size() + 1 + kRandomLength &&
            fileName.compare(0, targetName.size(), targetName) == 0 &&
            fileName[targetName.size()] == '.' && IsRandomPart(fileName, targetName.size() + 1);
+}
+
+int AtomicFile::RemoveTemporaryFiles(const std::string& folder)
+{
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+    if (!dir)
+        return 0;
+    int removed = 0;
+    while (const dirent* entry = readdir(dir.get())) {
+        const std::string name = entry->d_name;
+        struct stat st {};
+        // The target itself need not exist: the first write of a file leaves its temporary
+        // file alone. Links and folders of such a name are not ours.
+        if (name.size() <= 1 + kRandomLength || !IsTemporaryName(name, name.substr(0, name.size() - 1 - kRandomLength)) ||
+            fstatat(dirfd(dir.get()), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (unlinkat(dirfd(dir.get()), name.c_str(), 0) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 bool AtomicFile::IsPartName(const std::string& fileName)

@@ -73,6 +73,12 @@ public:
     /// CreateBeside with suffix ".part" do: ".XXXXXX.part" after a name of at least one byte.
     static bool IsPartName(const std::string& fileName);
 
+    /// Removes from folder (not below it) what writes of Write cut short by a crash or a power
+    /// cut left there: the regular files named as Write names its temporary file. Only for the
+    /// one writer of the folder, as another's write under way would lose its file. The number
+    /// removed; a folder that cannot be read has none.
+    static int RemoveTemporaryFiles(const std::string& folder);
+
     /// Copies the file from (which must be a regular file) to to as Write does: whole or not at
     /// all, over what to held, with from's permission bits.
     static bool Copy(const std::string& from, const std::string& to, std::string& error);

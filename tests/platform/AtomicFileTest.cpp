@@ -107,6 +107,25 @@ TEST(AtomicFile, PartNamesAreOnlyThoseItsWritersGive)
         EXPECT_EQ(AtomicFile::IsPartName(c.name), c.part) << c.name;
 }
 
+TEST(AtomicFile, OnlyTheTemporaryFilesOfCutWritesAreRemovedFromAStoreFolder)
+{
+    // What a power cut leaves: a store's first write (no store yet) and a later one (the store
+    // whole beside it), among files and entries that only look alike.
+    const std::string dir = testsupport::MakeTempDir("stores");
+    const std::string outside = testsupport::WriteFile(testsupport::MakeTempDir("out") + "/secret", "keep");
+    for (const char* name : {"dpms.a1B2c3", "firewall", "firewall.Zz9900", "notes.txt", "power-effect.a1B2c",
+                             "Name.pdf.a1B2c3.part", ".a1B2c3"})
+        testsupport::WriteFile(dir + "/" + name, "x");
+    fs::create_directory(dir + "/Prefetch.a1B2c3");
+    fs::create_symlink(outside, dir + "/link.a1B2c3");
+
+    EXPECT_EQ(AtomicFile::RemoveTemporaryFiles(dir), 2);
+    EXPECT_EQ(Names(dir), (std::vector<std::string>{".a1B2c3", "Name.pdf.a1B2c3.part", "Prefetch.a1B2c3", "firewall",
+                                                    "link.a1B2c3", "notes.txt", "power-effect.a1B2c"}));
+    EXPECT_TRUE(fs::exists(outside));
+    EXPECT_EQ(AtomicFile::RemoveTemporaryFiles(dir + "/missing"), 0);
+}
+
 TEST(AtomicFile, NewFilesAndReadsNeverGoThroughALink)
 {
     const std::string dir = testsupport::MakeTempDir("new");

@@ -168,10 +168,10 @@ std::map<std::string, std::string> Configuration(const std::string& host, std::v
         if (!it->is_regular_file(ec) || it->path().filename() == ".lock")
             continue;
         // A store written whole beside itself and renamed leaves its temporary file when the
-        // power goes mid-write; the store itself is intact. Litter, not configuration.
+        // power goes mid-write (also its first write, before the store exists); the store itself
+        // is intact. Litter, not configuration.
         const std::string name = it->path().filename().string();
-        if (name.size() > 7 && platform::AtomicFile::IsTemporaryName(name, name.substr(0, name.size() - 7)) &&
-            fs::exists(it->path().parent_path() / name.substr(0, name.size() - 7), ec)) {
+        if (name.size() > 7 && platform::AtomicFile::IsTemporaryName(name, name.substr(0, name.size() - 7))) {
             litter.push_back(relative);
             continue;
         }
@@ -355,6 +355,11 @@ KillPoint::Verdict KillPoint::Run(const hostsim::PowerLoss& moment, const Option
     for (const auto& [path, content] : after)
         if (!before.count(path))
             fail("the run left " + path + " behind");
+    // The start after the loss clears the temporary files of writes the loss cut short; only a
+    // loss that nothing followed may leave one.
+    if (restarted)
+        for (const std::string& file : verdict.litter)
+            fail("a store's temporary file is left after the program started again: " + file);
     for (const std::string& action : LeftBlocked(outcome))
         fail("left blocked: " + action);
     if (fs::exists(simulation.autostartEntry))
