@@ -191,7 +191,7 @@ int32_t RunSession::Start(const wxString& requestedName, const wxString& program
     // goes down from here on starts the program again, which ends the run through the error
     // clean-up; one that went down earlier leaves no run to resume (the half-made project is
     // never the run's), rather than a run resumed without its name and settings.
-    if (!Wrote(WriteRegistryString(RunKey, RunValueName, "\"" + program + "\"") ? 0 : -1, "auto-start value")
+    if (!Wrote(WriteRegistryString(RunKey, RunValueName, RunValue(program)) ? 0 : -1, "auto-start value")
         || !Wrote(State::SetStatus(RunStatusUnknown), StateKey::Status)) {
         wxLogError("%s: %s; the run does not start", "StandAloneApp::OnStart", DescribeFailedWrite());
         RemoveRunValue();

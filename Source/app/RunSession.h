@@ -38,6 +38,9 @@ public:
     static constexpr const char* RunValueName = "StartSorvane";
     /// The key that holds it.
     static constexpr const char* RunKey = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+    /// The auto-start value of a run that program starts again: the program itself, quoted as a
+    /// command line.
+    static wxString RunValue(const wxString& program) { return "\"" + program + "\""; }
     /// The iteration count of a battery run that iterates until the battery is spent.
     static constexpr int32_t EndlessIterations = 2147483647;
 

@@ -8,6 +8,7 @@
 #include "app/StandAloneFrame.h"
 #include "app/SettingsFrame.h"
 #include "app/StartupChecks.h"
+#include "app/SudoRuleCheck.h"
 #include "controller/Controller.h"
 #include "controller/ControllerDoneEvent.h"
 #include "controller/StateChangedEvent.h"
@@ -179,6 +180,16 @@ void StandAloneApp::OnStart(wxCommandEvent&)
 {
     if (!session_) {
         ReportError("StandAloneApp::OnStart", "Invalid controller object");
+        return;
+    }
+    // On the machine itself, sudo must let the run's autostart entry through before the run
+    // changes anything; a run the command line named then ends the program, as its end would.
+    if (!SudoRuleCheck::LetsTheRunStart(startup_->GetExecutableFullPath())) {
+        if (HasCommandLineProject()) {
+            RemoveRunKey();
+            exitStatus_ = 1;
+            ExitMainLoop();
+        }
         return;
     }
     wxString name;

@@ -297,19 +297,26 @@ std::vector<std::string> AutostartEntries::StartCommand(const std::vector<std::s
     return arguments;
 }
 
+std::vector<std::string> AutostartEntries::EntryCommand(const std::string& commandLine, bool throughSudo)
+{
+    const std::vector<std::string> command = RunCommand(commandLine);
+    if (command.empty() || command[0].empty())
+        return std::vector<std::string>();
+    return StartCommand(command, throughSudo);
+}
+
 bool AutostartEntries::Write(const std::string& valueName, const std::string& commandLine,
                              std::string* error)
 {
-    const std::vector<std::string> command = RunCommand(commandLine);
-    if (command.empty() || command[0].empty()) {
+    const UserFolders::Account invoker =
+        HostPaths::IsSimulated() ? UserFolders::Account() : UserFolders::SudoInvoker();
+    const std::vector<std::string> command = EntryCommand(commandLine, !invoker.home.empty());
+    if (command.empty()) {
         if (error)
             *error = "the Run value '" + valueName + "' names no program";
         return false;
     }
-
-    const UserFolders::Account invoker =
-        HostPaths::IsSimulated() ? UserFolders::Account() : UserFolders::SudoInvoker();
-    const std::string exec = ExecLine(StartCommand(command, !invoker.home.empty()));
+    const std::string exec = ExecLine(command);
     if (exec.empty()) {
         if (error)
             *error = "the command of the Run value '" + valueName + "' holds a control character";

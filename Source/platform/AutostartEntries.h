@@ -39,6 +39,11 @@ public:
     static std::vector<std::string> StartCommand(const std::vector<std::string>& command,
                                                  bool throughSudo);
 
+    /// The command the entry of a Run value holding commandLine starts (StartCommand of the
+    /// value's program, "\" read as "/" and ".exe" dropped, and arguments); empty when it names
+    /// no program.
+    static std::vector<std::string> EntryCommand(const std::string& commandLine, bool throughSudo);
+
     /// Splits a Windows command line into arguments (quotes and backslashes as Windows reads them).
     static std::vector<std::string> SplitCommandLine(const std::string& commandLine);
 

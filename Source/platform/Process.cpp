@@ -4,14 +4,18 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstring>
 #include <string_view>
 #include <fcntl.h>
+#include <grp.h>
+#include <sched.h>
 #include <poll.h>
 #include <spawn.h>
 // glibc 2.36 declares the pidfd calls without C linkage for C++.
 extern "C" {
 #include <sys/pidfd.h>
 }
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,38 +49,194 @@ public:
     posix_spawnattr_t attributes;
 };
 
-// Points the child's stream target (1 or 2) where the options say; returns 0 or an error number.
-int SetUpStream(SpawnSetup& setup, FdList& childFds, int target, Process::Stream mode,
-                const std::string& file, UniqueFd* parentRead)
+// What the child's standard streams become: for 0, 1 and 2 a descriptor of this program that the
+// child takes in its place (-1: it keeps this program's own), and for 2 perhaps the child's
+// standard output. The descriptors are closed here once the child holds its copies.
+struct StreamPlan {
+    int source[3] = {-1, -1, -1};
+    bool errorToOutput = false;
+    FdList held;
+
+    // Takes fd as what the child's stream target becomes; 0 or an error number.
+    int Take(int target, int fd)
+    {
+        if (fd < 0)
+            return errno;
+        held.emplace_back(fd);
+        source[target] = fd;
+        return 0;
+    }
+};
+
+// Opens what the child's stream target (1 or 2) becomes, as the options say; 0 or an error
+// number.
+int PlanStream(StreamPlan& plan, int target, Process::Stream mode, const std::string& file, UniqueFd* parentRead)
 {
     switch (mode) {
     case Process::Stream::Inherit:
         return 0;
     case Process::Stream::Null:
-        return posix_spawn_file_actions_addopen(&setup.actions, target, "/dev/null", O_WRONLY, 0);
-    case Process::Stream::File: {
-        const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd < 0)
-            return errno;
-        childFds.emplace_back(fd);
-        return posix_spawn_file_actions_adddup2(&setup.actions, fd, target);
-    }
+        return plan.Take(target, open("/dev/null", O_WRONLY | O_CLOEXEC));
+    case Process::Stream::File:
+        return plan.Take(target, open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     case Process::Stream::Pipe: {
         int ends[2];
         if (pipe2(ends, O_CLOEXEC) != 0)
             return errno;
-        childFds.emplace_back(ends[1]);
         // Readers wait on the descriptor with poll() or an event loop; a read must not block.
         fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK);
         parentRead->Reset(ends[0]);
-        return posix_spawn_file_actions_adddup2(&setup.actions, ends[1], target);
+        return plan.Take(target, ends[1]);
     }
     case Process::Stream::ToOutput:
         if (target != STDERR_FILENO)
             return EINVAL;
-        return posix_spawn_file_actions_adddup2(&setup.actions, STDOUT_FILENO, STDERR_FILENO);
+        plan.errorToOutput = true;
+        return 0;
     }
     return EINVAL;
+}
+
+// The child's streams, this program's descriptors left out, its signals, group or session and
+// working folder, set up by posix_spawn; 0 or an error number.
+int SetUpSpawn(SpawnSetup& setup, const StreamPlan& streams, const Process::Options& options)
+{
+    int rc = 0;
+    for (int target = 0; target < 3 && rc == 0; ++target)
+        if (streams.source[target] >= 0)
+            rc = posix_spawn_file_actions_adddup2(&setup.actions, streams.source[target], target);
+    if (rc == 0 && streams.errorToOutput)
+        rc = posix_spawn_file_actions_adddup2(&setup.actions, STDOUT_FILENO, STDERR_FILENO);
+    // Descriptors that other parts of the program opened without close-on-exec stay here.
+    if (rc == 0)
+        rc = posix_spawn_file_actions_addclosefrom_np(&setup.actions, STDERR_FILENO + 1);
+    if (rc == 0 && !options.workingDirectory.empty())
+        rc = posix_spawn_file_actions_addchdir_np(&setup.actions, options.workingDirectory.c_str());
+
+    // The child starts with no blocked signals and default handlers, whatever this program
+    // (or the toolkit) ignores or blocks.
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if (options.newSession) {
+        flags |= POSIX_SPAWN_SETSID;  // a session's leader leads its group too
+    } else if (options.newProcessGroup) {
+        flags |= POSIX_SPAWN_SETPGROUP;
+        posix_spawnattr_setpgroup(&setup.attributes, 0);
+    }
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&setup.attributes, &none);
+    posix_spawnattr_setsigdefault(&setup.attributes, &all);
+    posix_spawnattr_setflags(&setup.attributes, flags);
+    return rc;
+}
+
+// What a child that posix_spawn cannot make (another account, stand-ins) is set up from: all
+// of it made before the fork, as the child of a threaded program may not allocate.
+struct ForkedChild {
+    const StreamPlan* streams = nullptr;
+    const Process::Options* options = nullptr;
+    char* const* argv = nullptr;
+    char* const* envp = nullptr;
+    int report = -1;  // where the child writes its errno when it cannot become the program
+};
+
+// The child's side of a forked start: from fork() to exec only system calls, the same set-up as
+// SetUpSpawn's, then the stand-ins (in a mount namespace of the child's own, private so that no
+// mount reaches the machine's) and the account (groups first, then the group id, then the user
+// id, which ends the right to change them). Never returns.
+[[noreturn]] void BecomeChild(const ForkedChild& child)
+{
+    const Process::Options& options = *child.options;
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal)
+        sigaction(signal, &standard, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    bool ok = sigprocmask(SIG_SETMASK, &none, nullptr) == 0;
+    if (ok && options.newSession)
+        ok = setsid() >= 0;
+    else if (ok && options.newProcessGroup)
+        ok = setpgid(0, 0) == 0;
+    for (int target = 0; ok && target < 3; ++target) {
+        const int source = child.streams->source[target];
+        if (source == target)  // dup2 would keep its close-on-exec
+            ok = fcntl(source, F_SETFD, 0) == 0;
+        else if (source >= 0)
+            ok = dup2(source, target) == target;
+    }
+    if (ok && child.streams->errorToOutput)
+        ok = dup2(STDOUT_FILENO, STDERR_FILENO) == STDERR_FILENO;
+    if (ok && child.report > STDERR_FILENO + 1)
+        ok = close_range(STDERR_FILENO + 1, static_cast<unsigned>(child.report) - 1, 0) == 0;
+    if (ok)
+        ok = close_range(static_cast<unsigned>(child.report) + 1, ~0U, 0) == 0;
+    if (ok && !options.standIns.empty())
+        ok = unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    for (size_t i = 0; ok && i < options.standIns.size(); ++i)
+        ok = mount(options.standIns[i].first.c_str(), options.standIns[i].second.c_str(), nullptr, MS_BIND, nullptr) == 0;
+    if (ok && !options.workingDirectory.empty())
+        ok = chdir(options.workingDirectory.c_str()) == 0;
+    if (ok && options.account) {
+        const ProcessAccount& account = *options.account;
+        ok = setgroups(account.groups.size(), account.groups.data()) == 0 &&
+             setresgid(account.gid, account.gid, account.gid) == 0 &&
+             setresuid(account.uid, account.uid, account.uid) == 0;
+    }
+    if (ok) {
+        if (std::strchr(child.argv[0], '/') != nullptr)
+            execve(child.argv[0], child.argv, child.envp);
+        else
+            execvpe(child.argv[0], child.argv, child.envp);
+    }
+    const int error = errno;
+    while (write(child.report, &error, sizeof error) < 0 && errno == EINTR) {
+    }
+    _exit(127);
+}
+
+// Starts the child by fork; its process id, or 0 with the error number in error.
+pid_t ForkChild(ForkedChild& child, int& error)
+{
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        error = errno;
+        return 0;
+    }
+    UniqueFd reading(report[0]);
+    UniqueFd writing(report[1]);
+    // The child's standard streams are set before it reports: the report's end must lie above
+    // them (a program started without its streams may get 0 to 2 for a pipe).
+    if (writing.Get() <= STDERR_FILENO)
+        writing.Reset(fcntl(writing.Get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
+    if (!writing) {
+        error = errno;
+        return 0;
+    }
+    child.report = writing.Get();
+    const pid_t pid = fork();
+    if (pid < 0) {
+        error = errno;
+        return 0;
+    }
+    if (pid == 0)
+        BecomeChild(child);
+    writing.Close();
+    // The report's write end closes at the exec; before that the child says why it failed.
+    int childError = 0;
+    ssize_t got;
+    do {
+        got = read(reading.Get(), &childError, sizeof childError);
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0)
+        return pid;
+    int ignored = 0;
+    while (waitpid(pid, &ignored, 0) < 0 && errno == EINTR) {
+    }
+    error = childError != 0 ? childError : EINVAL;
+    return 0;
 }
 
 // This program's environment without the removed variables, with the options' variables added
@@ -218,49 +378,34 @@ bool Process::Start(const std::vector<std::string>& argv, const Options& options
         return false;
     }
 
-    SpawnSetup setup;
-    FdList childFds;
+    StreamPlan streams;
     int rc = 0;
     if (options.nullInput)
-        rc = posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null",
-                                              O_RDONLY, 0);
+        rc = streams.Take(STDIN_FILENO, open("/dev/null", O_RDONLY | O_CLOEXEC));
     if (rc == 0)
-        rc = SetUpStream(setup, childFds, STDOUT_FILENO, options.output, options.outputFile,
-                         &outFd_);
+        rc = PlanStream(streams, STDOUT_FILENO, options.output, options.outputFile, &outFd_);
     if (rc == 0)
-        rc = SetUpStream(setup, childFds, STDERR_FILENO, options.error, options.errorFile,
-                         &errFd_);
-    // Descriptors that other parts of the program opened without close-on-exec stay here.
-    if (rc == 0)
-        rc = posix_spawn_file_actions_addclosefrom_np(&setup.actions, STDERR_FILENO + 1);
-    if (rc == 0 && !options.workingDirectory.empty())
-        rc = posix_spawn_file_actions_addchdir_np(&setup.actions, options.workingDirectory.c_str());
-
-    // The child starts with no blocked signals and default handlers, whatever this program
-    // (or the toolkit) ignores or blocks.
-    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-    if (options.newProcessGroup) {
-        flags |= POSIX_SPAWN_SETPGROUP;
-        posix_spawnattr_setpgroup(&setup.attributes, 0);
-    }
-    sigset_t none;
-    sigset_t all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&setup.attributes, &none);
-    posix_spawnattr_setsigdefault(&setup.attributes, &all);
-    posix_spawnattr_setflags(&setup.attributes, flags);
+        rc = PlanStream(streams, STDERR_FILENO, options.error, options.errorFile, &errFd_);
 
     pid_t pid = 0;
-    if (rc == 0) {
-        const std::vector<char*> args = PointerArray(argv);
-        const std::vector<char*> envp = PointerArray(env);
+    const std::vector<char*> args = PointerArray(argv);
+    const std::vector<char*> envp = PointerArray(env);
+    if (rc == 0 && (options.account || !options.standIns.empty())) {
+        // posix_spawn can neither change the account nor give the child mounts of its own.
+        ForkedChild child;
+        child.streams = &streams;
+        child.options = &options;
+        child.argv = args.data();
+        child.envp = envp.data();
+        pid = ForkChild(child, rc);
+    } else if (rc == 0) {
+        SpawnSetup setup;
+        rc = SetUpSpawn(setup, streams, options);
         // posix_spawn reports a failed exec (or chdir) of the child as its own result.
-        rc = argv.front().find('/') != std::string::npos
-            ? posix_spawn(&pid, args[0], &setup.actions, &setup.attributes, args.data(),
-                          envp.data())
-            : posix_spawnp(&pid, args[0], &setup.actions, &setup.attributes, args.data(),
-                           envp.data());
+        if (rc == 0)
+            rc = argv.front().find('/') != std::string::npos
+                ? posix_spawn(&pid, args[0], &setup.actions, &setup.attributes, args.data(), envp.data())
+                : posix_spawnp(&pid, args[0], &setup.actions, &setup.attributes, args.data(), envp.data());
     }
     if (rc != 0) {
         outFd_.Close();
@@ -273,7 +418,7 @@ bool Process::Start(const std::vector<std::string>& argv, const Options& options
     pidFd_.Reset(pidfd_open(pid, 0));
     if (!pidFd_) {
         const int error = errno;
-        kill(options.newProcessGroup ? -pid : pid, SIGKILL);
+        kill(options.newProcessGroup || options.newSession ? -pid : pid, SIGKILL);
         int ignored = 0;
         while (waitpid(pid, &ignored, 0) < 0 && errno == EINTR) {
         }
@@ -283,7 +428,7 @@ bool Process::Start(const std::vector<std::string>& argv, const Options& options
         return false;
     }
     pid_ = pid;
-    leadsGroup_ = options.newProcessGroup;
+    leadsGroup_ = options.newProcessGroup || options.newSession;
     reaped_ = false;
     return true;
 }

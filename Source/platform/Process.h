@@ -21,6 +21,14 @@ enum class ProcessStream {
     ToOutput,  ///< (standard error only) wherever standard output goes
 };
 
+/// An account a child runs as: its user and group ids and its supplementary groups, as a log-in
+/// of that account has them.
+struct ProcessAccount {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    std::vector<gid_t> groups;
+};
+
 /// How Process::Start() sets up the child.
 struct ProcessOptions {
     /// The child's working folder; empty keeps this program's.
@@ -39,6 +47,16 @@ struct ProcessOptions {
     /// The child leads a new process group, so that KillGroup() and Terminate() reach the
     /// programs it starts in turn.
     bool newProcessGroup = false;
+    /// The child leads a new session, without a controlling terminal: nothing it starts can
+    /// read from or ask at this program's terminal (and, as with newProcessGroup, KillGroup()
+    /// and Terminate() reach its group).
+    bool newSession = false;
+    /// The account the child runs as (only root may give one); unset, this program's own.
+    std::optional<ProcessAccount> account;
+    /// Files the child sees in place of others: each {standIn, path} is bound over path in a
+    /// mount namespace of the child's own, which nothing else sees and which ends with the child
+    /// and what it starts (only root may give them). A path that names no file fails the start.
+    std::vector<std::pair<std::string, std::string>> standIns;
 };
 
 /// What Process::Run() gives back.

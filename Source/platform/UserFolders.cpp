@@ -206,6 +206,7 @@ UserFolders::Account UserFolders::SudoInvoker()
     if (uid != 0 && getpwuid_r(uid, &pw, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir
         && found->pw_dir[0] == '/') {
         account.home = StripTrailingSlashes(found->pw_dir);
+        account.name = found->pw_name ? found->pw_name : "";
         account.uid = static_cast<long>(found->pw_uid);
         account.gid = static_cast<long>(found->pw_gid);
     }

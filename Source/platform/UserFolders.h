@@ -38,6 +38,7 @@ public:
     /// home is empty (a variable alone must not send files elsewhere).
     struct Account {
         std::string home;  // no trailing "/"
+        std::string name;  // the account's name
         long uid = -1;
         long gid = -1;
     };

@@ -14,6 +14,7 @@
 extern "C" {
 #include <sys/pidfd.h>
 }
+#include <pwd.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -232,4 +233,52 @@ TEST(Process, PidFdWakesAnEventLoopAndOwnerNeverLeavesAZombie)
     EXPECT_TRUE(killed.Kill(SIGKILL));
     EXPECT_EQ(killed.Wait(), ExitStatus::Signaled(SIGKILL));
     EXPECT_FALSE(killed.Kill(SIGKILL));
+}
+
+// What root starts on another account's behalf: a child in a session of its own (no terminal to
+// ask at), as that account with the groups given, seeing stand-ins that nothing else sees, and
+// otherwise set up as any child (streams, working folder, environment).
+TEST(Process, ARootChildRunsAsAnAccountInItsOwnSessionAndAloneSeesItsStandIns)
+{
+    const passwd* nobody = getpwnam("nobody");
+    if (geteuid() != 0 || nobody == nullptr)
+        GTEST_SKIP() << "needs root and the account nobody: only root starts a child as another account";
+    const std::string dir = testsupport::MakeTempDir("stand-ins");
+    const std::string program = testsupport::WriteFile(dir + "/program", "the program\n");
+    const std::string standIn = testsupport::WriteFile(dir + "/stand-in", "the stand-in\n");
+
+    Process::Options options;
+    options.standIns = {{standIn, program}};
+    options.newSession = true;
+    options.workingDirectory = dir;
+    options.environment = {{"SORVANE_PROBE", "kept"}};
+    options.error = Process::Stream::ToOutput;
+    const Process::Result inside = Shell("cat program; pwd; echo \"$SORVANE_PROBE\"; read line; echo read=$?; "
+                                         "[ \"$(cut -d' ' -f6 /proc/$$/stat)\" = $$ ] && echo leads its session; "
+                                         "echo to error >&2",
+                                         options);
+    EXPECT_TRUE(inside.status) << inside.output;
+    EXPECT_EQ(inside.output, "the stand-in\n" + std::filesystem::canonical(dir).string() +
+                                 "\nkept\nread=1\nleads its session\nto error\n");
+    Process::Options spawned;  // without an account or stand-ins
+    spawned.newSession = true;
+    EXPECT_EQ(Shell("[ \"$(cut -d' ' -f6 /proc/$$/stat)\" = $$ ] && echo leads its session", spawned).output,
+              "leads its session\n");
+    // The stand-in was the child's alone.
+    EXPECT_EQ(testsupport::ReadFile(program), "the program\n");
+    EXPECT_EQ(testsupport::ReadFile("/proc/self/mountinfo").find(dir), std::string::npos);
+
+    Process::Options asNobody;
+    asNobody.account = platform::ProcessAccount {nobody->pw_uid, nobody->pw_gid, {nobody->pw_gid, 100}};
+    asNobody.workingDirectory = "/";
+    const Process::Result account = Shell("id -u; id -g; id -G", asNobody);
+    EXPECT_TRUE(account.status) << account.errors;
+    const std::string ids = std::to_string(nobody->pw_uid) + "\n" + std::to_string(nobody->pw_gid) + "\n";
+    EXPECT_EQ(account.output, ids + std::to_string(nobody->pw_gid) + " 100\n");
+
+    // A stand-in for a path that names nothing, or a missing program, is no start.
+    Process::Options nowhere;
+    nowhere.standIns = {{standIn, dir + "/missing"}};
+    EXPECT_EQ(Process::Run({"/bin/true"}, nowhere).status, ExitStatus::NotStarted(ENOENT));
+    EXPECT_EQ(Process::Run({"/no/such/program"}, asNobody).status, ExitStatus::NotStarted(ENOENT));
 }
