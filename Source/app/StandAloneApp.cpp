@@ -310,6 +310,7 @@ void StandAloneApp::OnPowerResume(wxCommandEvent& event)
 void StandAloneApp::OnViewPdf(wxCommandEvent&)
 {
     ReportViewer().ViewNewest();
+    ShowNewestResults();
 }
 
 void StandAloneApp::OnSubmitResults(wxCommandEvent&)
@@ -317,6 +318,16 @@ void StandAloneApp::OnSubmitResults(wxCommandEvent&)
     if (!submission_)
         submission_ = std::make_unique<ResultsSubmission>();
     submission_->Submit(windows_->GetMainWindow());
+    ShowNewestResults();
+}
+
+void StandAloneApp::ShowNewestResults()
+{
+    // Both write a report that is missing, and a run that failed only for its missing report is
+    // whole once it is written: the open window shows its scores from then on, not at the next
+    // start.
+    if (StandAloneFrame* main = windows_->GetMainWindow())
+        main->ShowLastResults();
 }
 
 // ----- the command line -----

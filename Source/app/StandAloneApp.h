@@ -73,6 +73,8 @@ private:
     void Release();
     bool StartNewRun();
     bool ResumeRun();
+    /// The main window's scores read again after View PDF or a submission.
+    void ShowNewestResults();
 
     std::unique_ptr<StartupChecks> startup_;
     CommandLine commandLine_;

@@ -298,26 +298,56 @@ void StandAloneFrame::BuildButtons()
     }
 }
 
+// Battery life, overall performance, index, productivity, creativity, responsiveness.
+std::vector<wxString> StandAloneFrame::ScoreTexts() const
+{
+    return {batteryLifeText_.empty() ? wxString("--") : batteryLifeText_,
+            FormatScore(overallPerformance_),
+            FormatScore(index_),
+            FormatScore(productivity_),
+            FormatScore(creativity_),
+            FormatScore(responsiveness_)};
+}
+
 void StandAloneFrame::BuildScoreValues()
 {
     const struct {
-        wxString text;
         wxPoint position;
         int points;
         const char* colour;
     } values[] = {
-        {batteryLifeText_.empty() ? wxString("--") : batteryLifeText_, {51, 160}, 24, "#61B9F9"},
-        {FormatScore(overallPerformance_), {51, 259}, 24, "#61B9F9"},
-        {FormatScore(index_), {300, 259}, 24, "#61B9F9"},
-        {FormatScore(productivity_), {51, 420}, 18, "#6C7A89"},
-        {FormatScore(creativity_), {374, 420}, 18, "#6C7A89"},
-        {FormatScore(responsiveness_), {695, 420}, 18, "#6C7A89"},
+        {{51, 160}, 24, "#61B9F9"}, {{51, 259}, 24, "#61B9F9"}, {{300, 259}, 24, "#61B9F9"},
+        {{51, 420}, 18, "#6C7A89"}, {{374, 420}, 18, "#6C7A89"}, {{695, 420}, 18, "#6C7A89"},
     };
-    for (const auto& value : values) {
-        auto* label = new wxStaticTextTransparent(panel_, -1, value.text, value.position, wxSize(365, -1), 0x2000,
+    const std::vector<wxString> texts = ScoreTexts();
+    scoreLabels_.clear();
+    for (size_t i = 0; i < texts.size(); ++i) {
+        auto* label = new wxStaticTextTransparent(panel_, -1, texts[i], values[i].position, wxSize(365, -1), 0x2000,
                                                   "staticText");
-        label->SetFont(BrandFont(value.points));
-        label->SetForegroundColour(wxColour(value.colour));
+        label->SetFont(BrandFont(values[i].points));
+        label->SetForegroundColour(wxColour(values[i].colour));
+        scoreLabels_.push_back(label);
+    }
+}
+
+void StandAloneFrame::ShowLastResults()
+{
+    overallPerformance_ = 0;
+    index_ = 0;
+    batteryLifeText_.clear();
+    productivity_ = 0;
+    creativity_ = 0;
+    responsiveness_ = 0;
+    LoadLastResults();
+    const std::vector<wxString> texts = ScoreTexts();
+    for (size_t i = 0; i < scoreLabels_.size() && i < texts.size(); ++i) {
+        wxStaticTextTransparent* label = scoreLabels_[i];
+        if (label->GetLabel() == texts[i])
+            continue;
+        // A shorter text uncovers the background where the longer one stood.
+        const wxRect before = label->GetRect();
+        label->SetLabel(texts[i]);
+        panel_->RefreshRect(before.Union(label->GetRect()));
     }
 }
 

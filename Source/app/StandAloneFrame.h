@@ -11,9 +11,12 @@
 
 #include <wx/frame.h>
 
+#include <vector>
+
 class Taskbar;
 class wxImagePanel;
 class wxStaticBitmapTransparent;
+class wxStaticTextTransparent;
 
 class StandAloneFrame : public wxFrame {
 public:
@@ -40,6 +43,9 @@ public:
     void CloseFrame(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
     void ShowEnergyTestBadge(int projectId);
+    /// Shows the newest project's scores as the database holds them now: a report written
+    /// since the window was built (View PDF, a submission) can have made its run whole again.
+    void ShowLastResults();
 
     Taskbar* GetTaskbar() const { return taskbar_; }
     wxImagePanel* GetBackgroundPanel() const { return panel_; }
@@ -68,6 +74,7 @@ private:
     void BuildLabels();
     void BuildButtons();
     void BuildScoreValues();
+    std::vector<wxString> ScoreTexts() const;
     void BuildResultsChart();
     wxFont TextFont(int points, bool heavy) const;
     wxFont BrandFont(int points) const;
@@ -93,6 +100,7 @@ private:
     float productivity_ = 0;
     float creativity_ = 0;
     float responsiveness_ = 0;
+    std::vector<wxStaticTextTransparent*> scoreLabels_;  // in ScoreTexts' order
 
     wxString backgroundPath_;
     wxString maskPath_;

@@ -499,6 +499,7 @@ void StartupChecks::ReportMissingNotificationArea()
                           "KStatusNotifierItem Support\" (Debian package gnome-shell-extension-appindicator) "
                           "adds a notification area.";
     std::fprintf(stderr, "%s\n", text.utf8_str().data());
+    platform::HostRunProgress::Notice(text.utf8_string());
     wxLogWarning("%s: %s", "StandAloneApp::OnInit", text);
 }
 

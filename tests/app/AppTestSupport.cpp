@@ -2,6 +2,9 @@
 
 #include "app/RunSession.h"
 #include "app/StandAloneApp.h"
+#include "app/StandAloneFrame.h"
+#include "app/wxImagePanel.h"
+#include "app/wxStaticTextTransparent.h"
 #include "database/SqlDatabase.h"
 #include "platform/AutostartEntries.h"
 #include "support/EventLoop.h"
@@ -65,6 +68,23 @@ int CountLogLines(const std::string& fragment)
 std::string RunEntry()
 {
     return platform::AutostartEntries::EntryPath(RunSession::RunValueName);
+}
+
+wxString MainWindowText(StandAloneFrame& frame, const wxPoint& at)
+{
+    for (wxWindow* child : frame.GetBackgroundPanel()->GetChildren())
+        if (auto* label = dynamic_cast<wxStaticTextTransparent*>(child); label && child->GetPosition() == at)
+            return label->GetLabel();
+    return "(none)";
+}
+
+std::vector<std::string> MainWindowScores(StandAloneFrame& frame)
+{
+    std::vector<std::string> values;
+    for (const wxPoint& at : {wxPoint(51, 160), wxPoint(51, 259), wxPoint(300, 259), wxPoint(51, 420),
+                              wxPoint(374, 420), wxPoint(695, 420)})
+        values.push_back(MainWindowText(frame, at).utf8_string());
+    return values;
 }
 
 }  // namespace apptest

@@ -9,7 +9,9 @@
 #include <vector>
 
 class StandAloneApp;
+class StandAloneFrame;
 class wxAppConsole;
+class wxPoint;
 
 namespace apptest {
 
@@ -52,5 +54,13 @@ int CountLogLines(const std::string& fragment);
 
 /// The autostart entry of a run's auto-start value.
 std::string RunEntry();
+
+/// The text of the main window's label that stands at the place of its background;
+/// "(none)" when no label stands there.
+wxString MainWindowText(StandAloneFrame& frame, const wxPoint& at);
+
+/// The scores the main window shows: battery life, overall performance, index, productivity,
+/// creativity, responsiveness.
+std::vector<std::string> MainWindowScores(StandAloneFrame& frame);
 
 }  // namespace apptest

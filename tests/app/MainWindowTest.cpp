@@ -1,3 +1,4 @@
+#include "AppTestSupport.h"
 #include "DatabaseFixture.h"
 #include "WindowShot.h"
 
@@ -60,20 +61,9 @@ protected:
                 return label;
         return nullptr;
     }
-    wxString TextAt(const wxPoint& at) const
-    {
-        const wxStaticTextTransparent* label = LabelAt(frame->GetBackgroundPanel(), at);
-        return label ? label->GetLabel() : wxString("(none)");
-    }
+    wxString TextAt(const wxPoint& at) const { return apptest::MainWindowText(*frame, at); }
     // The values of battery life, overall, index, productivity, creativity, responsiveness.
-    std::vector<wxString> Values() const
-    {
-        std::vector<wxString> values;
-        for (const wxPoint& at : {wxPoint(51, 160), wxPoint(51, 259), wxPoint(300, 259), wxPoint(51, 420),
-                                  wxPoint(374, 420), wxPoint(695, 420)})
-            values.push_back(TextAt(at));
-        return values;
-    }
+    std::vector<std::string> Values() const { return apptest::MainWindowScores(*frame); }
     // A finished battery test over productivity and responsiveness: 300.9 minutes of samples.
     static void ResultsProject(const std::string& list = "PR,RE", int error = 0)
     {
@@ -112,7 +102,7 @@ TEST_F(MainWindow, WithoutResultsEveryValueIsDashedAndTheLayoutHolds)
 {
     Build();
     EXPECT_EQ(wxSize(1024, 650), frame->GetClientSize());
-    EXPECT_EQ(std::vector<wxString>(6, "--"), Values());
+    EXPECT_EQ(std::vector<std::string>(6, "--"), Values());
     const struct {
         int id;
         wxPoint at;
@@ -152,7 +142,7 @@ TEST_F(MainWindow, ResultsOfTheNewestProjectWithChartAndEnergyBadge)
     Build();
     frame->ShowEnergyTestBadge(0);
     // 300.9 minutes: 300 × 1235 / 1000 = 370.5, shown whole; no creativity in the list.
-    EXPECT_EQ((std::vector<wxString>{"5 hr 0 min", "1235", "370", "812", "--", "1500"}), Values());
+    EXPECT_EQ((std::vector<std::string>{"5 hr 0 min", "1235", "370", "812", "--", "1500"}), Values());
 
     wxStaticTextTransparent* energy = LabelAt(frame->GetBackgroundPanel(), {300, 205});
     ASSERT_NE(nullptr, energy);
@@ -180,7 +170,7 @@ TEST_F(MainWindow, FailedNewestProjectShowsDashesAndStillItsChart)
 {
     ResultsProject("PR,CR,RE", 1001);
     Build();
-    EXPECT_EQ(std::vector<wxString>(6, "--"), Values());
+    EXPECT_EQ(std::vector<std::string>(6, "--"), Values());
     EXPECT_NE(nullptr, frame->GetChart());
 }
 

@@ -213,14 +213,19 @@ std::map<std::string, std::string> Snapshot(const std::string& folder)
     return files;
 }
 
-// The lines of the host's actions.log that hold the fragment.
-int CountRecordedActions(const std::string& fragment)
+// The lines of a record in the host folder (actions.log, progress.log) that hold the fragment.
+int CountHostRecordLines(const std::string& record, const std::string& fragment)
 {
-    std::ifstream in(platform::HostPaths::Source("actions.log"));
+    std::ifstream in(platform::HostPaths::Source(record));
     int count = 0;
     for (std::string line; std::getline(in, line);)
         count += line.find(fragment) != std::string::npos ? 1 : 0;
     return count;
+}
+
+int CountRecordedActions(const std::string& fragment)
+{
+    return CountHostRecordLines("actions.log", fragment);
 }
 
 int CountRecordedReboots()
@@ -541,6 +546,9 @@ TEST(Program, SaysAtItsStartWhenTheDesktopHasNoNotificationAreaForItsStop)
         EXPECT_EQ(CountInstallLogLines(sentence), told);
         const std::string said = testsupport::ReadFile(program.errors);
         EXPECT_EQ(said.find(sentence) != std::string::npos, !trayHost) << said;
+        // A simulated machine's terminal shows what the program tells, as it shows its other
+        // notices: through the host folder's progress record.
+        EXPECT_EQ(CountHostRecordLines("progress.log", "\tnotice\tThis desktop has no notification area"), told);
         program.process.Terminate();
         if (trayHost)
             host.Terminate();

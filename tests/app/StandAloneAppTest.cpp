@@ -3,6 +3,7 @@
 // folder, the stop before the controller starts, and the exit button's reset.
 #include "AppTestSupport.h"
 #include "DialogExpectations.h"
+#include "ResultsProject.h"
 #include "WindowShot.h"
 
 #include "app/AppWindows.h"
@@ -27,6 +28,7 @@
 #include "platform/HostPaths.h"
 #include "platform/InstanceLock.h"
 #include "platform/UserFolders.h"
+#include "results/ResultsSave.h"
 #include "support/EventLoop.h"
 #include "support/TestSupport.h"
 #include "support/Watchdog.h"
@@ -48,6 +50,7 @@
 #include <vector>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -260,6 +263,58 @@ TEST(StandAloneAppStartUp, TheNextStartSaysARunsReportIsMissing)
     apptest::Settle();
     apptest::Shoot(dialog, "app-completion-window-report-missing");
     dialog->Destroy();
+}
+
+// A run that failed only because its report could not be written is whole once View PDF has
+// written it: the open main window shows its scores from then on, as the next start would.
+TEST(StandAloneAppStartUp, ViewPdfThatWritesTheMissingReportShowsItsScoresInTheOpenWindow)
+{
+    REQUIRE_SCREEN();
+    testsupport::Watchdog watchdog("View PDF writing a missing report", 180);
+    const InstallDatabase database;
+    ASSERT_GT(database.Write([] {
+        resultstest::ProjectOptions options;
+        options.name = "Overnight";
+        options.errorNumber = 2008;
+        options.errorMessage = "Failed to save results file: No space left on device";
+        options.valid = false;
+        resultstest::StoreProject(options);
+        return 1;
+    }),
+              0);
+    // The desktop's document opener: a stand-in that notes what it was asked to open.
+    const std::string bin = testsupport::MakeTempDir("opener");
+    const std::string opened = bin + "/opened.txt";
+    testsupport::WriteFile(bin + "/xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > '" + opened + "'\n");
+    ASSERT_EQ(chmod((bin + "/xdg-open").c_str(), 0755), 0);
+    const testsupport::ScopedEnv path("PATH", bin + ":" + Env("PATH"));
+
+    AppUnderTest app;
+    ASSERT_TRUE(app.Init());
+    StandAloneFrame* window = app->Windows().GetMainWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(apptest::MainWindowScores(*window), std::vector<std::string>(6, "--"));
+
+    wxCommandEvent view(wxEVT_BUTTON, StandAloneFrame::ID_VIEW_PDF);
+    app->OnViewPdf(view);
+    const std::string report = Results::GetReportFile(1).utf8_string();
+    ASSERT_TRUE(std::filesystem::is_regular_file(report)) << report;
+    EXPECT_EQ(Project::GetErrorNumber(1), 0);
+    EXPECT_TRUE(testsupport::RunUntil([&] { return testsupport::ReadFile(opened) == report; }, 30000));
+
+    // What the next start's window shows, shown by the open one: the project's scores (PR and
+    // CR; no responsiveness in its list).
+    const std::vector<std::string> shown = apptest::MainWindowScores(*window);
+    EXPECT_EQ(shown[1], "1500");
+    EXPECT_EQ(shown[3], "1500");
+    EXPECT_EQ(shown[4], "1600");
+    EXPECT_EQ(shown[5], "--");
+    auto* next = new StandAloneFrame(nullptr, -1);
+    EXPECT_EQ(shown, apptest::MainWindowScores(*next));
+    next->DestroyTaskbarIcon();
+    next->Destroy();
+    apptest::Settle();
+    apptest::Shoot(window, "app-main-window-after-view-pdf-wrote-the-report");
 }
 
 TEST(StandAloneAppRun, RunButtonToCompletionWindowThroughTheRealControllerAndHarness)
