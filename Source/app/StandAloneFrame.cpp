@@ -209,9 +209,15 @@ wxString StandAloneFrame::FormatScore(float value)
 
 const wxRect StandAloneFrame::ChartArea(535, 130, 450, 205);
 
-int StandAloneFrame::ChartLabelCount(long long seconds)
+StandAloneFrame::ChartTime StandAloneFrame::ChartTimeScale(long long seconds)
 {
-    return static_cast<int>(std::ceil(static_cast<double>(seconds) / 2400.0)) + 1;
+    ChartTime time;
+    for (int step = 40;; step += 40) {
+        time.stepMinutes = step;
+        time.labels = static_cast<int>(std::ceil(static_cast<double>(seconds) / (step * 60.0))) + 1;
+        if (time.labels <= MaxChartLabels)
+            return time;
+    }
 }
 
 bool StandAloneFrame::HasLongButtonWords(const wxString& language)
@@ -360,10 +366,10 @@ void StandAloneFrame::BuildResultsChart()
     long long seconds = 0;
     if (first.IsValid() && last.IsValid())
         seconds = (last - first).GetMilliseconds().GetValue() / 1000;
-    const int count = ChartLabelCount(seconds);
+    const ChartTime time = ChartTimeScale(seconds);
     // Inside its card (520, 90, 475 x 250 of the background) below the caption, with the
     // report's own label sizes: at half size the ticks could hardly be read.
-    const wxString path = Results::CreateBatteryChart(id, count, 6, 40 * (count - 1), 100, ChartArea.width,
+    const wxString path = Results::CreateBatteryChart(id, time.labels, 6, time.stepMinutes * (time.labels - 1), 100, ChartArea.width,
                                                       ChartArea.height, 1);
     if (path.empty())
         return;

@@ -58,9 +58,15 @@ public:
 
     /// A score as the window shows it: its whole number when above 0, else "--".
     static wxString FormatScore(float value);
-    /// The battery chart's time-axis label count for samples spanning the seconds: one every 40
-    /// minutes, plus one.
-    static int ChartLabelCount(long long seconds);
+    /// The battery chart's time axis for samples spanning the seconds: a label every 40 minutes,
+    /// or every multiple of 40 minutes that keeps the labels to MaxChartLabels, so that a long
+    /// run's labels do not run into each other in the chart's width.
+    struct ChartTime {
+        int labels = 1;
+        int stepMinutes = 40;
+    };
+    static constexpr int MaxChartLabels = 9;
+    static ChartTime ChartTimeScale(long long seconds);
     /// The language names whose button labels are set smaller, to fit their longer words.
     static bool HasLongButtonWords(const wxString& language);
 

@@ -91,9 +91,19 @@ TEST(MainWindowValues, ScoresChartLabelsAndButtonWords)
     } scores[] = {{1235.0f, "1235"}, {370.5f, "370"}, {0.5f, "0"}, {0, "--"}, {-0.5f, "--"}, {-1.5f, "--"}};
     for (const auto& score : scores)
         EXPECT_EQ(score.text, StandAloneFrame::FormatScore(score.value)) << score.value;
-    EXPECT_EQ(1, StandAloneFrame::ChartLabelCount(0));
-    EXPECT_EQ(2, StandAloneFrame::ChartLabelCount(2400));
-    EXPECT_EQ(3, StandAloneFrame::ChartLabelCount(2401));
+    // Seconds of samples: labels and minutes between them. Ten hours at 40 minutes would put 16
+    // labels into the chart's width, where they ran into each other.
+    const struct {
+        long long seconds;
+        int labels;
+        int stepMinutes;
+    } axes[] = {{0, 1, 40}, {2400, 2, 40}, {2401, 3, 40}, {8 * 2400, 9, 40}, {8 * 2400 + 1, 6, 80}, {36000, 9, 80},
+                {20 * 3600, 9, 160}};
+    for (const auto& axis : axes) {
+        const StandAloneFrame::ChartTime time = StandAloneFrame::ChartTimeScale(axis.seconds);
+        EXPECT_EQ(axis.labels, time.labels) << axis.seconds;
+        EXPECT_EQ(axis.stepMinutes, time.stepMinutes) << axis.seconds;
+    }
     EXPECT_TRUE(StandAloneFrame::HasLongButtonWords("german"));
     EXPECT_FALSE(StandAloneFrame::HasLongButtonWords("english"));
 }
