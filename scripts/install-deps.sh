@@ -26,6 +26,7 @@ packages="
   python3 openssl
   x11-utils
   dbus-daemon
+  dconf-service dconf-cli
 "
 
 missing=""

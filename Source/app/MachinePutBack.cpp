@@ -3,6 +3,7 @@
 #include "app/RunSession.h"
 #include "harness/ActionConfigureNetwork.h"
 #include "platform/AutostartEntries.h"
+#include "platform/DesktopNotifications.h"
 #include "platform/Firewall.h"
 #include "platform/MachineActions.h"
 #include "platform/PowerPlanEffect.h"
@@ -26,6 +27,7 @@ struct Traces {
     std::optional<bool> blocking;
     std::vector<std::string> interfaces;
     bool powerPlan = false;
+    bool notifications = false;
 
     static Traces Find()
     {
@@ -36,12 +38,14 @@ struct Traces {
         found.blocking = platform::Firewall::Create()->IsBlocking();
         found.interfaces = ActionConfigureNetwork::RecordedNames();
         found.powerPlan = platform::PowerPlanEffect::Recorded();
+        found.notifications = platform::DesktopNotifications::Recorded();
         return found;
     }
 
     bool Any() const
     {
-        return autoStart || blocking == std::optional<bool>(true) || !interfaces.empty() || powerPlan;
+        return autoStart || blocking == std::optional<bool>(true) || !interfaces.empty() || powerPlan ||
+               notifications;
     }
 };
 
@@ -80,6 +84,8 @@ MachinePutBack::Result MachinePutBack::Run()
     platform::PowerPlanEffect::End();
     if (platform::PowerPlanEffect::Recorded())
         result.left.Add("the display and sleep settings");
+    if (traces.notifications && !platform::DesktopNotifications::PutBack())
+        result.left.Add("the desktop's notifications");
     if (!machine->SetDisplayPower(true))
         wxLogWarning("%s: the display could not be switched on", where);
 

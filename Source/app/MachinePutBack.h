@@ -9,10 +9,10 @@
 ///
 /// What is put back, in this order: the network (the run's firewall block, then the wired
 /// interfaces the run took off their networks), the power plan's effect (the sleep locks, the
-/// screen saver, display power saving and backlight as the run found them), the display's
-/// power, and the auto-start entry that would start the program again at every log-in. The
-/// values the run saved in the database (the power scheme's, services', ...) stay as the run
-/// set them.
+/// screen saver, display power saving and backlight as the run found them), the desktop's
+/// notification banners, the display's power, and the auto-start entry that would start the
+/// program again at every log-in. The values the run saved in the database (the power
+/// scheme's, services', ...) stay as the run set them.
 class MachinePutBack {
 public:
     struct Result {
@@ -21,7 +21,8 @@ public:
     };
 
     /// True when the machine carries a run's traces: its auto-start entry, its network block,
-    /// its record of the interfaces it took off, or its power plan's record.
+    /// its record of the interfaces it took off, its power plan's record, or its record of the
+    /// desktop's notification setting.
     static bool RunLeftTraces();
 
     /// Puts back what a run left, when the machine carries a run's traces; nothing is changed

@@ -146,9 +146,9 @@ void StartupChecks::DatabaseFailure(const wxString& message)
     if (!anotherCopyRuns) {
         const MachinePutBack::Result putBack = MachinePutBack::Run();
         if (putBack.runFound) {
-            text += "\n\nThe run under way has been stopped, and the machine's network, power and display "
-                    "settings have been put back. Settings whose original values are kept in the database could "
-                    "not be restored.";
+            text += "\n\nThe run under way has been stopped, and the machine's network, power, display and "
+                    "notification settings have been put back. Settings whose original values are kept in the "
+                    "database could not be restored.";
             for (size_t i = 0; i < putBack.left.size(); ++i)
                 text += (i == 0 ? "\nCould not be put back: " : ", ") + putBack.left[i];
             if (!putBack.left.empty())

@@ -4,6 +4,7 @@
 #include "platform/PowerSchemeStore.h"
 #include "platform/ScreenSaver.h"
 
+#include "support/PrivateBus.h"
 #include "support/TestSupport.h"
 
 #include <gio/gio.h>
@@ -12,17 +13,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pwd.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -33,135 +28,15 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 using platform::Backlight;
 using platform::PowerPlanEffect;
 using platform::PowerSchemeStore;
 using platform::PowerSource;
 using platform::ScreenSaver;
+using testsupport::DesktopUsersBus;
+using testsupport::PrivateBus;
 
 namespace {
-
-// A dbus-daemon of the test's own, listening where the host folder's buses are
-// ("<host>/run/dbus/system_bus_socket", "<host>/run/user/bus"): the machine's buses are never
-// reached. Run as another account (uid), it admits that account only, as a desktop user's
-// session bus does.
-class PrivateBus {
-public:
-    explicit PrivateBus(const std::vector<std::string>& sockets = {"run/dbus/system_bus_socket", "run/user/bus"},
-                        long uid = -1, long gid = -1)
-    {
-        const std::string host = testsupport::HostDir();
-        std::string listens;
-        for (const std::string& socket : sockets) {
-            const std::string folder = std::filesystem::path(host + "/" + socket).parent_path();
-            std::filesystem::create_directories(folder);
-            if (uid >= 0 && chown(folder.c_str(), static_cast<uid_t>(uid), static_cast<gid_t>(gid)) != 0)
-                return;
-            listens += "  <listen>unix:path=" + host + "/" + socket + "</listen>\n";
-        }
-        // Beside the host folder, where the daemon's account can read it.
-        const std::string config = testsupport::WriteFile(
-            std::filesystem::path(host).parent_path().string() + "/bus.conf",
-            "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-            " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-            "<busconfig>\n"
-            "  <type>session</type>\n" + listens +
-            "  <auth>EXTERNAL</auth>\n"
-            "  <policy context=\"default\">\n"
-            "    <allow send_destination=\"*\"/>\n"
-            "    <allow receive_sender=\"*\"/>\n"
-            "    <allow own=\"*\"/>\n"
-            "  </policy>\n"
-            "</busconfig>\n");
-        chmod(config.c_str(), 0644);
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        std::vector<std::string> args;
-        if (uid >= 0)
-            args = {"setpriv", "--reuid=" + std::to_string(uid), "--regid=" + std::to_string(gid), "--clear-groups",
-                    "--"};
-        for (const std::string& arg : {std::string("dbus-daemon"), "--config-file=" + config, std::string("--nofork"),
-                                       std::string("--print-address=3")})
-            args.push_back(arg);
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        // The daemon prints its address once it listens on every socket.
-        char c = 0;
-        while (read(fds[0], &c, 1) == 1) {
-            if (c == '\n')
-                break;
-            address_ += c;
-        }
-        close(fds[0]);
-    }
-
-    ~PrivateBus()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-
-    bool Listening() const { return pid_ > 0 && !address_.empty(); }
-
-    std::string SocketAddress(const std::string& relative) const
-    {
-        return "unix:path=" + testsupport::HostDir() + "/" + relative;
-    }
-
-private:
-    pid_t pid_ = -1;
-    std::string address_;
-};
-
-// A host folder that another account can reach (the tests' own folders are private to this
-// one), for the life of the object.
-class SharedHost {
-public:
-    SharedHost()
-    {
-        for (const char* base : {"/dev/shm", "/tmp"}) {
-            struct stat info {};
-            if (stat(base, &info) != 0 || !S_ISDIR(info.st_mode) || !(info.st_mode & S_IXOTH))
-                continue;
-            std::string folder = std::string(base) + "/sorvane-bus-XXXXXX";
-            if (!mkdtemp(folder.data()) || chmod(folder.c_str(), 0711) != 0)
-                continue;
-            folder_ = folder;
-            std::filesystem::create_directories(folder + "/host");
-            chmod((folder + "/host").c_str(), 0755);
-            env_ = std::make_unique<testsupport::ScopedEnv>("BENCHMARK_HOST", folder + "/host");
-            return;
-        }
-    }
-
-    ~SharedHost()
-    {
-        env_.reset();
-        std::error_code ec;
-        if (!folder_.empty())
-            std::filesystem::remove_all(folder_, ec);
-    }
-
-    bool Ok() const { return !folder_.empty(); }
-
-private:
-    std::string folder_;
-    std::unique_ptr<testsupport::ScopedEnv> env_;
-};
 
 // Stand-ins for logind's Manager.Inhibit and the session's org.freedesktop.ScreenSaver, served
 // on a thread of their own (the program's calls wait for their answers). Without a system bus
@@ -468,50 +343,6 @@ TEST(PowerPlanEffect, NeverSleepHoldsTheLocksFromApplyToRestoreAndTheMachinesSet
     EXPECT_FALSE(PowerPlanEffect::HoldsSleepLock());
 }
 
-namespace {
-
-// A session bus that belongs to another account, standing for the desktop's user of a program
-// started with sudo (SUDO_UID names it), in a host folder that account can reach. Why() says
-// why there is none where such a test cannot run.
-class DesktopUsersBus {
-public:
-    DesktopUsersBus()
-    {
-        const passwd* account = getpwnam("nobody");
-        if (geteuid() != 0) {
-            why_ = "only root can start a bus that belongs to another account";
-        } else if (!account || account->pw_uid == 0) {
-            why_ = "no account 'nobody' to own the session bus";
-        } else {
-            uid_ = static_cast<long>(account->pw_uid);
-            gid_ = static_cast<long>(account->pw_gid);
-            if (!host_.Ok())
-                why_ = "no temporary folder that another account can reach (/dev/shm, /tmp)";
-        }
-        if (!why_.empty())
-            return;
-        sudo_.push_back(std::make_unique<testsupport::ScopedEnv>("SUDO_UID", std::to_string(uid_)));
-        sudo_.push_back(std::make_unique<testsupport::ScopedEnv>("SUDO_GID", std::to_string(gid_)));
-        bus_ = std::make_unique<PrivateBus>(std::vector<std::string>{"run/user/bus"}, uid_, gid_);
-    }
-
-    const std::string& Why() const { return why_; }
-    bool Listening() const { return bus_ && bus_->Listening(); }
-    std::string Address() const { return bus_->SocketAddress("run/user/bus"); }
-    long Uid() const { return uid_; }
-    long Gid() const { return gid_; }
-
-private:
-    std::string why_;
-    long uid_ = -1;
-    long gid_ = -1;
-    SharedHost host_;
-    std::vector<std::unique_ptr<testsupport::ScopedEnv>> sudo_;
-    std::unique_ptr<PrivateBus> bus_;
-};
-
-}  // namespace
-
 // A thread starts with the ids of the thread that makes it, and GDBus starts its threads with the
 // process's first connection: none may be born while the program borrows the user's ids. (Seen
 // only where this connection is the process's first, as when the test runs alone.)
@@ -552,10 +383,7 @@ TEST(PowerPlanEffect, UnderSudoTheIdleInhibitIsHeldOnTheDesktopUsersSessionBus)
     PowerPlanEffect::Begin();
     WritePlan(PowerSource::AC, 0, 0, std::nullopt);
     PowerPlanEffect::Follow();
-    std::string logged;
-    for (const auto& record : log.Records())
-        logged += record.text + "\n";
-    EXPECT_TRUE(PowerPlanEffect::HoldsIdleInhibit()) << logged;
+    EXPECT_TRUE(PowerPlanEffect::HoldsIdleInhibit()) << log.Text();
     EXPECT_EQ(services.Snapshot().screenSaverInhibits.size(), 1u);
     EXPECT_EQ(geteuid(), 0u) << "the program is root again once connected";
     EXPECT_EQ(getegid(), 0u);

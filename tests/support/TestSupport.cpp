@@ -234,6 +234,14 @@ bool LogCapture::Contains(wxLogLevel level, const std::string& fragment) const
     return false;
 }
 
+std::string LogCapture::Text() const
+{
+    std::string text;
+    for (const Record& record : records_)
+        text += record.text + "\n";
+    return text;
+}
+
 void LogCapture::DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&)
 {
     records_.push_back({level, msg.utf8_string()});

@@ -81,6 +81,9 @@ public:
     /// True when some record at the given level contains the fragment.
     bool Contains(wxLogLevel level, const std::string& fragment) const;
 
+    /// Every record's text, a line each (for the message of a failed expectation).
+    std::string Text() const;
+
 protected:
     void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo& info) override;
 
