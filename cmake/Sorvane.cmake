@@ -29,8 +29,11 @@ endfunction()
 # One GoogleTest executable per test folder; every test case becomes its own CTest test, so
 # each one runs in a fresh process with its own host and install folders. The folder's name is
 # the tests' label (ctest -L common).
+# Every test runs through tests/support/run-whole.sh: a test program that ends with status 0
+# before its tests have run to their end (a simulated reboot ends its process so) fails.
 # DISPLAY: the tests show windows and read their pixels back from the screen, so each one runs
-# on an X server of its own (tests/support/own-display.sh) and none sees another's windows.
+# on an X server of its own (tests/support/own-display.sh, which runs run-whole.sh in turn) and
+# none sees another's windows.
 # SLEEPS: the tests play whole simulated runs, which mostly wait. Every other test takes one of
 # as many "cpus" as the machine has, and each whole-run test one of the "runs" (half as many:
 # under the sanitizers a run still computes, and a kill test plays five at once) — the resource
@@ -55,6 +58,8 @@ function(sorvane_tests name)
   endif()
   if(ARG_DISPLAY)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/support/own-display.sh)
+  else()
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/support/run-whole.sh)
   endif()
   gtest_discover_tests(${name}
     PROPERTIES ${properties}

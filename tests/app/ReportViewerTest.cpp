@@ -120,6 +120,32 @@ TEST_F(ReportViewerTest, AReportItsRunCouldNotWriteIsWrittenOnceItCanBe)
     EXPECT_FALSE(ReportViewer::TellMissingReport());
 }
 
+// The log is inside the encrypted database: a start that finds a run's report missing says it on
+// standard error too, where the person who started the program reads it, and only while the
+// report is missing.
+TEST_F(ReportViewerTest, AMissingReportIsToldOnStandardErrorUntilItIsWritten)
+{
+    resultstest::ProjectOptions options;
+    options.name = "Full Disk";
+    options.errorNumber = 2008;
+    options.errorMessage = "Failed to save results file: No space left on device";
+    options.valid = false;
+    resultstest::StoreProject(options);
+    testsupport::LogCapture log;  // the warnings a window program would show in a box at its end
+
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(ReportViewer::TellMissingReport());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "the report of project \"Full Disk\" is missing (Failed to save results file: No space left on "
+              "device); View PDF writes it once there is room\n");
+
+    Recorder recorder;
+    ASSERT_TRUE(recorder.Viewer().ViewNewest());
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ReportViewer::TellMissingReport());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST(DocumentOpener, CommandsAndRefusals)
 {
     platform::ProcessOptions options;

@@ -120,6 +120,34 @@ private:
     std::function<void()> m_probe;
 };
 
+// A run under way that a restart interrupted, as its next start finds the database: seed for
+// InstallDatabase::Write.
+int32_t InterruptedRun()
+{
+    const int32_t inserted = Project::Insert("Interrupted", 1, "PR", false, false);
+    Settings::CopyDefaultsToProject(inserted);
+    State::SetInt("project_id", inserted);
+    State::SetValue("status", "unknown");
+    return inserted;
+}
+
+// A start that refuses to resume the run: the message boxes it showed, and whether the network
+// was still blocked while the first was shown.
+struct RefusedStart {
+    std::vector<apptest::ShownMessage> shown;
+    std::optional<bool> blockedWhileShown;
+};
+
+RefusedStart StartRefusingToResume()
+{
+    RefusedStart start;
+    AppUnderTest app;
+    wxTEST_DIALOG(EXPECT_FALSE(app.Init()), ProbeMessage(&start.shown, [&start] {
+                      start.blockedWhileShown = platform::Firewall::Create()->IsBlocking();
+                  }));
+    return start;
+}
+
 std::string Env(const char* name)
 {
     const char* value = std::getenv(name);
@@ -529,30 +557,52 @@ TEST(StandAloneAppResume, AResumeThatIsRefusedPutsTheNetworkBackBeforeItsMessage
     REQUIRE_SCREEN();
     testsupport::Watchdog watchdog("a refused resume", 120);
     const InstallDatabase database;
-    const int32_t project = database.Write([] {
-        const int32_t inserted = Project::Insert("Interrupted", 1, "PR", false, false);
-        Settings::CopyDefaultsToProject(inserted);
-        State::SetInt("project_id", inserted);
-        State::SetValue("status", "unknown");
-        return inserted;
-    });
-    ASSERT_GT(project, 0);
+    ASSERT_GT(database.Write(InterruptedRun), 0);
     ASSERT_TRUE(WriteRegistryString(RunSession::RunKey, RunSession::RunValueName, "\"/opt/sorvane25\""));
     ASSERT_TRUE(platform::Firewall::Create()->SetBlocking(true));
     ASSERT_TRUE(WriteRegistryString("HKCU\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Layers",
                                     wxStandardPaths::Get().GetExecutablePath(), "WIN7RTM"));
 
-    std::vector<apptest::ShownMessage> shown;
-    std::optional<bool> blockedWhileShown;
-    AppUnderTest app;
-    wxTEST_DIALOG(EXPECT_FALSE(app.Init()), ProbeMessage(&shown, [&] {
-                      blockedWhileShown = platform::Firewall::Create()->IsBlocking();
-                  }));
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_NE(shown[0].text.find("compatibility mode"), std::string::npos) << shown[0].text;
-    EXPECT_EQ(blockedWhileShown, std::optional<bool>(false));
+    const RefusedStart start = StartRefusingToResume();
+    ASSERT_EQ(start.shown.size(), 1u);
+    EXPECT_NE(start.shown[0].text.find("compatibility mode"), std::string::npos) << start.shown[0].text;
+    EXPECT_EQ(start.blockedWhileShown, std::optional<bool>(false));
     EXPECT_FALSE(wxFileName::FileExists(apptest::RunEntry()));
 }
+
+// Start-up reads only a few pages of the database, and a page damaged elsewhere would fail the
+// run whenever it is read, a restart later or in the middle of a measurement. So a resume, like
+// any start, reads every page first and refuses a damaged file before the run goes on; the
+// machine is put back before the message, which waits for a person. The offsets lie in pages
+// that start-up would not read otherwise.
+class StandAloneAppResumeDamaged : public testing::TestWithParam<size_t> {};
+
+TEST_P(StandAloneAppResumeDamaged, ADatabaseDamagedInAnyPageIsRefusedBeforeTheRunGoesOn)
+{
+    REQUIRE_SCREEN();
+    testsupport::Watchdog watchdog("a resume on a damaged database", 120);
+    const size_t offset = GetParam();
+    const std::string path = testsupport::InstallDir() + "/Config/Sorvane25.db";
+    const InstallDatabase database;
+    ASSERT_GT(database.Write(InterruptedRun), 0);
+    std::string damaged = testsupport::ReadFile(path);
+    ASSERT_GT(damaged.size(), offset + 4);
+    for (size_t i = offset; i < offset + 4; ++i)
+        damaged[i] = static_cast<char>(damaged[i] ^ 0x5a);
+    testsupport::WriteFile(path, damaged);
+    ASSERT_TRUE(WriteRegistryString(RunSession::RunKey, RunSession::RunValueName, "\"/opt/sorvane25\""));
+    ASSERT_TRUE(platform::Firewall::Create()->SetBlocking(true));
+
+    const RefusedStart start = StartRefusingToResume();
+    ASSERT_EQ(start.shown.size(), 1u);
+    EXPECT_NE(start.shown[0].text.find("Failed to open DB file"), std::string::npos) << start.shown[0].text;
+    EXPECT_NE(start.shown[0].text.find("The run under way has been stopped"), std::string::npos) << start.shown[0].text;
+    EXPECT_EQ(start.blockedWhileShown, std::optional<bool>(false));
+    EXPECT_FALSE(wxFileName::FileExists(apptest::RunEntry()));
+    EXPECT_TRUE(testsupport::ReadFile(path) == damaged) << "the damaged file was written to";
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, StandAloneAppResumeDamaged, testing::Values(8000u, 30000u, 120000u));
 
 TEST(StandAloneAppExit, ExitButtonResetsSettingsAndRunState)
 {

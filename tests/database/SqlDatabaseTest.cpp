@@ -1,8 +1,10 @@
 #include "database/SqlDatabase.h"
 #include "database/SqlStatement.h"
+#include "database/TableQuery.h"
 #include "database/WriteStringToFile.h"
 
 #include "DatabaseFixture.h"
+#include "platform/StorageFault.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -140,6 +143,36 @@ TEST(SqlDatabase, IntegrityCheckFindsAPageDamagedBehindAnIntactHeader)
         EXPECT_EQ(SqlDatabase::CheckIntegrity(), SQLITE_CORRUPT);
         SqlDatabase::Close();
     }
+}
+
+// The database fills (its page limit stands for the disk), room comes back and the writes go on:
+// the failure that a run stops on is still the first, whichever way the later writes succeed.
+TEST(SqlDatabase, AFullDatabaseStaysTheStorageFailureThroughTheWritesThatSucceedAfterIt)
+{
+    BuildDatabase(dbtest::SchemaOnly, "CREATE TABLE t (v TEXT);");
+    platform::StorageFault::Clear();
+    const int32_t pages = TableQuery::Int("PRAGMA page_count", {});
+    ASSERT_GT(pages, 0);
+    Sql("PRAGMA max_page_count = " + std::to_string(pages));
+    EXPECT_EQ(SqlStatement::Exec("INSERT INTO t VALUES (?1)", {std::string(64 * 1024, 'x')}), SQLITE_FULL);
+    const auto fullNoted = [] {
+        const platform::StorageFault fault = platform::StorageFault::First();
+        return fault.code == SQLITE_FULL && fault.text == "database or disk is full";
+    };
+    ASSERT_TRUE(fullNoted()) << platform::StorageFault::First().text;
+
+    Sql("PRAGMA max_page_count = 1073741823");
+    EXPECT_EQ(SqlDatabase::Exec("INSERT INTO t VALUES ('exec')", nullptr, nullptr), 0);
+    EXPECT_TRUE(fullNoted()) << "after an insert through Exec";
+    EXPECT_EQ(SqlStatement::Exec("INSERT INTO t VALUES (?1)", {"bound"}), 0);
+    EXPECT_TRUE(fullNoted()) << "after an insert through a statement";
+    SqlStatement stepped("INSERT INTO t VALUES (?1)");
+    ASSERT_TRUE(stepped.Bind(1, std::string(64 * 1024, 'y')));
+    EXPECT_EQ(stepped.Step(), SQLITE_DONE);
+    EXPECT_TRUE(fullNoted()) << "after a statement stepped by hand";
+    EXPECT_EQ(SqlDatabase::ExecBlob("UPDATE t SET v = ?1 WHERE v = 'exec'", "blob"), 0);
+    EXPECT_TRUE(fullNoted()) << "after a blob written";
+    EXPECT_EQ(TableQuery::Int("SELECT COUNT(*) FROM t", {}), 3);
 }
 
 TEST(SqlDatabase, SharedCallbacksReadTheLastRowAndTreatNullAsEmpty)

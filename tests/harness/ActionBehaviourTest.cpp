@@ -6,6 +6,7 @@
 #include "ActionTestSupport.h"
 #include "DatabaseFixture.h"
 #include "support/HostFixtures.h"
+#include "support/SmallFileSystem.h"
 #include "support/TestSupport.h"
 
 #include "common/KeyFile.h"
@@ -16,6 +17,7 @@
 #include "harness/ActionRunSystemConfig.h"
 #include "harness/MessageType.h"
 #include "platform/RegistryStore.h"
+#include "platform/StorageFault.h"
 #include "sysconfig/SystemConfigApp.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +25,16 @@
 #include <wx/filefn.h>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <map>
 #include <thread>
 
 using namespace harnesstest;
@@ -144,6 +152,71 @@ TEST_F(Actions, DecryptRefusesARowOutsideTheInstall)
     EXPECT_EQ(Number(Request(WithScenario(MSG_DECRYPT, 1)), "status"), 1011);
     EXPECT_EQ(testsupport::ReadFile(outside), "keep");
     EXPECT_FALSE(wxFileExists(outside + ".enc"));
+}
+
+// The disk fills while the decryption keeps a workload file's encrypted form: the step fails as
+// any failed decryption does (every file back in its protected form, no copy cut short left to
+// fail a later check as tampered), and the full disk stays noted as the storage's failure, on
+// which the run stops with the disk as its cause instead of taking the step's 1011 for a file
+// that is not what was sealed. The disk is a small file system over the scenario's folder, in
+// a copy of this program whose mount namespace is its own.
+TEST(ActionDecrypt, AFullDiskMetByAKeptCopyIsNotedAsTheStoragesFailure)
+{
+    const int status = testsupport::RunInOwnMountNamespace("Actions.DISABLED_DecryptOntoADiskThatFillsAtAKeptCopy");
+    if (status == 77)
+        GTEST_SKIP() << "no mount namespace of the test's own can be made";
+    EXPECT_EQ(status, 0) << "the full disk was not noted as the storage's failure; the output is above";
+}
+
+// Run only by the test above, in a mount namespace of its own.
+TEST_F(Actions, DISABLED_DecryptOntoADiskThatFillsAtAKeptCopy)
+{
+    if (!testsupport::InOwnMountNamespace())
+        GTEST_SKIP() << "mounts only in a mount namespace of its own";
+    const std::string folder = testsupport::InstallDir() + "/Scripts/Productivity";
+    std::map<std::string, std::string> sealed;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        sealed[entry.path().filename().string()] = testsupport::ReadFile(entry.path().string());
+    ASSERT_GT(sealed.size(), 3u);
+    ASSERT_EQ(mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=32m,mode=755"), 0) << std::strerror(errno);
+    for (const auto& [name, content] : sealed) {
+        testsupport::WriteFile(folder + "/" + name, content);
+        ASSERT_EQ(chmod((folder + "/" + name).c_str(), 0755), 0);
+    }
+    // The disk filled but for 1 MiB: the first files (small scripts) are kept and decrypted, and
+    // the first program's copy (megabytes) meets the full disk.
+    const std::string filler = folder + "/filler";
+    {
+        const int fd = open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        const std::string block(65536, 'f');
+        while (write(fd, block.data(), block.size()) > 0) {
+        }
+        ASSERT_EQ(errno, ENOSPC);
+        struct stat info {};
+        ASSERT_EQ(fstat(fd, &info), 0);
+        ASSERT_EQ(ftruncate(fd, info.st_size - 1024 * 1024), 0);
+        close(fd);
+    }
+
+    platform::StorageFault::Clear();
+    testsupport::LogCapture log;
+    EXPECT_EQ(Number(Request(WithScenario(MSG_DECRYPT, 1)), "status"), 1011);
+    EXPECT_TRUE(log.Contains(wxLOG_Error, "could not be kept as")) << "the step met no full disk";
+    const platform::StorageFault fault = platform::StorageFault::First();
+    EXPECT_EQ(fault.code, ENOSPC);
+    EXPECT_EQ(fault.text, "No space left on device");
+    // Every file sealed as before; a kept copy only whole.
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::string name = entry.path().filename().string();
+        if (name == "filler")
+            continue;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".enc") == 0)
+            name.resize(name.size() - 4);
+        ASSERT_EQ(sealed.count(name), 1u) << "left behind: " << entry.path();
+        EXPECT_TRUE(testsupport::ReadFile(entry.path().string()) == sealed[name]) << entry.path() << " is not as sealed";
+    }
+    EXPECT_EQ(Scenario::GetFirstEncryptIdByStatus(1), 0);
 }
 
 struct WirelessCase {

@@ -3,6 +3,7 @@
 #include "platform/LogindMachineActions.h"
 #include "platform/LogindSleepNotifier.h"
 #include "platform/MachineActions.h"
+#include "platform/Process.h"
 #include "platform/SleepNotifier.h"
 
 #include "support/TestSupport.h"
@@ -11,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <thread>
@@ -156,6 +159,57 @@ TEST_P(MachineActionsEnding, IsRecordedAndEndsTheProcess)
 }
 
 INSTANTIATE_TEST_SUITE_P(RebootAndPowerOff, MachineActionsEnding, testing::Values("reboot", "poweroff"));
+
+// Run only by the test below, in a fresh copy of this program: a test whose code reaches a
+// simulated reboot, as a run's reboot step does, and tests that end as tests do.
+TEST(TestProgramEnd, DISABLED_RebootsInsideTheTest)
+{
+    MachineActions::Create()->Reboot();
+    ADD_FAILURE() << "the simulated reboot did not end the program";
+}
+
+TEST(TestProgramEnd, DISABLED_Passes) {}
+
+TEST(TestProgramEnd, DISABLED_Fails)
+{
+    ADD_FAILURE() << "failed as planned";
+}
+
+// The simulated machine's reboot ends its process with status 0, as the machine going down ends
+// the program. Inside a test program that end comes before the test's checks: the launcher that
+// CTest runs every test through fails it, naming the test, and passes every other status on.
+TEST(TestProgramEnd, AnEndBeforeTheTestsHaveRunToTheirEndFailsTheTest)
+{
+    struct Case {
+        const char* test;
+        int status;
+        const char* says;  // on standard error; nullptr: no word of the launcher's
+    };
+    const Case cases[] = {
+        {"DISABLED_RebootsInsideTheTest", 1,
+         "ended with status 0 before its tests had run to their end, in TestProgramEnd.DISABLED_RebootsInsideTheTest"},
+        {"DISABLED_Passes", 0, nullptr},
+        {"DISABLED_Fails", 1, nullptr},
+    };
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.test);
+        const platform::ProcessResult result = platform::Process::Run(
+            {SORVANE_TEST_LAUNCHER, program, "--gtest_also_run_disabled_tests",
+             std::string("--gtest_filter=TestProgramEnd.") + c.test},
+            {}, std::chrono::seconds(120));
+        ASSERT_FALSE(result.timedOut);
+        EXPECT_TRUE(result.status.HasExited());
+        EXPECT_EQ(result.status.Code(), c.status) << result.output << result.errors;
+        if (c.says)
+            EXPECT_THAT(result.errors, HasSubstr(c.says));
+        else
+            EXPECT_THAT(result.errors, testing::Not(HasSubstr("run-whole.sh")));
+    }
+    // What the launcher made is gone, whichever way the program ended.
+    for (const auto& entry : std::filesystem::directory_iterator(std::getenv("TMPDIR")))
+        EXPECT_NE(entry.path().filename().string().rfind("unfinished-", 0), 0u) << entry.path();
+}
 
 TEST(MachineActions, InjectedEndRunsOnlyAfterTheRecord)
 {

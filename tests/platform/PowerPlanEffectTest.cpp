@@ -5,6 +5,7 @@
 #include "platform/ScreenSaver.h"
 
 #include "support/PrivateBus.h"
+#include "support/SmallFileSystem.h"
 #include "support/TestSupport.h"
 
 #include <gio/gio.h>
@@ -13,11 +14,15 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
+#include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -368,6 +373,68 @@ TEST(MessageBus, TheDesktopUsersSessionBusIsJoinedAsThatUserWhileEveryThreadStay
     }
     g_dbus_connection_close_sync(connection.get(), nullptr, nullptr);
 }
+
+// Through sudo without the session's bus address (sudo's default leaves it out, and a rule may
+// not keep it), the desktop's session bus is the one the desktop's user has where logind makes it,
+// /run/user/<SUDO_UID>/bus, joined as that user: never root's, which root's own environment
+// leads to. The machine's /run is never reached: a copy of this program with a mount namespace
+// of its own puts a file system of its own over it.
+TEST(MessageBus, UnderSudoWithoutTheBusAddressTheSessionBusIsTheDesktopUsersOwn)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can start a bus that belongs to another account";
+    const int status = testsupport::RunInOwnMountNamespace("MessageBus.DISABLED_UnderSudoFindsTheDesktopUsersBusInRun");
+    if (status == 77)
+        GTEST_SKIP() << "no mount namespace of the test's own can be made";
+    EXPECT_EQ(status, 0) << "the session bus was not the desktop user's; the output is above";
+}
+
+// Run only by the test above, in a mount namespace of its own.
+TEST(MessageBus, DISABLED_UnderSudoFindsTheDesktopUsersBusInRun)
+{
+    if (!testsupport::InOwnMountNamespace())
+        GTEST_SKIP() << "mounts only in a mount namespace of its own";
+    const passwd* account = getpwnam("nobody");
+    ASSERT_TRUE(account != nullptr && account->pw_uid != 0) << "no account 'nobody' to own the session bus";
+    const long uid = static_cast<long>(account->pw_uid);
+    const long gid = static_cast<long>(account->pw_gid);
+    ASSERT_EQ(mount("tmpfs", "/run", "tmpfs", 0, "size=1m,mode=755"), 0) << std::strerror(errno);
+    // Root's session bus and the desktop user's, each admitting its own account only.
+    const PrivateBus roots({"/run/user/0/bus"});
+    const PrivateBus users({"/run/user/" + std::to_string(uid) + "/bus"}, uid, gid);
+    ASSERT_TRUE(roots.Listening());
+    ASSERT_TRUE(users.Listening()) << "dbus-daemon did not start as uid " << uid;
+
+    // The program on the machine itself, started through sudo from the user's desktop, in the
+    // environment root's session gives.
+    const testsupport::ScopedEnv machine("BENCHMARK_HOST");
+    const testsupport::ScopedEnv display("DISPLAY");  // no bus is started for an X display either
+    const testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", "/run/user/0");
+    const testsupport::ScopedEnv sudoUid("SUDO_UID", std::to_string(uid));
+    const testsupport::ScopedEnv sudoGid("SUDO_GID", std::to_string(gid));
+    for (const char* address : {static_cast<const char*>(nullptr), "", "tcp:host=localhost,port=1"}) {
+        SCOPED_TRACE(address ? std::string("DBUS_SESSION_BUS_ADDRESS=") + address : "no DBUS_SESSION_BUS_ADDRESS");
+        const testsupport::ScopedEnv kept = address ? testsupport::ScopedEnv("DBUS_SESSION_BUS_ADDRESS", address)
+                                                    : testsupport::ScopedEnv("DBUS_SESSION_BUS_ADDRESS");
+        std::string error;
+        const platform::ConnectionPtr connection = platform::MessageBus::Open(platform::MessageBus::Kind::Session, error);
+        ASSERT_TRUE(connection) << error;
+        // The bus itself says which account joined it.
+        GError* raw = nullptr;
+        GVariant* answer = g_dbus_connection_call_sync(
+            connection.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+            "GetConnectionUnixUser", g_variant_new("(s)", g_dbus_connection_get_unique_name(connection.get())),
+            G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, &raw);
+        const platform::ErrorPtr failed(raw);
+        ASSERT_NE(answer, nullptr) << failed->message;
+        guint32 joined = 0;
+        g_variant_get(answer, "(u)", &joined);
+        g_variant_unref(answer);
+        EXPECT_EQ(static_cast<long>(joined), uid);
+        g_dbus_connection_close_sync(connection.get(), nullptr, nullptr);
+    }
+}
+
 
 // Started with sudo, the program is root, and the desktop's session bus admits its user only.
 TEST(PowerPlanEffect, UnderSudoTheIdleInhibitIsHeldOnTheDesktopUsersSessionBus)

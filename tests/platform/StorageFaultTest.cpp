@@ -3,6 +3,7 @@
 // The full disk is a small file system of a private mount namespace of a child process.
 #include "platform/AtomicFile.h"
 #include "platform/StorageFault.h"
+#include "platform/UniqueFd.h"
 #include "platform/UserFolders.h"
 #include "support/SmallFileSystem.h"
 #include "support/TestSupport.h"
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 using platform::AtomicFile;
 using platform::StorageFault;
@@ -75,6 +77,49 @@ TEST(StorageFault, AFullDiskIsNotedByTheWritesOfFilesFoldersAndCopiesAndOnlyThen
         StorageFault::NoteError(ENOSPC);
         StorageFault::NoteError(EIO);
         return DiskFullNoted("two failures");
+    });
+    if (testsupport::SkippedForNoSmallFileSystem(answer))
+        GTEST_SKIP() << answer.substr(6);
+    EXPECT_EQ(answer, "");
+}
+
+// Room comes back (a run's old files removed) and the writes go on: the failure that a run stops
+// on is still the first, whichever writer succeeds after it.
+TEST(StorageFault, TheFirstFailureIsKeptThroughTheWritesThatSucceedAfterIt)
+{
+    const std::string folder = testsupport::MakeTempDir("small");
+    const std::string small = testsupport::WriteFile(testsupport::MakeTempDir("outside") + "/small", "s");
+    const std::string answer = testsupport::InSmallFileSystem(folder, "64k", 0, [&]() -> std::string {
+        std::string error;
+        StorageFault::Clear();
+        if (AtomicFile::Write(folder + "/large", std::string(128 * 1024, 'l'), error))
+            return "a file larger than the disk was written";
+        if (!DiskFullNoted("the full disk").empty())
+            return DiskFullNoted("the full disk");
+        setenv("TMPDIR", folder.c_str(), 1);
+        struct Case {
+            const char* what;
+            std::function<bool()> write;
+        };
+        const std::vector<Case> cases = {
+            {"a file written", [&] { return AtomicFile::Write(folder + "/file", "x", error); }},
+            {"a file written beside none", [&] { return AtomicFile::WriteNoReplace(folder + "/new", "x", error); }},
+            {"a new file", [&] { return AtomicFile::WriteNew(folder + "/newer", "x", error); }},
+            {"a copy", [&] { return AtomicFile::Copy(small, folder + "/copy", error); }},
+            {"bytes appended", [&] {
+                 const platform::UniqueFd fd = AtomicFile::CreateNew(folder + "/appended", 0600, error);
+                 return fd && AtomicFile::WriteAll(fd.Get(), "x", 1);
+             }},
+            {"a temporary file", [&] { return !platform::UserFolders::CreateTempFile("sv-", ".tmp", error).empty(); }},
+            {"a private folder", [&] { return !platform::UserFolders::CreatePrivateFolder("sv-", error).empty(); }},
+        };
+        for (const Case& test : cases) {
+            if (!test.write())
+                return std::string(test.what) + ": the write failed: " + error;
+            if (!DiskFullNoted(test.what).empty())
+                return DiskFullNoted(test.what) + " after it succeeded";
+        }
+        return "";
     });
     if (testsupport::SkippedForNoSmallFileSystem(answer))
         GTEST_SKIP() << answer.substr(6);

@@ -29,6 +29,7 @@
 #include "results/ResultsSave.h"
 #include "sysconfig/SystemConfigApp.h"
 #include "support/EventLoop.h"
+#include "support/SmallFileSystem.h"
 #include "support/TestSupport.h"
 #include "support/Watchdog.h"
 
@@ -40,10 +41,8 @@
 #include <wx/timer.h>
 
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -136,47 +135,6 @@ protected:
     Owner owner;
     std::unique_ptr<RunSession> session;
 };
-
-// The variable that tells a test program it was started in a mount namespace of its own.
-constexpr const char kOwnMounts[] = "SV_TEST_OWN_MOUNTS";
-
-// Runs the test named by filter in a fresh copy of this test program whose mount namespace is
-// its own: what it mounts, nobody else sees, and it goes with it. The copy is started anew, not
-// forked alone: a fork of this program, which has threads, may inherit a lock another thread
-// held (the sanitizer's allocator among them). Its output joins this program's. The copy's exit
-// status; 77 when no mount namespace of its own could be made.
-int RunInOwnMountNamespace(const std::string& filter)
-{
-    // Everything the child needs is made before the fork: it only makes its namespace and
-    // replaces itself.
-    std::vector<std::string> texts = {"runsession_tests", "--gtest_also_run_disabled_tests",
-                                      "--gtest_filter=" + filter};
-    std::vector<char*> arguments;
-    for (std::string& text : texts)
-        arguments.push_back(text.data());
-    arguments.push_back(nullptr);
-    std::vector<std::string> variables;
-    for (char** entry = environ; entry && *entry; ++entry)
-        variables.emplace_back(*entry);
-    variables.push_back(std::string(kOwnMounts) + "=1");
-    std::vector<char*> environment;
-    for (std::string& variable : variables)
-        environment.push_back(variable.data());
-    environment.push_back(nullptr);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t child = fork();
-    if (child == 0) {
-        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            _exit(77);
-        execve("/proc/self/exe", arguments.data(), environment.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
 
 }  // namespace
 
@@ -667,7 +625,7 @@ TEST_F(RunSessionTest, AProjectThatCannotBeWrittenWholeDoesNotStart)
 TEST_F(RunSessionTest, ARunWhoseReportFindsTheDiskFullFailsSaysWhyAndKeepsItsScoresForALaterReport)
 {
     testsupport::Watchdog watchdog("a run whose report finds the disk full", 240);
-    const int status = RunInOwnMountNamespace("RunSessionTest.DISABLED_OnASmallFullDisk");
+    const int status = testsupport::RunInOwnMountNamespace("RunSessionTest.DISABLED_OnASmallFullDisk");
     if (status == 77)
         GTEST_SKIP() << "no mount namespace of the test's own can be made (ReportViewerTest and the controller's "
                         "tests cover a report that cannot be written)";
@@ -678,8 +636,7 @@ TEST_F(RunSessionTest, ARunWhoseReportFindsTheDiskFullFailsSaysWhyAndKeepsItsSco
 // small file system (16 MiB, room for a report) that a filler file has filled.
 TEST_F(RunSessionTest, DISABLED_OnASmallFullDisk)
 {
-    const char* own = std::getenv(kOwnMounts);
-    if (own == nullptr || std::string(own) != "1")
+    if (!testsupport::InOwnMountNamespace())
         GTEST_SKIP() << "mounts only in a mount namespace of its own";
     const std::string results = platform::HostPaths::Source("home") + "/Desktop/Results";
     ASSERT_TRUE(wxFileName::Mkdir(results, 0700, wxPATH_MKDIR_FULL));

@@ -91,19 +91,21 @@ PrivateBus::PrivateBus(const Options& options)
 {
     const std::string host = HostDir();
     std::string listens;
+    std::string folder;
     for (const std::string& socket : options.sockets) {
-        const std::string folder = std::filesystem::path(host + "/" + socket).parent_path();
+        const std::string path = socket[0] == '/' ? socket : host + "/" + socket;
+        folder = std::filesystem::path(path).parent_path();
         std::filesystem::create_directories(folder);
         if (options.uid >= 0 &&
             chown(folder.c_str(), static_cast<uid_t>(options.uid), static_cast<gid_t>(options.gid)) != 0)
             return;
-        listens += "  <listen>unix:path=" + host + "/" + socket + "</listen>\n";
+        listens += "  <listen>unix:path=" + path + "</listen>\n";
     }
     if (!options.serviceDir.empty())
         listens += "  <servicedir>" + options.serviceDir + "</servicedir>\n";
-    // Beside the host folder, where the daemon's account can read it.
+    // Where the daemon's account can read it: beside the host folder, or beside its socket.
     const std::string config = WriteFile(
-        std::filesystem::path(host).parent_path().string() + "/bus.conf",
+        (options.sockets[0][0] == '/' ? folder : std::filesystem::path(host).parent_path().string()) + "/bus.conf",
         "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
         " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
         "<busconfig>\n"

@@ -15,8 +15,9 @@
 namespace testsupport {
 
 /// A dbus-daemon of the test's own, listening where the host folder's buses are
-/// ("<host>/run/dbus/system_bus_socket", "<host>/run/user/bus"). Run as another account (uid),
-/// it admits that account only, as a desktop user's session bus does.
+/// ("<host>/run/dbus/system_bus_socket", "<host>/run/user/bus"), or at absolute paths that only
+/// a mount namespace of the test's own holds. Run as another account (uid), it admits that
+/// account only, as a desktop user's session bus does.
 class PrivateBus {
 public:
     struct Options {

@@ -1,18 +1,24 @@
 #include "support/SmallFileSystem.h"
 
-
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+extern char** environ;
+
 namespace testsupport {
 
 namespace {
+
+// The variable that tells a test program it was started in a mount namespace of its own.
+constexpr const char kOwnMounts[] = "SV_TEST_OWN_MOUNTS";
 
 std::string InChild(const std::string& folder, const std::string& size, int inodes,
                     const std::function<std::string()>& work)
@@ -70,6 +76,45 @@ std::string InSmallFileSystem(const std::string& folder, const std::string& size
 bool SkippedForNoSmallFileSystem(const std::string& answer)
 {
     return answer.rfind("skip: ", 0) == 0;
+}
+
+int RunInOwnMountNamespace(const std::string& filter)
+{
+    // Everything the child needs is made before the fork: it only makes its namespace and
+    // replaces itself.
+    std::vector<std::string> texts = {program_invocation_short_name, "--gtest_also_run_disabled_tests",
+                                      "--gtest_filter=" + filter};
+    std::vector<char*> arguments;
+    for (std::string& text : texts)
+        arguments.push_back(text.data());
+    arguments.push_back(nullptr);
+    std::vector<std::string> variables;
+    for (char** entry = environ; entry && *entry; ++entry)
+        variables.emplace_back(*entry);
+    variables.push_back(std::string(kOwnMounts) + "=1");
+    std::vector<char*> environment;
+    for (std::string& variable : variables)
+        environment.push_back(variable.data());
+    environment.push_back(nullptr);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            _exit(77);
+        execve("/proc/self/exe", arguments.data(), environment.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+bool InOwnMountNamespace()
+{
+    const char* own = std::getenv(kOwnMounts);
+    return own != nullptr && std::string(own) == "1";
 }
 
 }  // namespace testsupport

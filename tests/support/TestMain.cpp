@@ -21,8 +21,32 @@ void TearDownProcess();
 
 namespace {
 
+// The file that the test launcher (tests/support/run-whole.sh) made before this program started:
+// it is removed only at the very end of main(), so a program that ends sooner (a simulated
+// reboot ends its process with status 0) fails instead of passing. Empty when run otherwise.
+std::string g_unfinished;
+
+// Takes the launcher's file name out of the environment: the programs a test starts (a fresh
+// copy of this one among them) must not remove it.
+std::string TakeUnfinishedFile()
+{
+    const char* name = std::getenv("SV_TEST_UNFINISHED");
+    std::string file = name ? name : "";
+    unsetenv("SV_TEST_UNFINISHED");
+    return file;
+}
+
 class FreshFolders : public testing::EmptyTestEventListener {
-    void OnTestStart(const testing::TestInfo&) override { testsupport::StartTest(); }
+    void OnTestStart(const testing::TestInfo& test) override
+    {
+        // So that the launcher can say in which test the program ended.
+        if (!g_unfinished.empty())
+            if (std::FILE* file = std::fopen(g_unfinished.c_str(), "w")) {
+                std::fprintf(file, "%s.%s", test.test_suite_name(), test.name());
+                std::fclose(file);
+            }
+        testsupport::StartTest();
+    }
     void OnTestEnd(const testing::TestInfo&) override { testsupport::EndTest(); }
 };
 
@@ -30,6 +54,7 @@ class FreshFolders : public testing::EmptyTestEventListener {
 
 int main(int argc, char** argv)
 {
+    g_unfinished = TakeUnfinishedFile();
     testing::InitGoogleMock(&argc, argv);
 
     const char* base = std::getenv("TMPDIR");
@@ -54,5 +79,7 @@ int main(int argc, char** argv)
     }
 
     testsupport::TearDownProcess();
+    if (!g_unfinished.empty())
+        std::remove(g_unfinished.c_str());
     return rc;
 }

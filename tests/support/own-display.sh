@@ -34,8 +34,10 @@ if [ -z "${number:-}" ]; then
     exit 1
 fi
 
-# The test runs in the background so that a signal (a test time-out) reaches the trap at once.
-DISPLAY=":$number" "$@" &
+# The test runs in the background so that a signal (a test time-out) reaches the trap at once;
+# it runs through run-whole.sh, as the tests without windows do (an end before its tests have
+# run to their end fails it).
+DISPLAY=":$number" "$(dirname "$0")/run-whole.sh" "$@" &
 test=$!
 trap 'kill "$test" 2>/dev/null; stop; exit 143' TERM INT HUP
 wait "$test"
