@@ -7,6 +7,7 @@
 #include "platform/MachineActions.h"
 #include "platform/PowerPlanEffect.h"
 #include "platform/RegistryStore.h"
+#include "sysconfig/SystemConfigFirewallRules.h"
 
 #include <wx/log.h>
 
@@ -24,6 +25,7 @@ namespace {
 struct Traces {
     bool autoStart = false;
     std::optional<bool> blocking;
+    bool blockRecorded = false;
     std::vector<std::string> interfaces;
     bool powerPlan = false;
 
@@ -34,6 +36,7 @@ struct Traces {
         found.autoStart =
             ::access(platform::AutostartEntries::EntryPath(RunSession::RunValueName).c_str(), F_OK) == 0;
         found.blocking = platform::Firewall::Create()->IsBlocking();
+        found.blockRecorded = SystemConfigFirewallRules::Recorded();
         found.interfaces = ActionConfigureNetwork::RecordedNames();
         found.powerPlan = platform::PowerPlanEffect::Recorded();
         return found;
@@ -41,7 +44,7 @@ struct Traces {
 
     bool Any() const
     {
-        return autoStart || blocking == std::optional<bool>(true) || !interfaces.empty() || powerPlan;
+        return autoStart || blocking == std::optional<bool>(true) || blockRecorded || !interfaces.empty() || powerPlan;
     }
 };
 
@@ -63,9 +66,7 @@ MachinePutBack::Result MachinePutBack::Run()
     wxLogWarning("%s: the run under way cannot go on; the machine is put back", where);
 
     // The network first: a machine cut off from it cannot even be helped from afar.
-    const std::unique_ptr<platform::Firewall> firewall = platform::Firewall::Create();
-    if (traces.blocking != std::optional<bool>(false) &&
-        (!firewall->SetBlocking(false) || firewall->IsBlocking() != std::optional<bool>(false)))
+    if ((traces.blocking != std::optional<bool>(false) || traces.blockRecorded) && !SystemConfigFirewallRules::Lift())
         result.left.Add("the network block");
     const std::unique_ptr<platform::MachineActions> machine = platform::MachineActions::Create();
     const std::vector<std::string> notBack = ActionConfigureNetwork::EnableRecorded(*machine);
