@@ -8,6 +8,7 @@
 #include "platform/MachineActions.h"
 #include "platform/PowerPlanEffect.h"
 #include "platform/RegistryStore.h"
+#include "sysconfig/SystemConfigFirewallRules.h"
 
 #include <wx/log.h>
 
@@ -25,6 +26,7 @@ namespace {
 struct Traces {
     bool autoStart = false;
     std::optional<bool> blocking;
+    bool blockRecorded = false;
     std::vector<std::string> interfaces;
     bool powerPlan = false;
     bool notifications = false;
@@ -36,6 +38,7 @@ struct Traces {
         found.autoStart =
             ::access(platform::AutostartEntries::EntryPath(RunSession::RunValueName).c_str(), F_OK) == 0;
         found.blocking = platform::Firewall::Create()->IsBlocking();
+        found.blockRecorded = SystemConfigFirewallRules::Recorded();
         found.interfaces = ActionConfigureNetwork::RecordedNames();
         found.powerPlan = platform::PowerPlanEffect::Recorded();
         found.notifications = platform::DesktopNotifications::Recorded();
@@ -44,8 +47,8 @@ struct Traces {
 
     bool Any() const
     {
-        return autoStart || blocking == std::optional<bool>(true) || !interfaces.empty() || powerPlan ||
-               notifications;
+        return autoStart || blocking == std::optional<bool>(true) || blockRecorded || !interfaces.empty() ||
+               powerPlan || notifications;
     }
 };
 
@@ -67,9 +70,7 @@ MachinePutBack::Result MachinePutBack::Run()
     wxLogWarning("%s: the run under way cannot go on; the machine is put back", where);
 
     // The network first: a machine cut off from it cannot even be helped from afar.
-    const std::unique_ptr<platform::Firewall> firewall = platform::Firewall::Create();
-    if (traces.blocking != std::optional<bool>(false) &&
-        (!firewall->SetBlocking(false) || firewall->IsBlocking() != std::optional<bool>(false)))
+    if ((traces.blocking != std::optional<bool>(false) || traces.blockRecorded) && !SystemConfigFirewallRules::Lift())
         result.left.Add("the network block");
     const std::unique_ptr<platform::MachineActions> machine = platform::MachineActions::Create();
     const std::vector<std::string> notBack = ActionConfigureNetwork::EnableRecorded(*machine);

@@ -20,9 +20,9 @@ public:
         wxArrayString left;     // what could not be put back
     };
 
-    /// True when the machine carries a run's traces: its auto-start entry, its network block,
-    /// its record of the interfaces it took off, its power plan's record, or its record of the
-    /// desktop's notification setting.
+    /// True when the machine carries a run's traces: its auto-start entry, its network block or
+    /// the record of it, its record of the interfaces it took off, its power plan's record, or
+    /// its record of the desktop's notification setting.
     static bool RunLeftTraces();
 
     /// Puts back what a run left, when the machine carries a run's traces; nothing is changed

@@ -2,6 +2,7 @@
 
 #include "app/EnergyTestNotice.h"
 #include "app/ErrorLogDump.h"
+#include "app/ForgottenChanges.h"
 #include "app/PowerMeterPort.h"
 #include "common/Registry.h"
 #include "common/SystemUtils.h"
@@ -220,6 +221,9 @@ bool RunSession::Resume()
         owner_->AddPendingEvent(ControllerDoneEvent(1));
         return false;
     }
+    // The run is taken up: what the restart (or the power loss) took from the machine is back
+    // before its next step, the network block first.
+    const ForgottenChanges::Result putBack = ForgottenChanges::PutBack();
     // Once the battery reached the run's threshold, the machine going down is the run's end,
     // also when it went down again while the run put the machine back after the loop (each
     // start marks the status "unknown"): the steps after the loop run again whole, so that a
@@ -242,6 +246,13 @@ bool RunSession::Resume()
     else if (status == RunStatusUnknown && !batterySpent)
         Wrote(Project::SetError(projectId_, ErrorTable::UnexpectedReboot,
                                 ErrorTable().GetMessage(ErrorTable::UnexpectedReboot)),
+              "error");
+    else if (putBack.blockMissing && !batterySpent)
+        // No measurement may run with the network the run was to block open; a spent battery's
+        // run only puts the machine back.
+        Wrote(Project::SetError(projectId_, ErrorTable::SystemConfigFailed,
+                                ErrorTable().GetMessage(ErrorTable::SystemConfigFailed) +
+                                    ": the network block could not be put back after the restart"),
               "error");
     Wrote(State::SetStatus(RunStatusUnknown), StateKey::Status);
     if (Settings::GetBool(Setting::PowerTest, projectId_))

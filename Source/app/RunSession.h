@@ -90,9 +90,11 @@ public:
     /// failed (FailedWrite() names it): then the run is not marked under way and has no
     /// auto-start value.
     int32_t Start(const wxString& name, const wxString& program);
-    /// Takes up the interrupted run of the run state: mends what the interruption left (the
-    /// end of the battery, an unexpected reboot), marks it under way and looks the power meter
-    /// up again; true. A run whose database took no more writes has its cause recorded from
+    /// Takes up the interrupted run of the run state: puts back what the restart took from the
+    /// machine (ForgottenChanges; a network block that cannot be put back ends a run that still
+    /// measures through its error path, 1009), mends what the interruption left (the end of the
+    /// battery, an unexpected reboot), marks it under way and looks the power meter up again;
+    /// true. A run whose database took no more writes has its cause recorded from
     /// the note it left (Controller::RunFailureNote) and ends through its error path. A run
     /// that had already ended (the machine went down between its end and the reset) is not
     /// taken up: nothing of it is replayed nor its report written again, the owner hears its

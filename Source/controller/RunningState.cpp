@@ -80,9 +80,12 @@ int32_t RunningState::Next()
         const int32_t projectId = ProjectId();
         // Recorded as the run was taken up: it ends through its error path.
         const int32_t recorded = Project::GetErrorNumber(projectId);
-        if (recorded == ErrorTable::UnexpectedReboot || recorded == ErrorTable::RunStateNotSaved) {
+        if (recorded == ErrorTable::UnexpectedReboot || recorded == ErrorTable::RunStateNotSaved ||
+            recorded == ErrorTable::SystemConfigFailed) {
             wxLogError("%s: %s", "RunningState::Next",
-                       recorded == ErrorTable::UnexpectedReboot ? "unexpected reboot" : "the run state was not saved");
+                       recorded == ErrorTable::UnexpectedReboot   ? "unexpected reboot"
+                       : recorded == ErrorTable::RunStateNotSaved ? "the run state was not saved"
+                                                                  : "the machine's configuration is not in place");
             return TRANSITION_ERROR;
         }
         const int32_t scenarioId = Aggregation::GetScenarioId(next);

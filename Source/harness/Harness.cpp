@@ -9,7 +9,6 @@
 #include "harness/ErrorTable.h"
 #include "harness/StatusEvent.h"
 #include "platform/MachineActions.h"
-#include "platform/PowerPlanEffect.h"
 #include "platform/PowerSupply.h"
 
 #include <wx/log.h>
@@ -23,9 +22,6 @@ Harness::Harness(wxEvtHandler* application) : m_application(application)
     m_sleepNotifier = platform::SleepNotifier::Create();
     if (!m_sleepNotifier->Start([this](platform::SleepNotice notice) { OnSleepNotice(notice); }))
         wxLogWarning("%s: suspend notices cannot be watched", "Harness::Harness");
-    // A run resumed after a restart whose power plan still holds takes its locks again (they
-    // ended with the process before); without a run's plan this does nothing.
-    platform::PowerPlanEffect::Follow();
 }
 
 Harness::~Harness()

@@ -9,6 +9,7 @@
 
 #include <wx/log.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -162,8 +163,45 @@ bool HostMachineActions::Suspend()
     return true;
 }
 
+std::string HostMachineActions::DisconnectedPath()
+{
+    return HostPaths::Store("network-disconnected");
+}
+
+std::vector<std::string> HostMachineActions::Disconnected()
+{
+    std::string text, error;
+    bool exists = false;
+    std::vector<std::string> names;
+    if (!AtomicFile::Read(DisconnectedPath(), text, exists, error)) {
+        wxLogError("HostMachineActions::Disconnected: %s", wxString::FromUTF8(error));
+        return names;
+    }
+    std::istringstream lines(text);
+    for (std::string name; std::getline(lines, name);)
+        if (!name.empty())
+            names.push_back(name);
+    return names;
+}
+
 bool HostMachineActions::SetNetworkAdapterEnabled(const std::string& adapter, bool enabled)
 {
+    // NetworkManager's own state first, as nmcli returns once the device has changed.
+    std::vector<std::string> names = Disconnected();
+    names.erase(std::remove(names.begin(), names.end(), adapter), names.end());
+    if (!enabled)
+        names.push_back(adapter);
+    std::string text, error;
+    for (const std::string& name : names)
+        text += name + "\n";
+    const bool stored = names.empty() ? ::unlink(DisconnectedPath().c_str()) == 0 || errno == ENOENT
+                                      : AtomicFile::MakeFolders(HostPaths::StoreDir(), error) &&
+                                            AtomicFile::Write(DisconnectedPath(), text, error);
+    if (!stored) {
+        wxLogError("HostMachineActions::SetNetworkAdapterEnabled: %s",
+                   wxString::FromUTF8(error.empty() ? std::strerror(errno) : error));
+        return false;
+    }
     return Record("network", {adapter, enabled ? "on" : "off"});
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -19,8 +20,17 @@ namespace platform {
 /// "display-timeout <seconds>", "pointer <dx> <dy>" and "unplug-request" (the run waits for
 /// the power supply to be pulled); the host's service and task tables
 /// record theirs here too ("service-start-type <unit> enabled|disabled|masked", "task <folder>
-/// <name> enable|disable"). A tab, line feed or backslash inside an argument is written as
-/// "\t", "\n" or "\\". Each line reaches the disk before the request returns.
+/// <name> enable|disable"), and so do the X server's settings of a simulated display
+/// ("screensaver <seconds>", "dpms <standby> <suspend> <off> on|off"). A tab, line feed or
+/// backslash inside an argument is written as "\t", "\n" or "\\". Each line reaches the disk
+/// before the request returns.
+///
+/// The simulated NetworkManager keeps the interfaces it took off their networks in the host
+/// store "network-disconnected" (one name a line): NetworkInterfaces shows them without
+/// addresses or routes, as the real one leaves a device it disconnected (the link itself stays
+/// up, to sense its cable). Like the real one's, that state lives only until the machine
+/// restarts: at boot NetworkManager connects every device again (the host simulator removes
+/// the store).
 ///
 /// After a recorded reboot or power-off the process ends, as it would when the real machine
 /// goes down: by default it flushes its output and exits with status 0 without running any
@@ -59,6 +69,8 @@ public:
     WakeAlarmResult SetWakeAlarm(uint32_t seconds) override;
     /// Recorded as "suspend", then the simulated sleep is played.
     bool Suspend() override;
+    /// Takes the interface off its network in the simulated NetworkManager, or brings it back;
+    /// then recorded.
     bool SetNetworkAdapterEnabled(const std::string& adapter, bool enabled) override;
     bool SetFirewallBlocking(bool block) override;
     bool SetServiceStartType(const std::string& service, const std::string& startType) override;
@@ -74,6 +86,12 @@ public:
     /// Appends one request to the record file (the other host stores record theirs here too);
     /// false, with an error logged, when it cannot be written.
     static bool Record(const char* action, std::initializer_list<std::string> arguments);
+
+    /// The simulated NetworkManager's store of the interfaces it took off their networks.
+    static std::string DisconnectedPath();
+
+    /// The interfaces in that store, in the order they were taken off; empty when none is.
+    static std::vector<std::string> Disconnected();
 
     /// One line of a host record, line feed included: the time now, the action and its
     /// arguments, escaped as above.

@@ -1,5 +1,6 @@
 #include "platform/NetworkInterfaces.h"
 
+#include "platform/HostMachineActions.h"
 #include "platform/HostPaths.h"
 #include "platform/StableId.h"
 #include "platform/SysFiles.h"
@@ -202,6 +203,18 @@ std::vector<NetworkInterfaces::Interface> NetworkInterfaces::List()
             }
         }
     }
+
+    // A simulated machine's NetworkManager keeps the devices it disconnected in a store, not in
+    // these files: such a device has lost its addresses and routes, its link stays up.
+    if (HostPaths::IsSimulated())
+        for (const std::string& name : HostMachineActions::Disconnected())
+            for (Interface& nic : list)
+                if (nic.name == name) {
+                    nic.ipv4.clear();
+                    nic.ipv6.clear();
+                    nic.ipv6Prefix.clear();
+                    nic.gateways.clear();
+                }
     return list;
 }
 

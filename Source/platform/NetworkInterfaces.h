@@ -10,7 +10,9 @@ namespace platform {
 /// The machine's network interfaces (loopback excluded), read below the host root from
 /// sys/class/net (identity, state, wireless), proc/net/route (routes and default gateways),
 /// proc/net/fib_trie (local IPv4 addresses, placed on the interface whose link route holds
-/// them) and proc/net/if_inet6 (IPv6 addresses).
+/// them) and proc/net/if_inet6 (IPv6 addresses). In a host folder an interface that the
+/// simulated NetworkManager took off its network has neither addresses nor gateways
+/// (HostMachineActions::Disconnected).
 class NetworkInterfaces {
 public:
     struct IPv4 {

@@ -16,8 +16,9 @@ namespace platform {
 /// - the display time-out: the X server's screen saver and DPMS off time-outs (ScreenSaver);
 /// - a display brightness (percent), when the scheme has one: the panel's backlight.
 /// End puts back the screen saver, DPMS and backlight settings Begin found and gives the locks
-/// back. A lock lives as long as the process: one that ends or restarts drops it, and the next
-/// process's Follow takes it again while the record says the plan holds.
+/// back. A lock lives as long as the process, and the X server's settings as long as the X
+/// server: a restart drops both, and the next start of the run calls Follow again, before its
+/// next step, while the record says the plan holds.
 ///
 /// The buses are the ones MessageBus says: under sudo the session's idle inhibit is asked for,
 /// and given back, as the desktop's user, whose session bus admits no one else; in a host

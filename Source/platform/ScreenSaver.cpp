@@ -1,6 +1,7 @@
 #include "platform/ScreenSaver.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/HostMachineActions.h"
 #include "platform/HostPaths.h"
 #include "platform/X11Display.h"
 
@@ -67,7 +68,8 @@ bool ScreenSaver::SetTimeout(uint32_t seconds)
 {
     if (!HostPaths::IsSimulated())
         return X11Display::SetScreenSaverTimeout(seconds);
-    return WriteStore("ScreenSaver::SetTimeout", "screensaver-timeout", std::to_string(seconds) + "\n", "0\n");
+    return WriteStore("ScreenSaver::SetTimeout", "screensaver-timeout", std::to_string(seconds) + "\n", "0\n") &&
+           HostMachineActions::Record("screensaver", {std::to_string(seconds)});
 }
 
 bool ScreenSaver::GetDpms(X11Display::Dpms& dpms)
@@ -97,7 +99,9 @@ bool ScreenSaver::SetDpms(const X11Display::Dpms& dpms)
     return WriteStore("ScreenSaver::SetDpms", "dpms",
                       std::to_string(dpms.standby) + " " + std::to_string(dpms.suspend) + " " +
                           std::to_string(dpms.off) + " " + (dpms.enabled ? "1" : "0") + "\n",
-                      kDefaultDpms);
+                      kDefaultDpms) &&
+           HostMachineActions::Record("dpms", {std::to_string(dpms.standby), std::to_string(dpms.suspend),
+                                               std::to_string(dpms.off), dpms.enabled ? "on" : "off"});
 }
 
 }  // namespace platform

@@ -9,7 +9,9 @@ namespace platform {
 /// The screen saver's idle time-out and the display's power saving (DPMS). On the real machine
 /// they are the X server's own settings (the session the program runs in); in a host folder
 /// they are store files of the host ("screensaver-timeout", the seconds as decimal text, 0 when
-/// missing; "dpms", "standby suspend off enabled"), so tests never touch the display they run on.
+/// missing; "dpms", "standby suspend off enabled"), so tests never touch the display they run on;
+/// each change is recorded in the host's actions.log, as the machine's other changes are. The
+/// X server forgets its settings when it ends: a restart starts it with the machine's own.
 class ScreenSaver {
 public:
     /// The time-out in seconds (0: never); false when it cannot be read (seconds then 0).

@@ -1,8 +1,15 @@
 #include "sysconfig/SystemConfigFirewallRules.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Firewall.h"
+#include "platform/HostPaths.h"
 
 #include <wx/log.h>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 int SystemConfigFirewallRules::Save()
 {
@@ -11,20 +18,54 @@ int SystemConfigFirewallRules::Save()
 
 int SystemConfigFirewallRules::Set()
 {
-    const auto firewall = platform::Firewall::Create();
-    if (!firewall->SetBlocking(true) || firewall->IsBlocking() != std::optional<bool>(true)) {
-        wxLogError("SystemConfigFirewallRules::Set: the network block is not in place");
-        return 1;
-    }
-    return 0;
+    return Block() ? 0 : 1;
 }
 
 int SystemConfigFirewallRules::Restore()
 {
+    return Lift() ? 0 : 1;
+}
+
+std::string SystemConfigFirewallRules::RecordPath()
+{
+    return platform::HostPaths::Store("network-block");
+}
+
+bool SystemConfigFirewallRules::Recorded()
+{
+    struct stat info {};
+    return ::stat(RecordPath().c_str(), &info) == 0;
+}
+
+bool SystemConfigFirewallRules::Block()
+{
+    std::string error;
+    if (!platform::AtomicFile::MakeFolders(platform::HostPaths::StoreDir(), error) ||
+        !platform::AtomicFile::Write(RecordPath(), "block\n", error)) {
+        wxLogError("SystemConfigFirewallRules::Set: the network block cannot be recorded (%s); it is not put in place",
+                   wxString::FromUTF8(error));
+        return false;
+    }
+    const auto firewall = platform::Firewall::Create();
+    if (!firewall->SetBlocking(true) || firewall->IsBlocking() != std::optional<bool>(true)) {
+        wxLogError("SystemConfigFirewallRules::Set: the network block is not in place");
+        return false;
+    }
+    return true;
+}
+
+bool SystemConfigFirewallRules::Lift()
+{
     const auto firewall = platform::Firewall::Create();
     if (!firewall->SetBlocking(false) || firewall->IsBlocking() == std::optional<bool>(true)) {
         wxLogError("SystemConfigFirewallRules::Restore: the network block is still in place");
-        return 1;
+        return false;
     }
-    return 0;
+    // A record left would put the block back at the next start of the run.
+    if (::unlink(RecordPath().c_str()) != 0 && errno != ENOENT) {
+        wxLogError("SystemConfigFirewallRules::Restore: cannot remove %s: %s", wxString::FromUTF8(RecordPath()),
+                   wxString::FromUTF8(std::strerror(errno)));
+        return false;
+    }
+    return true;
 }

@@ -9,14 +9,22 @@
 #include "Simulator.h"
 
 #include "platform/AutostartEntries.h"
+#include "platform/HostFirewall.h"
+#include "platform/HostMachineActions.h"
+#include "platform/HostPaths.h"
 #include "platform/HostRunProgress.h"
 #include "platform/NetworkInterfaces.h"
 #include "platform/PowerSupply.h"
 #include "platform/Process.h"
+#include "platform/ScreenSaver.h"
 #include "support/TestSupport.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
 
 using testing::ElementsAre;
 
@@ -120,6 +128,72 @@ TEST(HostFolder, TheProgramsPlatformLayerReadsTheNotebook)
     const std::string description = testsupport::ReadFile(nfo);
     for (const char* fact : {"Example Maker", "Example Notebook 14", "Debian GNU/Linux 12", "i7-1165G7", "NVMe"})
         EXPECT_NE(description.find(fact), std::string::npos) << fact;
+}
+
+// The machine's changes that live only in its running kernel, NetworkManager and X server, made
+// as the program makes them and read back as it reads them: a restart forgets each, while a
+// record on disk stays.
+TEST(HostFolder, ARestartForgetsWhatTheKernelNetworkManagerAndXServerHeld)
+{
+    hostsim::HostFolder host(testsupport::HostDir());
+    std::string error;
+    ASSERT_TRUE(host.Build(hostsim::Notebook(), error)) << error;
+    platform::HostMachineActions machine;
+    const auto wired = [] {
+        for (const auto& nic : platform::NetworkInterfaces::List())
+            if (nic.name == "enp0s31f6")
+                return std::string(nic.up ? "up" : "down") + (nic.physical && !nic.wireless ? " wired" : "") +
+                       (nic.ipv4.empty() ? "" : " " + nic.ipv4.front().address) +
+                       (nic.gateways.empty() ? "" : " via " + nic.gateways.front());
+        return std::string("missing");
+    };
+    const struct {
+        const char* what;
+        std::function<bool()> change;
+        std::function<std::string()> read;
+        const char* built;
+        const char* changed;
+        bool forgotten = true;
+    } held[] = {
+        {"the firewall's table", [&] { return machine.SetFirewallBlocking(true); },
+         [] { return platform::HostFirewall().IsBlocking() == std::optional<bool>(true) ? "block" : "open"; }, "open",
+         "block"},
+        // NetworkManager takes the device's addresses and routes; its link stays up.
+        {"a device NetworkManager disconnected", [&] { return machine.SetNetworkAdapterEnabled("enp0s31f6", false); },
+         wired, "up wired 10.0.0.23 via 10.0.0.1", "up wired"},
+        {"the screen saver's time-out", [] { return platform::ScreenSaver::SetTimeout(0); },
+         [] {
+             uint32_t seconds = 1;
+             return platform::ScreenSaver::GetTimeout(seconds) ? std::to_string(seconds) : "unreadable";
+         },
+         "600", "0"},
+        {"DPMS", [] { return platform::ScreenSaver::SetDpms({0, 0, 0, false}); },
+         [] {
+             platform::X11Display::Dpms dpms;
+             return platform::ScreenSaver::GetDpms(dpms) ? std::to_string(dpms.off) + (dpms.enabled ? " on" : " off")
+                                                           : "unreadable";
+         },
+         "600 on", "0 off"},
+        // What lies on disk survives: here a record the program keeps for itself.
+        {"a file in the stores", [] { return !testsupport::WriteFile(platform::HostPaths::Store("kept"), "x").empty(); },
+         [] { return std::filesystem::exists(platform::HostPaths::Store("kept")) ? "kept" : "none"; }, "none", "kept",
+         false},
+    };
+    for (const auto& thing : held) {
+        SCOPED_TRACE(thing.what);
+        EXPECT_EQ(thing.read(), thing.built);
+        ASSERT_TRUE(thing.change());
+        EXPECT_EQ(thing.read(), thing.changed);
+    }
+    ASSERT_TRUE(host.Restart(error)) << error;
+    for (const auto& thing : held)
+        EXPECT_EQ(thing.read(), thing.forgotten ? thing.built : thing.changed) << thing.what;
+    // A device brought back by the program is back as well, and the store of disconnected
+    // devices goes once none is left.
+    ASSERT_TRUE(machine.SetNetworkAdapterEnabled("enp0s31f6", false));
+    ASSERT_TRUE(machine.SetNetworkAdapterEnabled("enp0s31f6", true));
+    EXPECT_EQ(wired(), "up wired 10.0.0.23 via 10.0.0.1");
+    EXPECT_FALSE(std::filesystem::exists(platform::HostMachineActions::DisconnectedPath()));
 }
 
 TEST(ActionRecord, GivesEachWholeLineOnceAndWaitsForALineBeingWritten)

@@ -11,7 +11,9 @@
 #include "platform/FailureNote.h"
 #include "platform/HostFirewall.h"
 #include "platform/HostPaths.h"
+#include "platform/NetworkInterfaces.h"
 #include "platform/PowerSchemeStore.h"
+#include "platform/ScreenSaver.h"
 #include "support/SmallFileSystem.h"
 #include "support/TestSupport.h"
 
@@ -37,6 +39,7 @@
 #include <unistd.h>
 
 using testing::Contains;
+using testing::ElementsAre;
 using testing::HasSubstr;
 
 namespace {
@@ -254,6 +257,27 @@ TEST_F(WholeRunTest, BatteryRunEndsWithAValidReportWhoseBatteryLifeIsTheSimulate
     }
     EXPECT_FALSE(std::filesystem::exists(platform::HostPaths::Store("power-effect")));
     EXPECT_FALSE(std::filesystem::exists(host.Path("home/.config/autostart/StartSorvane.desktop")));
+
+    // Each restart forgot the network block, the wired adapter's disconnection and the X
+    // server's settings; each start after one put back, before the run's next step, what the
+    // run held then: the block first, the adapter off again once the run had taken it off (after
+    // the reboot it had not yet), then the display settings of the run's plan (never off).
+    ASSERT_EQ(outcome.starts, 3);
+    EXPECT_THAT(hostsim::PutBackAtStart(outcome, 1), ElementsAre("firewall block", "screensaver 0", "dpms 0 0 0 off"));
+    EXPECT_THAT(hostsim::PutBackAtStart(outcome, 2),
+                ElementsAre("firewall block", "network enp0s31f6 off", "screensaver 0", "dpms 0 0 0 off"));
+    // At the end the adapter is on its network again and the display settings are the machine's.
+    EXPECT_THAT(outcome.actions, Contains("network enp0s31f6 on"));
+    bool wired = false;
+    for (const auto& nic : platform::NetworkInterfaces::List())
+        if (nic.name == "enp0s31f6")
+            wired = !nic.ipv4.empty() && nic.ipv4.front().address == "10.0.0.23";
+    EXPECT_TRUE(wired) << "the wired adapter is not connected";
+    uint32_t screenSaver = 0;
+    platform::X11Display::Dpms dpms;
+    EXPECT_TRUE(platform::ScreenSaver::GetTimeout(screenSaver) && platform::ScreenSaver::GetDpms(dpms));
+    EXPECT_EQ(screenSaver, 600u);
+    EXPECT_TRUE(dpms.enabled && dpms.off == 600);
 }
 
 TEST_F(WholeRunTest, OneFailingScriptIsRetriedThroughTheErrorSectionAndTheRunEndsWell)

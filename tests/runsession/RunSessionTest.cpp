@@ -28,6 +28,7 @@
 #include "platform/HostPaths.h"
 #include "results/ResultsSave.h"
 #include "sysconfig/SystemConfigApp.h"
+#include "sysconfig/SystemConfigFirewallRules.h"
 #include "support/EventLoop.h"
 #include "support/SmallFileSystem.h"
 #include "support/TestSupport.h"
@@ -49,7 +50,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -123,6 +126,20 @@ protected:
         if (errorNumber != 0)
             Project::SetError(project, errorNumber, "it broke");
         State::SetInt("project_id", project);
+        return project;
+    }
+
+    // A run of one iteration without restarts of its own that the machine's going down left in
+    // the state at the step (aggregation id); batteryDone: its charge had reached the threshold.
+    static int32_t InterruptedRun(const char* name, const char* status, bool battery, bool batteryDone, int32_t step)
+    {
+        const int32_t project = Project::Insert(name, 1, "PR", false, battery);
+        Project::SetBatteryDone(project, batteryDone);
+        Settings::CopyDefaultsToProject(project);
+        Settings::SetBool("no_reboot", true, project);
+        State::SetInt("project_id", project);
+        State::SetValue("status", status);
+        State::SetInt("aggregation_id", step);
         return project;
     }
 
@@ -289,13 +306,7 @@ TEST_F(RunSessionTest, EachInterruptionIsMendedAndTheRunGoesOnFromItsStep)
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
-        const int32_t project = Project::Insert("Interrupted", 1, "PR", false, test.battery);
-        Project::SetBatteryDone(project, test.batteryDone);
-        Settings::CopyDefaultsToProject(project);
-        Settings::SetBool("no_reboot", true, project);
-        State::SetInt("project_id", project);
-        State::SetValue("status", test.status);
-        State::SetInt("aggregation_id", 2);
+        const int32_t project = InterruptedRun("Interrupted", test.status, test.battery, test.batteryDone, 2);
         State::SetInt("is_iteration", 1);
         State::SetInt("last_checkpoint", 2);
         WriteRegistryString(RunSession::RunKey, RunSession::RunValueName, "\"/opt/sorvane25/bin/sorvane25\"");
@@ -333,6 +344,60 @@ TEST_F(RunSessionTest, EachInterruptionIsMendedAndTheRunGoesOnFromItsStep)
             EXPECT_EQ(State::GetStatus(), RunStatusCompleted);
             const RunSession::Outcome outcome = resumed.End();
             EXPECT_EQ(outcome.errorNumber, test.errorNumber != 0 ? test.errorNumber : 2020);
+        }
+        owner.session = session.get();
+    }
+}
+
+TEST_F(RunSessionTest, ARunTakenUpAfterARestartHasItsNetworkBlockBackOrEndsThroughItsErrorPath)
+{
+    testsupport::Watchdog watchdog("resumed runs whose network block the restart took", 120);
+    ShortList();
+    const std::string table = platform::HostFirewall::Path();
+    struct Case {
+        const char* what;
+        const char* status;
+        bool battery;        // a battery run whose charge had reached its threshold
+        bool tableWritable;  // the block can be put in place
+        int32_t errorNumber;
+    };
+    const std::vector<Case> cases = {
+        {"after its reboot", "resume", false, true, 0},
+        {"whose block cannot be put back", "resume", false, false, 1009},
+        // Only the steps that put the machine back remain: nothing is measured without the block.
+        {"whose battery is spent and whose block cannot be put back", "batterydone", true, false, 0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        // The run blocked the network in its configuration; the restart emptied the table.
+        std::filesystem::remove_all(table);
+        ASSERT_TRUE(SystemConfigFirewallRules::Block());
+        testsupport::WriteFile(table, "open\n");
+        if (!test.tableWritable) {
+            std::filesystem::remove(table);
+            std::filesystem::create_directories(table + "/x");
+        }
+        // At the iteration's first step, so that another follows.
+        const int32_t project = InterruptedRun("Restarted", test.status, test.battery, test.battery, 1);
+
+        RunSession resumed(&owner);
+        owner.session = &resumed;
+        owner.ends = 0;
+        ASSERT_TRUE(resumed.Resume());
+        // Back before the run's next step, which the controller has not taken yet.
+        EXPECT_EQ(platform::HostFirewall().IsBlocking(), test.tableWritable ? std::optional<bool>(true) : std::nullopt);
+        EXPECT_EQ(Project::GetErrorNumber(project), test.errorNumber);
+        if (test.errorNumber != 0) {
+            EXPECT_EQ(Project::GetErrorMessage(project),
+                      "Error in running system configuration: the network block could not be put back after the "
+                      "restart");
+            // The run measures nothing more: it ends through its error path with that failure.
+            owner.states.clear();
+            ASSERT_TRUE(resumed.BeginRun());
+            ASSERT_TRUE(resumed.StartController());
+            ASSERT_TRUE(RunsToItsEnd(60000));
+            EXPECT_THAT(owner.states, testing::Contains(STATE_ERROR));
+            EXPECT_EQ(resumed.End().errorNumber, test.errorNumber);
         }
         owner.session = session.get();
     }

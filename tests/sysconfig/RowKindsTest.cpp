@@ -280,7 +280,10 @@ TEST_F(RowKindsRefusalTest, NamesThatAreNotPlainNeverReachTheStores)
     EXPECT_FALSE(SystemConfigApp().Run(1));
     EXPECT_TRUE(log.Contains(wxLOG_Error, "Save Windows Service Configuration failed for ID: 3: the item"));
     EXPECT_TRUE(log.Contains(wxLOG_Error, "Save Windows Task Configuration failed for ID: 3: the item"));
-    EXPECT_EQ(testsupport::ReadFile(platform::HostMachineActions::RecordPath()), "");
+    // Neither store was asked (the run's display settings, which follow its plan, are recorded).
+    const std::string record = testsupport::ReadFile(platform::HostMachineActions::RecordPath());
+    EXPECT_EQ(record.find("\tservice"), std::string::npos) << record;
+    EXPECT_EQ(record.find("\ttask"), std::string::npos) << record;
 }
 
 TEST(RegistryRowBinary, TokenListsPatchOrMakeTheBytes)

@@ -58,6 +58,14 @@ bool HostFolder::Build(const Notebook& notebook, std::string& error)
     }
     const std::string dmi = "sys/class/dmi/id/";
     const std::string net = "sys/class/net/" + notebook.wireless + "/";
+    // The wired adapter's link, routes and address; none without one.
+    const bool wired = !notebook.wired.empty();
+    const std::string wiredRoutes =
+        wired ? notebook.wired + "\t00000000\t0100000A\t0003\t0\t0\t100\t00000000\t0\t0\t0\n" + notebook.wired +
+                    "\t0000000A\t00000000\t0001\t0\t0\t100\t00FFFFFF\t0\t0\t0\n"
+              : std::string();
+    const std::string wiredAddresses =
+        wired ? "     |-- 10.0.0.0\n        /24 link UNICAST\n     |-- 10.0.0.23\n        /32 host LOCAL\n" : "";
     const std::string card = "sys/class/drm/card0/device/";
     const struct {
         std::string path;
@@ -115,10 +123,11 @@ bool HostFolder::Build(const Notebook& notebook, std::string& error)
         {net + "wireless/.present", ""},
         {net + "device/vendor", "0x8086\n"},
         {net + "device/device", "0xa0f0\n"},
-        {"proc/net/fib_trie", "Main:\n  +-- 0.0.0.0/0 3 0 5\n     |-- 192.168.1.0\n        /24 link UNICAST\n"
-                              "     |-- 192.168.1.42\n        /32 host LOCAL\n"},
+        {"proc/net/fib_trie", "Main:\n  +-- 0.0.0.0/0 3 0 5\n" + wiredAddresses +
+                                  "     |-- 192.168.1.0\n        /24 link UNICAST\n"
+                                  "     |-- 192.168.1.42\n        /32 host LOCAL\n"},
         {"proc/net/route",
-         "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n" +
+         "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n" + wiredRoutes +
              notebook.wireless + "\t00000000\t0101A8C0\t0003\t0\t0\t600\t00000000\t0\t0\t0\n" +
              notebook.wireless + "\t0001A8C0\t00000000\t0001\t0\t0\t600\t00FFFFFF\t0\t0\t0\n"},
         {"proc/modules", "i915 3239936 52 - Live 0x0000000000000000\niwlwifi 462848 1 - Live 0x0000000000000000\n"},
@@ -140,6 +149,30 @@ bool HostFolder::Build(const Notebook& notebook, std::string& error)
     for (const auto& file : files)
         if (!Put(file.path, file.content, error))
             return false;
+    if (wired) {
+        // An Intel Ethernet controller on the board, its cable in: up, with carrier.
+        const std::string link = "sys/class/net/" + notebook.wired + "/";
+        const struct {
+            const char* name;
+            std::string content;
+        } wiredFiles[] = {
+            {"type", "1\n"},
+            {"ifindex", "2\n"},
+            {"address", "8c:ec:4b:65:43:21\n"},
+            {"flags", "0x1003\n"},
+            {"operstate", "up\n"},
+            {"carrier", "1\n"},
+            {"speed", "1000\n"},
+            {"uevent", "INTERFACE=" + notebook.wired + "\nIFINDEX=2\n"},
+            {"device/vendor", "0x8086\n"},
+            {"device/device", "0x15fc\n"},
+        };
+        for (const auto& file : wiredFiles)
+            if (!Put(link + file.name, file.content, error))
+                return false;
+    }
+    if (!Restart(error))
+        return false;
     for (const std::string& dir : {Home() + "/Desktop", Home() + "/.config", TempDir(), RuntimeDir()}) {
         fs::create_directories(dir, ec);
         if (ec) {
@@ -150,6 +183,20 @@ bool HostFolder::Build(const Notebook& notebook, std::string& error)
     // The runtime folder is private, as the session's is.
     chmod(RuntimeDir().c_str(), 0700);
     return SetPower(true, notebook.fullMWh, 0, error);
+}
+
+bool HostFolder::Restart(std::string& error)
+{
+    // The stores are the platform layer's (HostFirewall, HostMachineActions, ScreenSaver).
+    std::error_code ec;
+    if (fs::exists(Path("store/firewall"), ec) && !Put("store/firewall", "open\n", error))
+        return false;
+    for (const char* forgotten : {"store/network-disconnected", "store/dpms"})
+        if (!fs::remove(Path(forgotten), ec) && ec) {
+            error = "cannot remove " + Path(forgotten) + ": " + ec.message();
+            return false;
+        }
+    return Put("store/screensaver-timeout", std::to_string(notebook_.screenSaverSeconds) + "\n", error);
 }
 
 bool HostFolder::SetPower(bool acOnline, int64_t remainingMWh, int64_t powerMW, std::string& error)

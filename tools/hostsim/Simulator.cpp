@@ -541,6 +541,9 @@ SimulatorOutcome Simulator::Loop::Run()
             outcome_.end = SimulatorOutcome::End::Finished;
             return outcome_;
         }
+        // The machine comes up without what its kernel, NetworkManager and X server held.
+        if (!s_.host_.Restart(hostError_))
+            hostFailed_ = true;
         if (hostFailed_)
             return Stop(SimulatorOutcome::End::HostFailed, hostError_);
         if (outcome_.starts >= s_.options_.maxStarts)
@@ -553,6 +556,24 @@ SimulatorOutcome Simulator::Loop::Run()
         if (!Start(*command, "autostart entry"))
             return outcome_;
     }
+}
+
+std::vector<std::string> PutBackAtStart(const SimulatorOutcome& outcome, size_t start)
+{
+    std::vector<std::string> putBack;
+    if (start >= outcome.startedAt.size())
+        return putBack;
+    const size_t end = start + 1 < outcome.startedAt.size() ? outcome.startedAt[start + 1] : outcome.actions.size();
+    for (size_t i = outcome.startedAt[start]; i < end; ++i) {
+        const std::string& action = outcome.actions[i];
+        const bool offNetwork = action.rfind("network ", 0) == 0 && action.size() > 12 &&
+                                action.compare(action.size() - 4, 4, " off") == 0;
+        if (action != "firewall block" && !offNetwork && action.rfind("screensaver ", 0) != 0 &&
+            action.rfind("dpms ", 0) != 0)
+            break;
+        putBack.push_back(action);
+    }
+    return putBack;
 }
 
 SimulatorOptions ProgramRun(const HostFolder& host, const std::string& install,

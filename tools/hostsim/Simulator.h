@@ -72,12 +72,19 @@ struct SimulatorOutcome {
     std::vector<size_t> startedAt;        ///< for each start, how many actions were recorded before it
 };
 
+/// What a start of the program put back on the machine before anything else (start 0 is the
+/// first): its first recorded actions that restore what a restart forgets (the firewall's block,
+/// a device taken off its network, the X server's screen saver and DPMS settings), up to its
+/// first other action.
+std::vector<std::string> PutBackAtStart(const SimulatorOutcome& outcome, size_t start);
+
 /// Plays the machine around the program in a host folder: starts the program, answers its
 /// request to pull the plug by switching the AC adapter off, drains the battery on a schedule,
 /// suspends the system at the critical charge as a power manager would, and starts the program
 /// again after each recorded reboot and after the power-off, from its autostart entry, as the
 /// desktop session would at log-in. Whatever the program left running is killed when the
-/// simulated machine goes down, as the real shutdown would.
+/// simulated machine goes down, as the real shutdown would, and the machine comes up again
+/// without what only its running kernel, NetworkManager and X server held (HostFolder::Restart).
 ///
 /// The loop sleeps in poll(2) on the program's process handle, an inotify watch of the host's
 /// record of actions and timers; it never polls a file.

@@ -1,10 +1,11 @@
 // sorvane-hostsim: runs a whole benchmark on a simulated notebook.
 //
-// Builds a host folder (BENCHMARK_HOST) for a notebook with a battery, an AC adapter and a
-// wireless adapter, copies the assembled install into it, and plays the machine around the
-// program: pulls the plug when the program asks, drains the battery faster than real time,
-// suspends at the critical charge, and starts the program again after each recorded reboot and
-// after the power-off at the end, from its autostart entry. Prints progress, then the report's
+// Builds a host folder (BENCHMARK_HOST) for a notebook with a battery, an AC adapter, a
+// wireless and a wired adapter, copies the assembled install into it, and plays the machine
+// around the program: pulls the plug when the program asks, drains the battery faster than real
+// time, suspends at the critical charge, and starts the program again after each recorded reboot
+// and after the power-off at the end, from its autostart entry, on a machine that has forgotten
+// what its kernel, NetworkManager and X server held. Prints progress, then the report's
 // path and its scores. Nothing outside the host folder is read or changed, apart from the
 // install it copies and the X display the program shows its windows on.
 #include "DrainSchedule.h"

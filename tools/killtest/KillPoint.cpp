@@ -14,6 +14,7 @@
 #include "platform/HostFirewall.h"
 #include "platform/HostPaths.h"
 #include "platform/HostServiceStore.h"
+#include "platform/PowerPlanEffect.h"
 #include "platform/PowerSchemeStore.h"
 #include "platform/RegistryStore.h"
 
@@ -210,6 +211,68 @@ std::vector<std::string> LeftBlocked(const hostsim::SimulatorOutcome& outcome)
     return left;
 }
 
+// What the run held in place when the power went, by its own requests up to then: its network
+// block and the devices it took off their networks (whatever an earlier restart did to them),
+// and its power plan's effect (its record); and how many actions were recorded by then.
+struct Held {
+    bool blocked = false;
+    std::vector<std::string> disconnected;
+    bool plan = false;
+    size_t actions = 0;
+
+    static Held Now(const std::string& record)
+    {
+        Held held;
+        held.plan = platform::PowerPlanEffect::Recorded();
+        std::ifstream in(record);
+        for (std::string line; std::getline(in, line) && !in.eof(); ++held.actions) {
+            std::vector<std::string> words;
+            std::istringstream fields(line);
+            for (std::string field; std::getline(fields, field, '\t');)
+                words.push_back(field);
+            if (words.size() == 3 && words[1] == "firewall")
+                held.blocked = words[2] == "block";
+            if (words.size() == 4 && words[1] == "network") {
+                held.disconnected.erase(std::remove(held.disconnected.begin(), held.disconnected.end(), words[2]),
+                                        held.disconnected.end());
+                if (words[3] == "off")
+                    held.disconnected.push_back(words[2]);
+            }
+        }
+        return held;
+    }
+};
+
+// What the first start after the power loss did not put back, before the run's next step, of
+// what the machine held when the power went: the network block (first of all), the devices
+// taken off their networks, the display settings of the run's plan.
+std::vector<std::string> NotPutBack(const hostsim::SimulatorOutcome& outcome, const Held& held)
+{
+    std::vector<std::string> missing;
+    size_t start = 0;
+    while (start < outcome.startedAt.size() && outcome.startedAt[start] < held.actions)
+        ++start;
+    if (start == outcome.startedAt.size()) {
+        if (held.blocked || !held.disconnected.empty() || held.plan)
+            missing.push_back("no start after the power loss put the machine's run settings back");
+        return missing;
+    }
+    const std::vector<std::string> putBack = hostsim::PutBackAtStart(outcome, start);
+    std::string seen;
+    for (const std::string& action : putBack)
+        seen += (seen.empty() ? "" : ", ") + action;
+    seen = " after the power loss (put back first: " + (seen.empty() ? std::string("nothing") : seen) + ")";
+    if (held.blocked && (putBack.empty() || putBack.front() != "firewall block"))
+        missing.push_back("the network block was not put back first" + seen);
+    for (const std::string& name : held.disconnected)
+        if (std::find(putBack.begin(), putBack.end(), "network " + name + " off") == putBack.end())
+            missing.push_back("the adapter " + name + " was not taken off its network again" + seen);
+    if (held.plan && std::none_of(putBack.begin(), putBack.end(),
+                                  [](const std::string& action) { return action.rfind("dpms ", 0) == 0; }))
+        missing.push_back("the display settings of the run's plan were not put back" + seen);
+    return missing;
+}
+
 }  // namespace
 
 std::string KillPoint::Verdict::Summary() const
@@ -270,9 +333,11 @@ KillPoint::Verdict KillPoint::Run(const hostsim::PowerLoss& moment, const Option
     simulation.powerLoss = moment;
     Snapshot atLoss;
     bool autostartAtLoss = false;
+    Held heldAtLoss;
     simulation.whileOff = [&] {
         atLoss = ReadDatabase(install);
         autostartAtLoss = fs::exists(simulation.autostartEntry);
+        heldAtLoss = Held::Now(host.Path("actions.log"));
     };
     hostsim::Simulator simulator(host, hostsim::DrainSchedule(hostsim::Notebook().fullMWh, options.drainSeconds),
                                  simulation, [&options](double seconds, const std::string& line) {
@@ -336,6 +401,10 @@ KillPoint::Verdict KillPoint::Run(const hostsim::PowerLoss& moment, const Option
             fail("a measurement is duplicated: " + row.key);
     if (restarted && atEnd.status != "newrun")
         fail("the run's state is \"" + atEnd.status + "\", not that of a finished run");
+    // The run that goes on after the loss first puts back what the restart took from it.
+    if (verdict.reached && restarted)
+        for (const std::string& missing : NotPutBack(outcome, heldAtLoss))
+            fail(missing);
 
     // The machine is as it was before the run.
     const std::map<std::string, std::string> after = Configuration(options.host, verdict.litter);
