@@ -18,11 +18,10 @@
 #include "platform/ScreenSaver.h"
 #include "support/TestSupport.h"
 #include "support/Watchdog.h"
+#include "support/XWindowShot.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
-#include <wx/filename.h>
-#include <wx/image.h>
 #include <wx/taskbar.h>
 
 #include <X11/Xatom.h>
@@ -101,28 +100,7 @@ public:
     Window Find(const std::string& text, bool exact) { return Find(DefaultRootWindow(display_), text, exact); }
 
     /// Saves the window's pixels as test-artifacts/<name>.png.
-    void Shoot(Window window, const std::string& name)
-    {
-        XWindowAttributes attributes{};
-        if (!XGetWindowAttributes(display_, window, &attributes))
-            return;
-        int x = 0, y = 0;
-        Window child = 0;
-        XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
-        XImage* grabbed = XGetImage(display_, DefaultRootWindow(display_), x, y, attributes.width,
-                                    attributes.height, AllPlanes, ZPixmap);
-        if (grabbed == nullptr)
-            return;
-        wxImage image(attributes.width, attributes.height, false);
-        for (int row = 0; row < attributes.height; ++row)
-            for (int column = 0; column < attributes.width; ++column) {
-                const unsigned long pixel = XGetPixel(grabbed, column, row);
-                image.SetRGB(column, row, (pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff);
-            }
-        XDestroyImage(grabbed);
-        wxFileName::Mkdir(testsupport::ArtifactsDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-        image.SaveFile(testsupport::ArtifactsDir() + "/" + name + ".png", wxBITMAP_TYPE_PNG);
-    }
+    void Shoot(Window window, const std::string& name) { testsupport::ShootXWindow(DisplayString(display_), window, name); }
 
     /// Asks the window to close, as a window manager's close button does.
     void Close(Window window)
