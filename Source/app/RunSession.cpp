@@ -3,6 +3,7 @@
 #include "app/EnergyTestNotice.h"
 #include "app/ErrorLogDump.h"
 #include "app/PowerMeterPort.h"
+#include "app/UnseenRunEnd.h"
 #include "common/Registry.h"
 #include "common/SystemUtils.h"
 #include "controller/Controller.h"
@@ -34,6 +35,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 
 using Setting = DatabaseKeys::Setting;
 using StateKey = DatabaseKeys::StateKey;
@@ -77,6 +79,8 @@ void RunSession::ReserveFailureNote()
     if (!Controller::RunFailureNote().Reserve())
         wxLogWarning("%s: no room for the note of a failure at %s", "StandAloneApp::OnStart",
                      wxString::FromUTF8(Controller::RunFailureNote().Path()));
+    if (!UnseenRunEnd::Reserve())
+        wxLogWarning("%s: no room for the note of a run's end that nobody saw", "StandAloneApp::OnStart");
 }
 
 wxString RunSession::DescribeFailedWrite() const
@@ -326,19 +330,29 @@ RunSession::Outcome RunSession::End()
 
     Outcome outcome;
     const int32_t project = State::GetInt(StateKey::ProjectId);
-    if (const std::optional<RunFailure>& storage = controller_->GetStorageFailure()) {
+    if (const std::optional<RunFailure>& kept = controller_->GetStorageFailure()) {
         // The database may not have taken the failure when it came (its disk full, or the
         // report's); the steps on the way out (the results script above all) may have made
         // room since, and the next start reads it from there.
-        outcome.errorNumber = storage->number;
-        outcome.errorMessage = storage->message;
-        wxLogError("%s: the run failed: %s", "StandAloneApp::OnControllerDone", storage->message);
-        Wrote(Project::SetError(project, storage->number, storage->message), "error");
+        outcome.errorNumber = kept->number;
+        outcome.errorMessage = kept->message;
+        Wrote(Project::SetError(project, kept->number, kept->message), "error");
     } else {
         outcome.errorNumber = Project::GetErrorNumber(project);
         outcome.errorMessage = Project::GetErrorMessage(project);
     }
     if (outcome.errorNumber > 0) {
+        // Told where the person looks: the terminal the run was started from (a start from the
+        // autostart entry has none: its window waits, and the next start tells an end that
+        // nobody saw), and the log.
+        const wxString told = wxString::Format("the run of project \"%s\" failed with error %d: %s",
+                                               Project::GetName(project), static_cast<int>(outcome.errorNumber),
+                                               outcome.errorMessage);
+        std::fprintf(stderr, "%s\n", told.utf8_str().data());
+        std::fflush(stderr);
+        wxLogError("%s: %s", "StandAloneApp::OnControllerDone", told);
+        if (!UnseenRunEnd::Keep(project, outcome.errorNumber, outcome.errorMessage))
+            wxLogWarning("%s: the end cannot be kept for a start after it", "StandAloneApp::OnControllerDone");
         wxLogInfo("%s: Error(%d) Dumping Error Logs", "StandAloneApp::OnControllerDone", outcome.errorNumber);
         DumpErrorLogs(project);
     }

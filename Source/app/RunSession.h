@@ -63,7 +63,7 @@ public:
         wxString errorMessage;
         bool exitApplication = false;  // a run the command line named: the program ends with it
         /// The program's exit status when it ends with the run: 1 after a failed run the
-        /// command line named, which has no person to read its window; else 0.
+        /// command line named (once the person has closed its window); else 0.
         int ExitStatus() const { return exitApplication && errorNumber > 0 ? 1 : 0; }
     };
 
@@ -107,7 +107,10 @@ public:
     /// reset), as the controller will report no end.
     bool Stop();
     /// The end the controller reported: runs the install's results script (the event loop
-    /// turns meanwhile), dumps the error log of a failed project and tells how it ended.
+    /// turns meanwhile) and tells how it ended. A failed run's error number and message are
+    /// said on standard error and in the log, kept until the person sees them (UnseenRunEnd),
+    /// and its error log is dumped; a failure kept in memory (the database may not have taken
+    /// it) is written to the project first.
     Outcome End();
     /// Ends the harness of the run (the program is closing).
     void EndHarness();

@@ -416,12 +416,26 @@ TEST(Program, ARebootStepEndsTheProgramAndItsAutostartResumesAfterTheStep)
         EXPECT_EQ(State::GetStatus(), RunStatusResume);
     }
 
-    // Started again as the session starts its autostart entries: without arguments.
+    // Started again as the session starts its autostart entries: without arguments. The run
+    // ends failed (its list has no scenario to score): its window waits for the person, and
+    // the program ends once they have closed it.
+    const std::string title = InstallProductName();
+    ASSERT_FALSE(title.empty());
     Started resumed;
     Start(resumed);
-    ended = resumed.process.WaitFor(300s);
+    XDisplay x;
+    ASSERT_TRUE(x.IsOk());
+    Window window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = x.Find(title, true)) != 0; }, 300s, &resumed.process))
+        << testsupport::ReadFile(resumed.errors);
+    std::this_thread::sleep_for(2s);
+    EXPECT_EQ(x.Find(title, true), window) << "the window went before the person closed it";
+    x.Close(window);
+    ended = resumed.process.WaitFor(60s);
     ASSERT_TRUE(ended.has_value()) << testsupport::ReadFile(resumed.errors);
-    EXPECT_TRUE(ended->HasExited());
+    EXPECT_EQ(ended->Code(), 1) << testsupport::ReadFile(resumed.errors);
+    EXPECT_NE(testsupport::ReadFile(resumed.errors).find("the run of project \"AcrossReboot\" failed with error "),
+              std::string::npos);
     EXPECT_EQ(CountRecordedReboots(), 1);  // resumed after the step, not at it
     EXPECT_FALSE(std::filesystem::exists(apptest::RunEntry()));
     {

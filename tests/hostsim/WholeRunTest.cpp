@@ -14,21 +14,26 @@
 #include "platform/PowerSchemeStore.h"
 #include "support/SmallFileSystem.h"
 #include "support/TestSupport.h"
+#include "support/XWindowShot.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
+#include <thread>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -69,7 +74,8 @@ protected:
     }
 
     hostsim::SimulatorOutcome Run(const std::vector<std::string>& arguments, double drainSeconds,
-                                  const std::vector<std::pair<std::string, std::string>>& extra = {})
+                                  const std::vector<std::pair<std::string, std::string>>& extra = {},
+                                  const std::function<void(hostsim::SimulatorOptions&)>& more = {})
     {
         hostsim::SimulatorOptions options = hostsim::ProgramRun(host, testsupport::InstallDir(), arguments);
         options.environment.push_back({"SV_WORKLOAD_SCALE", "0.02"});
@@ -77,6 +83,8 @@ protected:
         options.environment.insert(options.environment.end(), extra.begin(), extra.end());
         options.fullToEmptySeconds = drainSeconds;
         options.timeoutSeconds = 900;
+        if (more)
+            more(options);
         hostsim::Simulator simulator(host, hostsim::DrainSchedule(hostsim::Notebook().fullMWh, drainSeconds), options,
                                      [](double seconds, const std::string& line) {
                                          std::printf("[%7.1f s] %s\n", seconds, line.c_str());
@@ -283,6 +291,43 @@ TEST_F(WholeRunTest, OneFailingScriptIsRetriedThroughTheErrorSectionAndTheRunEnd
     EXPECT_THAT(report.errors[0], HasSubstr(", retry 0): "));
 }
 
+// A battery run has no retries: its failing script stops it, the machine is put back and the run
+// ends failed (the README's command with --fail-once). Its window stays on screen until the
+// person closes it, and only then does the program end, with exit status 1; the start that met
+// the failure says it on its standard error, which the simulated session keeps in its log.
+TEST_F(WholeRunTest, AFailedRunsWindowStaysUntilThePersonClosesItAndTheProgramEndsFailing)
+{
+    std::string error;
+    ASSERT_TRUE(install.ChooseSettings({true, 2, 0, {}}, error)) << error;
+    const std::string marker = testsupport::WriteFile(host.Path("fail-once"), "");
+    testsupport::WriteFile(platform::HostFirewall::Path(), "open\n");
+    bool stayed = false;
+    const hostsim::SimulatorOutcome outcome =
+        Run({"-p", "Failing run", "-i", "1"}, 240, {{"SV_FAIL_ONCE", marker}}, [&stayed](hostsim::SimulatorOptions& options) {
+            options.beforeClosing = [&stayed](const std::string& screen, unsigned long window, int pid) {
+                // The person reads it a while: the program waits, its window on screen.
+                std::this_thread::sleep_for(std::chrono::seconds(3));
+                stayed = kill(pid, 0) == 0 && testsupport::ShootXWindow(screen, window, "hostsim-failed-run-window");
+            };
+        });
+
+    ASSERT_EQ(outcome.end, hostsim::SimulatorOutcome::End::Finished) << outcome.why << Logs();
+    EXPECT_FALSE(std::filesystem::exists(marker)) << "no script failed";
+    EXPECT_TRUE(stayed) << "the window went before the person closed it";
+    EXPECT_EQ(outcome.windowsClosed, 1);
+    EXPECT_EQ(outcome.lastExitCode, 1) << Logs();
+    const hostsim::InstallRun::Report report = install.ReadReport();
+    ASSERT_EQ(report.projectError.rfind("4000: ", 0), 0u) << report.projectError;
+    const std::string last = testsupport::ReadFile(host.Path("logs/start-" + std::to_string(outcome.starts) + ".log"));
+    EXPECT_THAT(last, HasSubstr("the run of project \"Failingrun\" failed with error " + report.projectError + "\n"));
+    // The failure is also in its error log, beside where the report goes.
+    EXPECT_THAT(testsupport::ReadFile(host.Desktop() + "/Results/Sorvane25/Logs/Failingrun/errors.csv"),
+                HasSubstr(",4000,"));
+    // The machine is put back and nothing starts the program again.
+    EXPECT_EQ(testsupport::ReadFile(platform::HostFirewall::Path()), "open\n");
+    EXPECT_FALSE(std::filesystem::exists(host.Path("home/.config/autostart/StartSorvane.desktop")));
+}
+
 // A disk that fills under the database, or under the workload files as they are decrypted: the
 // run stops, puts the machine back and names the full disk, never a file that failed its check.
 struct SmallDiskCase {
@@ -312,7 +357,7 @@ TEST_P(SmallDiskRunTest, TheRunStopsPutsTheMachineBackAndSaysWhy)
     ASSERT_TRUE(platform::PowerSchemeStore().GetActiveScheme(scheme));
     const size_t schemes = platform::PowerSchemeStore().Schemes().size();
 
-    const SmallDiskRun run = RunOnSmallDisk(disk.subfolder, disk.room, {"-p", "Full disk run", "-i", "1", "-nc"});
+    const SmallDiskRun run = RunOnSmallDisk(disk.subfolder, disk.room, {"-p", "Fulldiskrun", "-i", "1", "-nc"});
     if (!run.skipped.empty())
         GTEST_SKIP() << run.skipped << " (the controller's tests cover a storage failure without a small disk)";
     ASSERT_TRUE(run.failed.empty()) << run.failed;
@@ -326,14 +371,13 @@ TEST_P(SmallDiskRunTest, TheRunStopsPutsTheMachineBackAndSaysWhy)
     const std::string cause = std::string("Failed to save Controller state file: ") + disk.cause;
     EXPECT_THAT(Logs(), HasSubstr("the run stops: " + cause));
     EXPECT_EQ(run.torn, "");
+    EXPECT_THAT(Logs(), HasSubstr("the run of project \"Fulldiskrun\" failed with error 2007: " + cause + "\n"));
     if (disk.databaseWritable) {
         // The end is recorded as the run's failure, and the run reset (no note is left).
         EXPECT_EQ(install.ReadReport().projectError, "2007: " + cause);
         EXPECT_EQ(run.note, "");
     } else {
-        // The end could not be stored: it is told on the standard error stream, and the next
-        // start finds the cause, not an unexpected reboot.
-        EXPECT_THAT(Logs(), HasSubstr("the run failed: " + cause));
+        // The end could not be stored: the next start finds the cause, not an unexpected reboot.
         EXPECT_EQ(run.note, "2007\n" + cause);
     }
     // No report states the run (its error log is dumped beside where the report would go).

@@ -471,7 +471,7 @@ TEST_F(RunSessionTest, ARunWhoseDatabaseStopsTakingWritesStopsPutsTheMachineBack
     EXPECT_EQ(outcome.errorNumber, 2007);
     EXPECT_EQ(outcome.errorMessage, cause);
     EXPECT_EQ(outcome.ExitStatus(), 1);
-    EXPECT_TRUE(log.Contains(wxLOG_Error, "the run failed: " + cause.utf8_string()));
+    EXPECT_TRUE(log.Contains(wxLOG_Error, "the run of project \"Full\" failed with error 2007: " + cause.utf8_string()));
     EXPECT_FALSE(RunSession::RemoveRunKey());
     EXPECT_TRUE(log.Contains(wxLOG_Error, "the run could not be reset whole"));
 
@@ -726,7 +726,8 @@ TEST_F(RunSessionTest, DISABLED_OnASmallFullDisk)
     EXPECT_EQ(outcome.errorNumber, 2008);
     EXPECT_EQ(outcome.errorMessage.utf8_string(), cause);
     EXPECT_EQ(outcome.ExitStatus(), 1);
-    EXPECT_TRUE(log.Contains(wxLOG_Error, "the run failed: " + outcome.errorMessage.utf8_string()));
+    EXPECT_TRUE(log.Contains(wxLOG_Error, "the run of project \"Full\" failed with error 2008: " +
+                                              outcome.errorMessage.utf8_string()));
     EXPECT_EQ(Project::GetErrorNumber(1), 2008);
     EXPECT_EQ(Project::GetErrorMessage(1), outcome.errorMessage);
     EXPECT_FALSE(Project::IsValid(1));
