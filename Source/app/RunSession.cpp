@@ -9,6 +9,7 @@
 #include "controller/Controller.h"
 #include "controller/ControllerDoneEvent.h"
 #include "controller/ControllerTypes.h"
+#include "controller/StepFailure.h"
 #include "database/Aggregation.h"
 #include "database/DBLog.h"
 #include "database/DatabaseKeys.h"
@@ -127,6 +128,7 @@ int32_t RunSession::Start(const wxString& requestedName, const wxString& program
 {
     failedWrite_.clear();
     platform::StorageFault::Clear();
+    resumedFailure_.reset();
     controller_->DestroyStates();
 
     const int32_t iterations = Settings::GetInt(Setting::IterationCount, projectId_);
@@ -210,6 +212,7 @@ bool RunSession::Resume()
     // A write that fails from here on stops the run at its first step.
     failedWrite_.clear();
     platform::StorageFault::Clear();
+    resumedFailure_.reset();
     projectId_ = State::GetInt(StateKey::ProjectId);
     const RunStatus status = State::GetStatus();
     // A run marks itself completed before it writes its report; a loss before the report was
@@ -241,8 +244,15 @@ bool RunSession::Resume()
         Wrote(State::SetInt(StateKey::IsIteration, 0), StateKey::IsIteration);
         Wrote(State::SetInt(StateKey::LastCheckpoint, -1), StateKey::LastCheckpoint);
     }
-    if (noted)
-        Wrote(Project::SetError(projectId_, noted->number, noted->message), "error");
+    if (noted) {
+        // The errors row of the step it stopped in was lost with the other writes: the run
+        // state still names that step, as nothing was written after it. The run stays stopped
+        // by its storage: what the database holds of it is no run to score or report.
+        RunFailure failure = *noted;
+        failure.step = StepFailure::CurrentPlace();
+        Wrote(StepFailure::RecordKept(projectId_, failure), "error");
+        resumedFailure_ = std::make_unique<RunFailure>(failure);
+    }
     else if (status == RunStatusUnknown && !batterySpent)
         Wrote(Project::SetError(projectId_, ErrorTable::UnexpectedReboot,
                                 ErrorTable().GetMessage(ErrorTable::UnexpectedReboot)),
@@ -281,6 +291,8 @@ bool RunSession::CreateBenchmark()
         wxLogError("%s: failed to initialized the controller", "StandAloneApp::CreateBenchmark");
         return false;
     }
+    if (resumedFailure_)
+        controller_->KeepFailure(*resumedFailure_);
     return true;
 }
 
@@ -336,7 +348,7 @@ RunSession::Outcome RunSession::End()
         // room since, and the next start reads it from there.
         outcome.errorNumber = kept->number;
         outcome.errorMessage = kept->message;
-        Wrote(Project::SetError(project, kept->number, kept->message), "error");
+        Wrote(StepFailure::RecordKept(project, *kept), "error");
     } else {
         outcome.errorNumber = Project::GetErrorNumber(project);
         outcome.errorMessage = Project::GetErrorMessage(project);

@@ -7,6 +7,7 @@
 #include <memory>
 
 class Controller;
+struct RunFailure;
 class DBLog;
 class Harness;
 class wxEvtHandler;
@@ -90,7 +91,9 @@ public:
     /// Takes up the interrupted run of the run state: mends what the interruption left (the
     /// end of the battery, an unexpected reboot), marks it under way and looks the power meter
     /// up again; true. A run whose database took no more writes has its cause recorded from
-    /// the note it left (Controller::RunFailureNote) and ends through its error path. A run
+    /// the note it left (Controller::RunFailureNote), with the errors row the full disk lost,
+    /// and ends through its error path as a run stopped by its storage (the controller holds
+    /// the cause: no report). A run
     /// that had already ended (the machine went down between its end and the reset) is not
     /// taken up: nothing of it is replayed nor its report written again, the owner hears its
     /// end as from the controller and only the end's steps remain; false.
@@ -110,7 +113,7 @@ public:
     /// turns meanwhile) and tells how it ended. A failed run's error number and message are
     /// said on standard error and in the log, kept until the person sees them (UnseenRunEnd),
     /// and its error log is dumped; a failure kept in memory (the database may not have taken
-    /// it) is written to the project first.
+    /// it) is written to the project and its errors row first.
     Outcome End();
     /// Ends the harness of the run (the program is closing).
     void EndHarness();
@@ -166,4 +169,6 @@ private:
     std::unique_ptr<wxTimer> startTimer_;
     int32_t projectId_ = 0;
     wxString failedWrite_;
+    /// The storage failure a resumed run was stopped by, for the controller of its end.
+    std::unique_ptr<RunFailure> resumedFailure_;
 };

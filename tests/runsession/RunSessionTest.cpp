@@ -19,6 +19,7 @@
 #include "database/Settings.h"
 #include "database/State.h"
 #include "database/Sysconfig.h"
+#include "database/TableQuery.h"
 #include "harness/ActionRunSystemConfig.h"
 #include "harness/Harness.h"
 #include "harness/Message.h"
@@ -487,6 +488,13 @@ TEST_F(RunSessionTest, ARunWhoseDatabaseStopsTakingWritesStopsPutsTheMachineBack
     ASSERT_TRUE(next.BeginRun());
     ASSERT_TRUE(RunsToItsEnd(60000));
     EXPECT_EQ(next.End().errorNumber, 2007);
+    // It stays a run stopped by its storage: no report states it, and its error log has the
+    // row the failure lost when it came (outside a scenario: scenario 0), once.
+    EXPECT_TRUE(Results::GetReportFile(project).empty());
+    EXPECT_EQ(TableQuery::Int("SELECT COUNT(*) FROM errors WHERE project_id = ?1 AND scenario_id = 0 AND "
+                              "error_number = 2007 AND error_message = ?2",
+                              {project, cause}),
+              1);
     EXPECT_EQ(testsupport::ReadFile(firewall), "open\n");
     EXPECT_TRUE(RunSession::RemoveRunKey());
     EXPECT_TRUE(Controller::ReadRunFailureNote() == std::nullopt);
