@@ -252,11 +252,11 @@ bool RunSession::Resume()
         failure.step = StepFailure::CurrentPlace();
         Wrote(StepFailure::RecordKept(projectId_, failure), "error");
         resumedFailure_ = std::make_unique<RunFailure>(failure);
-    }
-    else if (status == RunStatusUnknown && !batterySpent)
+    } else if (status == RunStatusUnknown && !batterySpent) {
         Wrote(Project::SetError(projectId_, ErrorTable::UnexpectedReboot,
                                 ErrorTable().GetMessage(ErrorTable::UnexpectedReboot)),
               "error");
+    }
     Wrote(State::SetStatus(RunStatusUnknown), StateKey::Status);
     if (Settings::GetBool(Setting::PowerTest, projectId_))
         AutoDetectCOM();

@@ -29,9 +29,9 @@ bool UnseenRunEnd::Keep(int32_t projectId, int32_t errorNumber, const wxString& 
 {
     // The room is normally taken already, at the run's start: on a full disk only that holds.
     const platform::FailureNote note = Note();
-    return note.Reserve() && note.Write(wxString::Format("%d\n%d\n%s", static_cast<int>(projectId), static_cast<int>(errorNumber),
-                                         message)
-                            .utf8_string());
+    const wxString text =
+        wxString::Format("%d\n%d\n%s", static_cast<int>(projectId), static_cast<int>(errorNumber), message);
+    return note.Reserve() && note.Write(text.utf8_string());
 }
 
 void UnseenRunEnd::Seen()

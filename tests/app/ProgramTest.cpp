@@ -100,7 +100,10 @@ public:
     Window Find(const std::string& text, bool exact) { return Find(DefaultRootWindow(display_), text, exact); }
 
     /// Saves the window's pixels as test-artifacts/<name>.png.
-    void Shoot(Window window, const std::string& name) { testsupport::ShootXWindow(DisplayString(display_), window, name); }
+    void Shoot(Window window, const std::string& name)
+    {
+        testsupport::ShootXWindow(DisplayString(display_), window, name);
+    }
 
     /// Asks the window to close, as a window manager's close button does.
     void Close(Window window)

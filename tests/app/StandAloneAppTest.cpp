@@ -128,7 +128,8 @@ int32_t SeedEndedCommandLineRun(int32_t errorNumber)
     Settings::SetBool("exit_application", true, project);
     if (errorNumber != 0)
         Project::SetError(project, errorNumber, "it broke");
-    const std::string report = testsupport::WriteFile(platform::HostPaths::Source("home") + "/Desktop/Results/Named.pdf", "%PDF-1.4\n");
+    const std::string report =
+        testsupport::WriteFile(platform::HostPaths::Source("home") + "/Desktop/Results/Named.pdf", "%PDF-1.4\n");
     Sql("INSERT INTO settings (project_id, name, value, defvalue) VALUES (" + std::to_string(project) +
         ", 'report_file', '" + report + "', '')");
     State::SetInt("project_id", project);

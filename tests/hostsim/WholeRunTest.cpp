@@ -336,14 +336,15 @@ TEST_F(WholeRunTest, AFailedRunsWindowStaysUntilThePersonClosesItAndTheProgramEn
     const std::string marker = testsupport::WriteFile(host.Path("fail-once"), "");
     testsupport::WriteFile(platform::HostFirewall::Path(), "open\n");
     bool stayed = false;
+    const auto lookFirst = [&stayed](hostsim::SimulatorOptions& options) {
+        options.beforeClosing = [&stayed](const std::string& screen, unsigned long window, int pid) {
+            // The person reads it a while: the program waits, its window on screen.
+            std::this_thread::sleep_for(std::chrono::seconds(3));
+            stayed = kill(pid, 0) == 0 && testsupport::ShootXWindow(screen, window, "hostsim-failed-run-window");
+        };
+    };
     const hostsim::SimulatorOutcome outcome =
-        Run({"-p", "Failing run", "-i", "1"}, 240, {{"SV_FAIL_ONCE", marker}}, [&stayed](hostsim::SimulatorOptions& options) {
-            options.beforeClosing = [&stayed](const std::string& screen, unsigned long window, int pid) {
-                // The person reads it a while: the program waits, its window on screen.
-                std::this_thread::sleep_for(std::chrono::seconds(3));
-                stayed = kill(pid, 0) == 0 && testsupport::ShootXWindow(screen, window, "hostsim-failed-run-window");
-            };
-        });
+        Run({"-p", "Failing run", "-i", "1"}, 240, {{"SV_FAIL_ONCE", marker}}, lookFirst);
 
     ASSERT_EQ(outcome.end, hostsim::SimulatorOutcome::End::Finished) << outcome.why << Logs();
     EXPECT_FALSE(std::filesystem::exists(marker)) << "no script failed";

@@ -472,7 +472,8 @@ TEST_F(RunSessionTest, ARunWhoseDatabaseStopsTakingWritesStopsPutsTheMachineBack
     EXPECT_EQ(outcome.errorNumber, 2007);
     EXPECT_EQ(outcome.errorMessage, cause);
     EXPECT_EQ(outcome.ExitStatus(), 1);
-    EXPECT_TRUE(log.Contains(wxLOG_Error, "the run of project \"Full\" failed with error 2007: " + cause.utf8_string()));
+    EXPECT_TRUE(
+        log.Contains(wxLOG_Error, "the run of project \"Full\" failed with error 2007: " + cause.utf8_string()));
     EXPECT_FALSE(RunSession::RemoveRunKey());
     EXPECT_TRUE(log.Contains(wxLOG_Error, "the run could not be reset whole"));
 

@@ -16,6 +16,13 @@ namespace {
     return XOpenDisplay(display.empty() ? nullptr : display.c_str());
 }
 
+// A window of another process may go at any moment: its errors fail the request, not the test
+// program (Xlib's default handler ends the process).
+int IgnoreError(::Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 }  // namespace
 
 wxImage GrabXScreen(const std::string& display, int x, int y, int width, int height)
@@ -45,6 +52,7 @@ bool ShootXWindow(const std::string& display, unsigned long window, const std::s
     ::Display* connection = Open(display);
     if (connection == nullptr)
         return false;
+    const XErrorHandler previous = XSetErrorHandler(IgnoreError);
     XWindowAttributes attributes{};
     int left = 0;
     int top = 0;
@@ -55,6 +63,7 @@ bool ShootXWindow(const std::string& display, unsigned long window, const std::s
         XTranslateCoordinates(connection, window, DefaultRootWindow(connection), 0, 0, &left, &top, &child);
     }
     XCloseDisplay(connection);
+    XSetErrorHandler(previous);
     if (!found)
         return false;
     const wxImage image = GrabXScreen(display, left, top, attributes.width, attributes.height);
