@@ -13,6 +13,7 @@
 #include "database/DatabaseKeys.h"
 #include "database/Language.h"
 #include "harness/StatusEvent.h"
+#include "platform/HostRunProgress.h"
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>
@@ -141,11 +142,22 @@ void AppWindows::ShowStopped(bool calledOff)
     }
 }
 
+void AppWindows::DestroyMainWindow()
+{
+    if (mainWindow_ == nullptr)
+        return;
+    mainWindow_->DestroyTaskbarIcon();
+    // The settings window may be its child; it is the application's, not the old window's.
+    if (settingsWindow_ != nullptr && settingsWindow_->GetParent() == mainWindow_)
+        settingsWindow_->Reparent(nullptr);
+    mainWindow_->Destroy();
+    mainWindow_ = nullptr;
+}
+
 void AppWindows::CloseForExit()
 {
-    if (mainWindow_ != nullptr)
-        mainWindow_->Close(true);
-    mainWindow_ = nullptr;
+    // Taken down without its close, which would end the program: a failed run's window outlives it.
+    DestroyMainWindow();
     if (statusOverlay_ != nullptr)
         statusOverlay_->Close(true);
     statusOverlay_ = nullptr;
@@ -155,14 +167,7 @@ void AppWindows::ReplaceMainWindow()
 {
     if (statusOverlay_ != nullptr)
         statusOverlay_->SlideOut();
-    if (mainWindow_ != nullptr) {
-        mainWindow_->DestroyTaskbarIcon();
-        // The settings window may be its child; it is the application's, not the old window's.
-        if (settingsWindow_ != nullptr && settingsWindow_->GetParent() == mainWindow_)
-            settingsWindow_->Reparent(nullptr);
-        mainWindow_->Destroy();
-        mainWindow_ = nullptr;
-    }
+    DestroyMainWindow();
     Benchmark::SetValue(Product::Language, Language::GetLanguage());
     mainWindow_ = CreateMainWindow(StartupChecks::WindowTitle());
     mainWindow_->SetIdleTrayIcon();
@@ -177,7 +182,7 @@ void AppWindows::ReloadSettings()
         settingsWindow_->LoadSettings(0);
 }
 
-void AppWindows::ShowCompletionDialog(int32_t errorNumber, const wxString& message)
+void AppWindows::ShowCompletionDialog(int32_t errorNumber, const wxString& message, std::function<void()> closed)
 {
     // A window whose button was pressed has destroyed itself, and the weak reference knows.
     if (completionDialog_)
@@ -194,10 +199,23 @@ void AppWindows::ShowCompletionDialog(int32_t errorNumber, const wxString& messa
     dialog->SetHeading(name + " ");
     dialog->SetSubheading(subheading);
     dialog->EnableButton(true);
+    if (closed) {
+        // Its button closes the window as its close box does: one close event either way, and
+        // none when the program destroys it.
+        dialog->Bind(wxEVT_CLOSE_WINDOW, [closed = std::move(closed), once = false](wxCloseEvent& event) mutable {
+            event.Skip();
+            if (!once) {
+                once = true;
+                closed();
+            }
+        });
+    }
     if (!dialog->IsShown()) {
         dialog->Show();
         dialog->Update();
     }
+    // A simulated machine's person learns that the window waits for them, and closes it.
+    platform::HostRunProgress::Waits(name.utf8_string(), (subheading + ": " + message).utf8_string());
 }
 
 void AppWindows::CloseAll(wxCommandEvent& event)

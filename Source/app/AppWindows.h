@@ -6,6 +6,7 @@
 #include <wx/weakref.h>
 
 #include <cstdint>
+#include <functional>
 
 class CustomDialog;
 class HUD;
@@ -40,14 +41,17 @@ public:
     /// The operator stopped the run; calledOff: it ended before the controller started, and the
     /// main window comes back.
     void ShowStopped(bool calledOff);
-    /// A run the command line named has ended: its windows close.
+    /// A run the command line named has ended: its windows close (the program does not end
+    /// with them).
     void CloseForExit();
     /// A run has ended: a new main window (with the new results) replaces the old one.
     void ReplaceMainWindow();
     /// The settings window's controls from the global settings.
     void ReloadSettings();
-    /// The non-modal "Completed" or "Failed" window, in place of one still open.
-    void ShowCompletionDialog(int32_t errorNumber, const wxString& message);
+    /// The non-modal "Completed" or "Failed" window, in place of one still open. closed, when
+    /// given, is called once when the person closes it (its button or the window's close box),
+    /// never when the program takes it down.
+    void ShowCompletionDialog(int32_t errorNumber, const wxString& message, std::function<void()> closed = {});
     /// The program is closing: every window closes.
     void CloseAll(wxCommandEvent& event);
 
@@ -71,6 +75,8 @@ public:
 
 private:
     StandAloneFrame* CreateMainWindow(const wxString& title);
+    /// The main window and its notification-area icon go, without the close that ends the program.
+    void DestroyMainWindow();
     /// Hands a click of the main window to the application object's event table.
     void Forward(int id);
 

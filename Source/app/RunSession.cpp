@@ -4,11 +4,13 @@
 #include "app/ErrorLogDump.h"
 #include "app/ForgottenChanges.h"
 #include "app/PowerMeterPort.h"
+#include "app/UnseenRunEnd.h"
 #include "common/Registry.h"
 #include "common/SystemUtils.h"
 #include "controller/Controller.h"
 #include "controller/ControllerDoneEvent.h"
 #include "controller/ControllerTypes.h"
+#include "controller/StepFailure.h"
 #include "database/Aggregation.h"
 #include "database/DBLog.h"
 #include "database/DatabaseKeys.h"
@@ -35,6 +37,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 
 using Setting = DatabaseKeys::Setting;
 using StateKey = DatabaseKeys::StateKey;
@@ -78,6 +81,8 @@ void RunSession::ReserveFailureNote()
     if (!Controller::RunFailureNote().Reserve())
         wxLogWarning("%s: no room for the note of a failure at %s", "StandAloneApp::OnStart",
                      wxString::FromUTF8(Controller::RunFailureNote().Path()));
+    if (!UnseenRunEnd::Reserve())
+        wxLogWarning("%s: no room for the note of a run's end that nobody saw", "StandAloneApp::OnStart");
 }
 
 wxString RunSession::DescribeFailedWrite() const
@@ -124,6 +129,7 @@ int32_t RunSession::Start(const wxString& requestedName, const wxString& program
 {
     failedWrite_.clear();
     platform::StorageFault::Clear();
+    resumedFailure_.reset();
     controller_->DestroyStates();
 
     const int32_t iterations = Settings::GetInt(Setting::IterationCount, projectId_);
@@ -207,6 +213,7 @@ bool RunSession::Resume()
     // A write that fails from here on stops the run at its first step.
     failedWrite_.clear();
     platform::StorageFault::Clear();
+    resumedFailure_.reset();
     projectId_ = State::GetInt(StateKey::ProjectId);
     const RunStatus status = State::GetStatus();
     // A run marks itself completed before it writes its report; a loss before the report was
@@ -241,19 +248,26 @@ bool RunSession::Resume()
         Wrote(State::SetInt(StateKey::IsIteration, 0), StateKey::IsIteration);
         Wrote(State::SetInt(StateKey::LastCheckpoint, -1), StateKey::LastCheckpoint);
     }
-    if (noted)
-        Wrote(Project::SetError(projectId_, noted->number, noted->message), "error");
-    else if (status == RunStatusUnknown && !batterySpent)
+    if (noted) {
+        // The errors row of the step it stopped in was lost with the other writes: the run
+        // state still names that step, as nothing was written after it. The run stays stopped
+        // by its storage: what the database holds of it is no run to score or report.
+        RunFailure failure = *noted;
+        failure.step = StepFailure::CurrentPlace();
+        Wrote(StepFailure::RecordKept(projectId_, failure), "error");
+        resumedFailure_ = std::make_unique<RunFailure>(failure);
+    } else if (status == RunStatusUnknown && !batterySpent) {
         Wrote(Project::SetError(projectId_, ErrorTable::UnexpectedReboot,
                                 ErrorTable().GetMessage(ErrorTable::UnexpectedReboot)),
               "error");
-    else if (putBack.blockMissing && !batterySpent)
+    } else if (putBack.blockMissing && !batterySpent) {
         // No measurement may run with the network the run was to block open; a spent battery's
         // run only puts the machine back.
         Wrote(Project::SetError(projectId_, ErrorTable::SystemConfigFailed,
                                 ErrorTable().GetMessage(ErrorTable::SystemConfigFailed) +
                                     ": the network block could not be put back after the restart"),
               "error");
+    }
     Wrote(State::SetStatus(RunStatusUnknown), StateKey::Status);
     if (Settings::GetBool(Setting::PowerTest, projectId_))
         AutoDetectCOM();
@@ -288,6 +302,8 @@ bool RunSession::CreateBenchmark()
         wxLogError("%s: failed to initialized the controller", "StandAloneApp::CreateBenchmark");
         return false;
     }
+    if (resumedFailure_)
+        controller_->KeepFailure(*resumedFailure_);
     return true;
 }
 
@@ -337,19 +353,29 @@ RunSession::Outcome RunSession::End()
 
     Outcome outcome;
     const int32_t project = State::GetInt(StateKey::ProjectId);
-    if (const std::optional<RunFailure>& storage = controller_->GetStorageFailure()) {
+    if (const std::optional<RunFailure>& kept = controller_->GetStorageFailure()) {
         // The database may not have taken the failure when it came (its disk full, or the
         // report's); the steps on the way out (the results script above all) may have made
         // room since, and the next start reads it from there.
-        outcome.errorNumber = storage->number;
-        outcome.errorMessage = storage->message;
-        wxLogError("%s: the run failed: %s", "StandAloneApp::OnControllerDone", storage->message);
-        Wrote(Project::SetError(project, storage->number, storage->message), "error");
+        outcome.errorNumber = kept->number;
+        outcome.errorMessage = kept->message;
+        Wrote(StepFailure::RecordKept(project, *kept), "error");
     } else {
         outcome.errorNumber = Project::GetErrorNumber(project);
         outcome.errorMessage = Project::GetErrorMessage(project);
     }
     if (outcome.errorNumber > 0) {
+        // Told where the person looks: the terminal the run was started from (a start from the
+        // autostart entry has none: its window waits, and the next start tells an end that
+        // nobody saw), and the log.
+        const wxString told = wxString::Format("the run of project \"%s\" failed with error %d: %s",
+                                               Project::GetName(project), static_cast<int>(outcome.errorNumber),
+                                               outcome.errorMessage);
+        std::fprintf(stderr, "%s\n", told.utf8_str().data());
+        std::fflush(stderr);
+        wxLogError("%s: %s", "StandAloneApp::OnControllerDone", told);
+        if (!UnseenRunEnd::Keep(project, outcome.errorNumber, outcome.errorMessage))
+            wxLogWarning("%s: the end cannot be kept for a start after it", "StandAloneApp::OnControllerDone");
         wxLogInfo("%s: Error(%d) Dumping Error Logs", "StandAloneApp::OnControllerDone", outcome.errorNumber);
         DumpErrorLogs(project);
     }

@@ -7,6 +7,7 @@
 #include <memory>
 
 class Controller;
+struct RunFailure;
 class DBLog;
 class Harness;
 class wxEvtHandler;
@@ -66,7 +67,7 @@ public:
         wxString errorMessage;
         bool exitApplication = false;  // a run the command line named: the program ends with it
         /// The program's exit status when it ends with the run: 1 after a failed run the
-        /// command line named, which has no person to read its window; else 0.
+        /// command line named (once the person has closed its window); else 0.
         int ExitStatus() const { return exitApplication && errorNumber > 0 ? 1 : 0; }
     };
 
@@ -94,8 +95,10 @@ public:
     /// machine (ForgottenChanges; a network block that cannot be put back ends a run that still
     /// measures through its error path, 1009), mends what the interruption left (the end of the
     /// battery, an unexpected reboot), marks it under way and looks the power meter up again;
-    /// true. A run whose database took no more writes has its cause recorded from
-    /// the note it left (Controller::RunFailureNote) and ends through its error path. A run
+    /// true. A run whose database took no more writes has its cause recorded from the note it
+    /// left (Controller::RunFailureNote), with the errors row the full disk lost, and ends
+    /// through its error path as a run stopped by its storage (the controller holds the cause:
+    /// no report). A run
     /// that had already ended (the machine went down between its end and the reset) is not
     /// taken up: nothing of it is replayed nor its report written again, the owner hears its
     /// end as from the controller and only the end's steps remain; false.
@@ -112,7 +115,10 @@ public:
     /// reset), as the controller will report no end.
     bool Stop();
     /// The end the controller reported: runs the install's results script (the event loop
-    /// turns meanwhile), dumps the error log of a failed project and tells how it ended.
+    /// turns meanwhile) and tells how it ended. A failed run's error number and message are
+    /// said on standard error and in the log, kept until the person sees them (UnseenRunEnd),
+    /// and its error log is dumped; a failure kept in memory (the database may not have taken
+    /// it) is written to the project and its errors row first.
     Outcome End();
     /// Ends the harness of the run (the program is closing).
     void EndHarness();
@@ -168,4 +174,6 @@ private:
     std::unique_ptr<wxTimer> startTimer_;
     int32_t projectId_ = 0;
     wxString failedWrite_;
+    /// The storage failure a resumed run was stopped by, for the controller of its end.
+    std::unique_ptr<RunFailure> resumedFailure_;
 };

@@ -9,6 +9,7 @@
 #include "app/SettingsFrame.h"
 #include "app/StartupChecks.h"
 #include "app/SudoRuleCheck.h"
+#include "app/UnseenRunEnd.h"
 #include "controller/Controller.h"
 #include "controller/ControllerDoneEvent.h"
 #include "controller/StateChangedEvent.h"
@@ -230,17 +231,24 @@ void StandAloneApp::OnControllerDone(ControllerDoneEvent&)
     if (outcome.exitApplication) {
         windows_->CloseForExit();
         RemoveRunKey();
-        if (outcome.errorNumber > 0)
-            windows_->ShowCompletionDialog(outcome.errorNumber, outcome.errorMessage);
-        // A run without a person to read the window still tells its caller it failed.
+        // The caller of the command line learns how the run went from the exit status.
         exitStatus_ = outcome.ExitStatus();
-        ExitMainLoop();
+        if (outcome.errorNumber <= 0) {
+            ExitMainLoop();
+            return;
+        }
+        // A failure shown for no time is shown to nobody: its window stays, however long, and
+        // the program ends once the person has closed it.
+        windows_->ShowCompletionDialog(outcome.errorNumber, outcome.errorMessage, [this] {
+            UnseenRunEnd::Seen();
+            ExitMainLoop();
+        });
         return;
     }
     windows_->ReplaceMainWindow();
     RemoveRunKey();
     windows_->ReloadSettings();
-    windows_->ShowCompletionDialog(outcome.errorNumber, outcome.errorMessage);
+    windows_->ShowCompletionDialog(outcome.errorNumber, outcome.errorMessage, [] { UnseenRunEnd::Seen(); });
 }
 
 // ----- the controller's events, the windows' commands and the machine's notices -----

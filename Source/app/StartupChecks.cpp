@@ -2,6 +2,7 @@
 
 #include "app/MachinePutBack.h"
 #include "app/ReportViewer.h"
+#include "app/UnseenRunEnd.h"
 #include "common/KeyFile.h"
 #include "common/SystemUtils.h"
 #include "common/Xml2Document.h"
@@ -292,8 +293,10 @@ StartupChecks::Outcome StartupChecks::Run(std::function<void()> onRaise)
             wxLogMessage("%s: removed %d leftovers of an interrupted write of the machine's stores",
                          "StandAloneApp::OnInit", removed);
     }
-    // A run that ended without its report (the disk full) says so again at the next start.
+    // A run that ended without its report (the disk full) says so again at the next start,
+    // and a failed run's end that nobody saw is told once.
     ReportViewer::TellMissingReport();
+    UnseenRunEnd::TellAtStart();
 
     const wxString appPath = GetAppPath();
     if (!appPath.empty() && wxSetWorkingDirectory(appPath))

@@ -212,7 +212,7 @@ std::optional<RunFailure> Controller::ReadRunFailureNote()
     long number = 0;
     if (!text.BeforeFirst('\n').ToLong(&number) || number <= 0 || number > INT32_MAX)
         return std::nullopt;
-    return RunFailure{static_cast<int32_t>(number), text.AfterFirst('\n')};
+    return RunFailure{static_cast<int32_t>(number), text.AfterFirst('\n'), std::nullopt};
 }
 
 int32_t Controller::StopOnStorageFailure(int32_t key)
@@ -225,7 +225,7 @@ int32_t Controller::StopOnStorageFailure(int32_t key)
     const int32_t number = ErrorTable::RunStateNotSaved;
     const wxString message =
         wxString::Format("%s: %s", ErrorTable().GetMessage(number), wxString::FromUTF8(fault.text));
-    m_storageFailure = RunFailure{number, message};
+    m_storageFailure = RunFailure{number, message, StepFailure::CurrentPlace()};
     wxLogError("%s: %s", "Controller::StopOnStorageFailure", message);
     // Also where the program's output is kept: the database may be what cannot be written, and
     // where it can, the cause must not read as the step that met it.
@@ -233,8 +233,8 @@ int32_t Controller::StopOnStorageFailure(int32_t key)
                  static_cast<const char*>(message.utf8_str()));
     if (!RunFailureNote().Write(wxString::Format("%d\n%s", number, message).utf8_string()))
         wxLogError("%s: the cause cannot be kept for the next start", "Controller::StopOnStorageFailure");
-    // Into the database too, for as long as it takes some writes.
-    StepFailure::Record(number, message);
+    // Into the database too, for as long as it takes some writes; the end writes it again.
+    StepFailure::RecordKept(State::GetInt(StateKey::ProjectId), *m_storageFailure);
     const int32_t state = GetStateId();
     if (state == STATE_ERROR || state == STATE_DONE)
         return key;

@@ -76,7 +76,7 @@ void DoneState::Score(int32_t projectId)
     wxLogError("%s: the run failed, its report is missing: %s", "DoneState::Enter", message);
     // Kept in memory too, for the end to report when the disk that took the report takes no
     // database write either.
-    m_controller->KeepFailure(RunFailure{ErrorTable::ResultsNotSaved, message});
+    m_controller->KeepFailure(RunFailure{ErrorTable::ResultsNotSaved, message, std::nullopt});
     Project::SetError(projectId, ErrorTable::ResultsNotSaved, message);
     Project::Validate(projectId);
 }

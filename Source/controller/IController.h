@@ -15,10 +15,19 @@
 #include <memory>
 #include <optional>
 
-/// A run's failure as the controller holds it in memory: its error number and text.
+/// The step of a run a failure came in, as the errors table keys its rows.
+struct StepPlace {
+    int32_t scenarioId = 0;  ///< 0 outside a scenario
+    int32_t iteration = 0;
+    int32_t retryCount = 0;
+};
+
+/// A run's failure as the controller holds it in memory: its error number and text, and, for a
+/// failure that has a row in the errors table (a storage failure), the step it came in.
 struct RunFailure {
     int32_t number = 0;
     wxString message;
+    std::optional<StepPlace> step;
 };
 
 /// What the states see of the controller: the channel, the last response, the owner (the

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controller/IController.h"
+
 #include <wx/string.h>
 
 #include <cstdint>
@@ -14,5 +16,12 @@ public:
     static int32_t Record(int32_t number, const wxString& message = wxString());
     /// Records only the number; the project's message stays.
     static int32_t RecordNumber(int32_t number);
+    /// Records a failure the run keeps in memory on the project and, when it has a step, as
+    /// that step's errors row (also outside a scenario, as scenario 0), unless the step has a
+    /// row already: written when it came and again wherever it could not be, so that the error
+    /// log of a run that a full disk stopped names the cause. 0, or -1 when a write failed.
+    static int32_t RecordKept(int32_t projectId, const RunFailure& failure);
+    /// The step under way, as the run state names it.
+    static StepPlace CurrentPlace();
     StepFailure() = delete;
 };

@@ -49,6 +49,11 @@ void HostRunProgress::Countdown(int32_t seconds, const std::string& window, cons
     Append(HostMachineActions::RecordLine("countdown", {std::to_string(seconds), window, message, action}));
 }
 
+void HostRunProgress::Waits(const std::string& window, const std::string& message)
+{
+    Append(HostMachineActions::RecordLine("waits", {window, message}));
+}
+
 void HostRunProgress::Notice(const std::string& text)
 {
     Append(HostMachineActions::RecordLine("notice", {text}));

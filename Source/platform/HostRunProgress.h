@@ -13,6 +13,7 @@ namespace platform {
 ///     <time> TAB step TAB <scenario> TAB <iteration> TAB <section> TAB <step> TAB <steps> TAB <script>
 ///     <time> TAB countdown TAB <seconds> TAB <window> TAB <message> TAB <action>
 ///     <time> TAB notice TAB <text>
+///     <time> TAB waits TAB <window> TAB <message>
 ///
 /// On a real machine nothing is written, and callers skip whatever they would gather for it
 /// (Enabled()). The lines are information only: written in one appending write without
@@ -30,6 +31,10 @@ public:
     /// shows (what it waits for) and what it does when the count runs out.
     static void Countdown(int32_t seconds, const std::string& window, const std::string& message = {},
                           const std::string& action = {});
+
+    /// A window without a countdown is on screen and waits until the person closes it: its
+    /// title and what it says.
+    static void Waits(const std::string& window, const std::string& message);
 
     /// Something the program tells the person who started it on its standard error (which a
     /// simulated machine keeps in its log), such as a run going on without its energy test.

@@ -18,11 +18,10 @@
 #include "platform/ScreenSaver.h"
 #include "support/TestSupport.h"
 #include "support/Watchdog.h"
+#include "support/XWindowShot.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
-#include <wx/filename.h>
-#include <wx/image.h>
 #include <wx/taskbar.h>
 
 #include <X11/Xatom.h>
@@ -103,25 +102,7 @@ public:
     /// Saves the window's pixels as test-artifacts/<name>.png.
     void Shoot(Window window, const std::string& name)
     {
-        XWindowAttributes attributes{};
-        if (!XGetWindowAttributes(display_, window, &attributes))
-            return;
-        int x = 0, y = 0;
-        Window child = 0;
-        XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
-        XImage* grabbed = XGetImage(display_, DefaultRootWindow(display_), x, y, attributes.width,
-                                    attributes.height, AllPlanes, ZPixmap);
-        if (grabbed == nullptr)
-            return;
-        wxImage image(attributes.width, attributes.height, false);
-        for (int row = 0; row < attributes.height; ++row)
-            for (int column = 0; column < attributes.width; ++column) {
-                const unsigned long pixel = XGetPixel(grabbed, column, row);
-                image.SetRGB(column, row, (pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff);
-            }
-        XDestroyImage(grabbed);
-        wxFileName::Mkdir(testsupport::ArtifactsDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-        image.SaveFile(testsupport::ArtifactsDir() + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+        testsupport::ShootXWindow(DisplayString(display_), window, name);
     }
 
     /// Asks the window to close, as a window manager's close button does.
@@ -443,12 +424,26 @@ TEST(Program, ARebootStepEndsTheProgramAndItsAutostartResumesAfterTheStep)
         EXPECT_EQ(State::GetStatus(), RunStatusResume);
     }
 
-    // Started again as the session starts its autostart entries: without arguments.
+    // Started again as the session starts its autostart entries: without arguments. The run
+    // ends failed (its list has no scenario to score): its window waits for the person, and
+    // the program ends once they have closed it.
+    const std::string title = InstallProductName();
+    ASSERT_FALSE(title.empty());
     Started resumed;
     Start(resumed);
-    ended = resumed.process.WaitFor(300s);
+    XDisplay x;
+    ASSERT_TRUE(x.IsOk());
+    Window window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = x.Find(title, true)) != 0; }, 300s, &resumed.process))
+        << testsupport::ReadFile(resumed.errors);
+    std::this_thread::sleep_for(2s);
+    EXPECT_EQ(x.Find(title, true), window) << "the window went before the person closed it";
+    x.Close(window);
+    ended = resumed.process.WaitFor(60s);
     ASSERT_TRUE(ended.has_value()) << testsupport::ReadFile(resumed.errors);
-    EXPECT_TRUE(ended->HasExited());
+    EXPECT_EQ(ended->Code(), 1) << testsupport::ReadFile(resumed.errors);
+    EXPECT_NE(testsupport::ReadFile(resumed.errors).find("the run of project \"AcrossReboot\" failed with error "),
+              std::string::npos);
     EXPECT_EQ(CountRecordedReboots(), 1);  // resumed after the step, not at it
     EXPECT_FALSE(std::filesystem::exists(apptest::RunEntry()));
     {

@@ -33,12 +33,14 @@
 #include "support/TestSupport.h"
 #include "support/Watchdog.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/stdpaths.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -147,6 +149,68 @@ RefusedStart StartRefusingToResume()
                   }));
     return start;
 }
+
+// A run the command line named that had ended (its report written, and failed when
+// errorNumber is not 0) when the machine went down before its reset.
+int32_t SeedEndedCommandLineRun(int32_t errorNumber)
+{
+    const int32_t project = Project::Insert("Named", 1, "PR", false, false);
+    Settings::CopyDefaultsToProject(project);
+    Settings::SetBool("exit_application", true, project);
+    if (errorNumber != 0)
+        Project::SetError(project, errorNumber, "it broke");
+    const std::string report =
+        testsupport::WriteFile(platform::HostPaths::Source("home") + "/Desktop/Results/Named.pdf", "%PDF-1.4\n");
+    Sql("INSERT INTO settings (project_id, name, value, defvalue) VALUES (" + std::to_string(project) +
+        ", 'report_file', '" + report + "', '')");
+    State::SetInt("project_id", project);
+    State::SetStatus(RunStatusCompleted);
+    return project;
+}
+
+// The person in front of the screen while the program's main loop runs: once the completion
+// window is up, reads it for a while (the loop goes on meanwhile), photographs it and presses
+// its button.
+class PersonAtTheWindow : public wxEvtHandler {
+public:
+    static constexpr int kReadingSeconds = 2;
+
+    PersonAtTheWindow(StandAloneApp& app, std::string shot) : app_(app), shot_(std::move(shot))
+    {
+        timer_.SetOwner(this);
+        Bind(wxEVT_TIMER, &PersonAtTheWindow::Look, this);
+        timer_.Start(100);
+    }
+    ~PersonAtTheWindow() override { timer_.Stop(); }
+
+    int ShownSeconds() const { return seen_.IsValid() ? static_cast<int>((last_ - seen_).GetSeconds().ToLong()) : 0; }
+    bool Pressed() const { return pressed_; }
+
+private:
+    void Look(wxTimerEvent&)
+    {
+        CustomDialog* window = app_.Windows().GetCompletionDialog();
+        if (window == nullptr || pressed_ || !window->IsShown())
+            return;
+        last_ = wxDateTime::UNow();
+        if (!seen_.IsValid())
+            seen_ = last_;
+        if ((last_ - seen_).GetSeconds() < kReadingSeconds)
+            return;
+        timer_.Stop();
+        apptest::Shoot(window, shot_);
+        pressed_ = true;
+        wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+        window->ProcessWindowEvent(press);
+    }
+
+    StandAloneApp& app_;
+    std::string shot_;
+    wxTimer timer_;
+    wxDateTime seen_;
+    wxDateTime last_;
+    bool pressed_ = false;
+};
 
 std::string Env(const char* name)
 {
@@ -504,6 +568,7 @@ TEST(StandAloneAppResume, ARunTheCommandLineNamedEndsTheProgramWithItsExitStatus
 {
     // The machine went down between the end of a run the command line named and its reset:
     // the next start only ends it, and the program's exit status tells the caller how it went.
+    // A failed run's window stays until the person closes it; only then does the program end.
     REQUIRE_SCREEN();
     testsupport::Watchdog watchdog("the end of a command-line run", 120);
     struct Case {
@@ -513,26 +578,70 @@ TEST(StandAloneAppResume, ARunTheCommandLineNamedEndsTheProgramWithItsExitStatus
     const InstallDatabase database;
     for (const Case test : {Case{4002, 1}, Case{0, 0}}) {
         SCOPED_TRACE(test.errorNumber);
-        const int32_t project = database.Write([&test] {
-            const int32_t inserted = Project::Insert("Named", 1, "PR", false, false);
-            Settings::CopyDefaultsToProject(inserted);
-            Settings::SetBool("exit_application", true, inserted);
-            if (test.errorNumber != 0)
-                Project::SetError(inserted, test.errorNumber, "it broke");
-            State::SetInt("project_id", inserted);
-            State::SetStatus(RunStatusCompleted);
-            return inserted;
-        });
+        const int32_t project = database.Write([&test] { return SeedEndedCommandLineRun(test.errorNumber); });
         ASSERT_GT(project, 0);
         ASSERT_TRUE(WriteRegistryString(RunSession::RunKey, RunSession::RunValueName, "\"/opt/sorvane25\""));
         AppUnderTest app;
         ASSERT_TRUE(app.Init());
         EXPECT_FALSE(app->Session().IsStartTimerRunning());
+
+        // The person reads the window a while, then presses its button.
+        const PersonAtTheWindow person(*app, "app-completion-window-command-line-failed");
         // The program's main loop ends with the run.
         EXPECT_EQ(app->OnRun(), test.exitStatus);
+        if (test.errorNumber != 0) {
+            EXPECT_GE(person.ShownSeconds(), PersonAtTheWindow::kReadingSeconds);
+            EXPECT_TRUE(person.Pressed());
+        } else {
+            EXPECT_EQ(person.ShownSeconds(), 0) << "a run that ended well shows no window";
+        }
         EXPECT_EQ(State::GetStatus(), RunStatusNewRun);
         EXPECT_FALSE(wxFileName::FileExists(apptest::RunEntry()));
         EXPECT_EQ(app->Session().GetController()->GetStateId(), 0);
+    }
+}
+
+// A failed run's end that the person saw (they closed its window) is not told again; one whose
+// window was never closed (the machine went down under it) is told once at the next start, on
+// its standard error and in its log.
+TEST(StandAloneAppStartUp, AFailedRunsEndThatNobodySawIsToldOnceAtTheNextStart)
+{
+    REQUIRE_SCREEN();
+    testsupport::Watchdog watchdog("an end nobody saw", 180);
+    const std::string told = "the run of project \"Named\" failed with error 4002: it broke; nobody saw its end";
+    const InstallDatabase database;
+    for (const bool closed : {true, false}) {
+        SCOPED_TRACE(closed ? "closed" : "never closed");
+        ASSERT_GT(database.Write([] { return SeedEndedCommandLineRun(4002); }), 0);
+        {
+            AppUnderTest app;
+            testing::internal::CaptureStderr();
+            ASSERT_TRUE(app.Init());
+            testsupport::Drain();  // the run's end
+            const std::string errors = testing::internal::GetCapturedStderr();
+            // Said on the terminal of the start that met it, and in its log.
+            EXPECT_THAT(errors, testing::HasSubstr("the run of project \"Named\" failed with error 4002: it broke\n"));
+            EXPECT_EQ(apptest::CountLogLines("the run of project \"Named\" failed with error 4002: it broke"), 1);
+            CustomDialog* window = app->Windows().GetCompletionDialog();
+            ASSERT_NE(window, nullptr);
+            if (closed) {
+                wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+                window->ProcessWindowEvent(press);
+                testsupport::Drain();
+            }
+            // Otherwise the program goes with its window still open, as when the machine goes down.
+        }
+        // Told by the first start after it (in a simulated run's progress too), not by the second.
+        for (const bool first : {true, false}) {
+            AppUnderTest next;
+            testing::internal::CaptureStderr();
+            ASSERT_TRUE(next.Init());
+            const std::string errors = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(errors.find(told) != std::string::npos, first && !closed) << errors;
+            EXPECT_EQ(apptest::CountLogLines(told), closed ? 0 : 1);
+            const std::string progress = testsupport::ReadFile(platform::HostPaths::Source("progress.log"));
+            EXPECT_EQ(progress.find("\tnotice\t" + told) != std::string::npos, !closed);
+        }
     }
 }
 

@@ -2,14 +2,12 @@
 
 #include "support/EventLoop.h"
 #include "support/TestSupport.h"
+#include "support/XWindowShot.h"
 
 #include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace apptest {
 
@@ -21,24 +19,7 @@ bool HasScreen()
 
 wxImage GrabScreen(const wxRect& rect)
 {
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr)
-        return wxImage();
-    const Window root = DefaultRootWindow(display);
-    XSync(display, False);
-    XImage* grabbed = XGetImage(display, root, rect.x, rect.y, rect.width, rect.height, AllPlanes, ZPixmap);
-    wxImage image;
-    if (grabbed != nullptr) {
-        image.Create(rect.width, rect.height, false);
-        for (int y = 0; y < rect.height; ++y)
-            for (int x = 0; x < rect.width; ++x) {
-                const unsigned long pixel = XGetPixel(grabbed, x, y);
-                image.SetRGB(x, y, (pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff);
-            }
-        XDestroyImage(grabbed);
-    }
-    XCloseDisplay(display);
-    return image;
+    return testsupport::GrabXScreen(std::string(), rect.x, rect.y, rect.width, rect.height);
 }
 
 void Settle()

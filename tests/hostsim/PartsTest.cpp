@@ -228,6 +228,8 @@ TEST(RunProgress, TheProgramsStepsCountdownsAndNoticesReachTheTerminalAsLines)
     platform::HostRunProgress::Countdown(30, "Sorvane 25", "", "Continue");
     platform::HostRunProgress::Countdown(60, "");
     platform::HostRunProgress::Notice("No power meter was found on a USB serial port: this run measures no energy.");
+    // A window without a countdown waits for the person, who closes it.
+    platform::HostRunProgress::Waits("Sorvane 25", "Failed: sv-documents:\n  a failure");
     const std::string path = hostsim::RunProgress::Path(testsupport::HostDir());
     EXPECT_EQ(platform::HostRunProgress::Target(), path);
     // A line of another kind or one with fields missing says nothing; an earlier program's
@@ -235,11 +237,17 @@ TEST(RunProgress, TheProgramsStepsCountdownsAndNoticesReachTheTerminalAsLines)
     testsupport::WriteFile(path, testsupport::ReadFile(path) + "2026-01-01T00:00:00.000Z\tstep\tProductivity\t1\n"
                                                                "2026-01-01T00:00:00.000Z\tpause\t30\n"
                                                                "2026-01-01T00:00:00.000Z\tnotice\n"
+                                                               "2026-01-01T00:00:00.000Z\twaits\n"
                                                                "2026-01-01T00:00:00.000Z\tcountdown\t10\tSorvane 25\n");
     std::vector<std::string> lines;
-    for (const auto& line : hostsim::ActionRecord(path).ReadNew())
+    std::vector<std::string> waiting;
+    for (const auto& line : hostsim::ActionRecord(path).ReadNew()) {
         if (const auto text = hostsim::RunProgress::Text(line))
             lines.push_back(*text);
+        if (const auto window = hostsim::RunProgress::WaitingWindow(line))
+            waiting.push_back(*window);
+    }
+    EXPECT_THAT(waiting, ElementsAre("Sorvane 25"));
     EXPECT_THAT(lines,
                 ElementsAre("Productivity, iteration 2, step 5 of 12: Edit a document",
                             "Creativity, conditioning iteration, initialize step 1 of 2",
@@ -250,6 +258,7 @@ TEST(RunProgress, TheProgramsStepsCountdownsAndNoticesReachTheTerminalAsLines)
                             "a window waits for an answer (its countdown: 60 s)",
                             "the program says: No power meter was found on a USB serial port: this run measures no "
                             "energy.",
+                            "a window waits for the person to close it: Sorvane 25: Failed: sv-documents: a failure",
                             "a window waits for an answer: Sorvane 25 (its countdown: 10 s)"));
 }
 

@@ -16,21 +16,26 @@
 #include "platform/ScreenSaver.h"
 #include "support/SmallFileSystem.h"
 #include "support/TestSupport.h"
+#include "support/XWindowShot.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
+#include <thread>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -72,7 +77,8 @@ protected:
     }
 
     hostsim::SimulatorOutcome Run(const std::vector<std::string>& arguments, double drainSeconds,
-                                  const std::vector<std::pair<std::string, std::string>>& extra = {})
+                                  const std::vector<std::pair<std::string, std::string>>& extra = {},
+                                  const std::function<void(hostsim::SimulatorOptions&)>& more = {})
     {
         hostsim::SimulatorOptions options = hostsim::ProgramRun(host, testsupport::InstallDir(), arguments);
         options.environment.push_back({"SV_WORKLOAD_SCALE", "0.02"});
@@ -80,6 +86,8 @@ protected:
         options.environment.insert(options.environment.end(), extra.begin(), extra.end());
         options.fullToEmptySeconds = drainSeconds;
         options.timeoutSeconds = 900;
+        if (more)
+            more(options);
         hostsim::Simulator simulator(host, hostsim::DrainSchedule(hostsim::Notebook().fullMWh, drainSeconds), options,
                                      [](double seconds, const std::string& line) {
                                          std::printf("[%7.1f s] %s\n", seconds, line.c_str());
@@ -108,11 +116,22 @@ protected:
         std::string note;  ///< the cause the program kept beside its database for its next start
         std::string torn;  ///< kept copies of sealed files that differ from them, and unfinished files
         hostsim::SimulatorOutcome outcome;  ///< its end, why, last exit status and actions
+        std::string errorLog;  ///< the run's errors.csv after it
+        /// With room made afterwards, the program started again as a person would: its end and
+        /// exit status, and the errors.csv after it.
+        std::optional<std::pair<hostsim::SimulatorOutcome::End, int>> again;
+        std::string errorLogAgain;
     };
+
+    std::string ErrorLog(const std::string& project) const
+    {
+        return testsupport::ReadFile(host.Desktop() + "/Results/Sorvane25/Logs/" + project + "/errors.csv");
+    }
 
     // The file system exists in a mount namespace of a child process's own and goes with it:
     // nothing is mounted where the machine would see it.
-    SmallDiskRun RunOnSmallDisk(const std::string& subfolder, uint64_t room, const std::vector<std::string>& arguments)
+    SmallDiskRun RunOnSmallDisk(const std::string& subfolder, uint64_t room, const std::vector<std::string>& arguments,
+                                bool thenWithRoom)
     {
         SmallDiskRun run;
         const std::string folder = testsupport::InstallDir() + "/" + subfolder;
@@ -124,7 +143,7 @@ protected:
             return run;
         }
         const std::string text = testsupport::InSmallFileSystem(
-            folder, "64m", 0, [&] { return SmallDiskChild(folder, staged, room, arguments); });
+            folder, "64m", 0, [&] { return SmallDiskChild(folder, staged, room, arguments, thenWithRoom); });
         if (testsupport::SkippedForNoSmallFileSystem(text)) {
             run.skipped = text.substr(6);
             return run;
@@ -144,6 +163,18 @@ protected:
         std::getline(lines, run.note);
         std::replace(run.note.begin(), run.note.end(), '\t', '\n');
         std::getline(lines, run.torn);
+        std::getline(lines, run.errorLog);
+        std::replace(run.errorLog.begin(), run.errorLog.end(), '\t', '\n');
+        std::string again;
+        std::getline(lines, again);
+        if (again != "-") {
+            std::istringstream words(again);
+            int againEnd = 0;
+            int againExit = 0;
+            words >> againEnd >> againExit;
+            run.again = {static_cast<hostsim::SimulatorOutcome::End>(againEnd), againExit};
+            run.errorLogAgain = ErrorLog(arguments[1]);
+        }
         for (std::string action; std::getline(lines, action);)
             run.outcome.actions.push_back(action);
         return run;
@@ -152,7 +183,7 @@ protected:
     // In the child, over the fresh tmpfs: the folder's files copied back, the size cut to what
     // they take plus room; then the whole run. Answers what the parent reads.
     std::string SmallDiskChild(const std::string& folder, const std::string& staged, uint64_t room,
-                               const std::vector<std::string>& arguments)
+                               const std::vector<std::string>& arguments, bool thenWithRoom)
     {
         namespace fs = std::filesystem;
         std::error_code ec;
@@ -182,9 +213,20 @@ protected:
                 platform::AtomicFile::IsPartName(name))
                 torn += relative + " ";
         }
+        std::string errorLog = ErrorLog(arguments[1]);
+        std::replace(errorLog.begin(), errorLog.end(), '\n', '\t');
+        std::string again = "-";
+        if (thenWithRoom) {
+            // Room made, the program is started again by hand, without options.
+            const std::string bigger = "size=" + std::to_string(size + 16 * 1024 * 1024);
+            if (mount("tmpfs", folder.c_str(), "tmpfs", MS_REMOUNT, bigger.c_str()) != 0)
+                return std::string("cannot make room on the small file system: ") + std::strerror(errno);
+            const hostsim::SimulatorOutcome later = Run({}, 240);
+            again = std::to_string(static_cast<int>(later.end)) + " " + std::to_string(later.lastExitCode);
+        }
         std::string text = std::to_string(held) + " " + std::to_string(size) + " " +
                            std::to_string(static_cast<int>(outcome.end)) + " " + std::to_string(outcome.lastExitCode) +
-                           "\n" + why + "\n" + note + "\n" + torn + "\n";
+                           "\n" + why + "\n" + note + "\n" + torn + "\n" + errorLog + "\n" + again + "\n";
         for (const std::string& action : outcome.actions)
             text += action + "\n";
         return "ran\n" + text;
@@ -307,8 +349,47 @@ TEST_F(WholeRunTest, OneFailingScriptIsRetriedThroughTheErrorSectionAndTheRunEnd
     EXPECT_THAT(report.errors[0], HasSubstr(", retry 0): "));
 }
 
+// A battery run has no retries: its failing script stops it, the machine is put back and the run
+// ends failed (the README's command with --fail-once). Its window stays on screen until the
+// person closes it, and only then does the program end, with exit status 1; the start that met
+// the failure says it on its standard error, which the simulated session keeps in its log.
+TEST_F(WholeRunTest, AFailedRunsWindowStaysUntilThePersonClosesItAndTheProgramEndsFailing)
+{
+    std::string error;
+    ASSERT_TRUE(install.ChooseSettings({true, 2, 0, {}}, error)) << error;
+    const std::string marker = testsupport::WriteFile(host.Path("fail-once"), "");
+    testsupport::WriteFile(platform::HostFirewall::Path(), "open\n");
+    bool stayed = false;
+    const auto lookFirst = [&stayed](hostsim::SimulatorOptions& options) {
+        options.beforeClosing = [&stayed](const std::string& screen, unsigned long window, int pid) {
+            // The person reads it a while: the program waits, its window on screen.
+            std::this_thread::sleep_for(std::chrono::seconds(3));
+            stayed = kill(pid, 0) == 0 && testsupport::ShootXWindow(screen, window, "hostsim-failed-run-window");
+        };
+    };
+    const hostsim::SimulatorOutcome outcome =
+        Run({"-p", "Failing run", "-i", "1"}, 240, {{"SV_FAIL_ONCE", marker}}, lookFirst);
+
+    ASSERT_EQ(outcome.end, hostsim::SimulatorOutcome::End::Finished) << outcome.why << Logs();
+    EXPECT_FALSE(std::filesystem::exists(marker)) << "no script failed";
+    EXPECT_TRUE(stayed) << "the window went before the person closed it";
+    EXPECT_EQ(outcome.windowsClosed, 1);
+    EXPECT_EQ(outcome.lastExitCode, 1) << Logs();
+    const hostsim::InstallRun::Report report = install.ReadReport();
+    ASSERT_EQ(report.projectError.rfind("4000: ", 0), 0u) << report.projectError;
+    const std::string last = testsupport::ReadFile(host.Path("logs/start-" + std::to_string(outcome.starts) + ".log"));
+    EXPECT_THAT(last, HasSubstr("the run of project \"Failingrun\" failed with error " + report.projectError + "\n"));
+    // The failure is also in its error log, beside where the report goes.
+    EXPECT_THAT(testsupport::ReadFile(host.Desktop() + "/Results/Sorvane25/Logs/Failingrun/errors.csv"),
+                HasSubstr(",4000,"));
+    // The machine is put back and nothing starts the program again.
+    EXPECT_EQ(testsupport::ReadFile(platform::HostFirewall::Path()), "open\n");
+    EXPECT_FALSE(std::filesystem::exists(host.Path("home/.config/autostart/StartSorvane.desktop")));
+}
+
 // A disk that fills under the database, or under the workload files as they are decrypted: the
-// run stops, puts the machine back and names the full disk, never a file that failed its check.
+// run stops, puts the machine back and names the full disk, never a file that failed its check;
+// its error log (errors.csv) holds the failure, at once or at the first start with room.
 struct SmallDiskCase {
     const char* name;
     const char* subfolder;  ///< of the install folder, on the small file system
@@ -336,7 +417,8 @@ TEST_P(SmallDiskRunTest, TheRunStopsPutsTheMachineBackAndSaysWhy)
     ASSERT_TRUE(platform::PowerSchemeStore().GetActiveScheme(scheme));
     const size_t schemes = platform::PowerSchemeStore().Schemes().size();
 
-    const SmallDiskRun run = RunOnSmallDisk(disk.subfolder, disk.room, {"-p", "Full disk run", "-i", "1", "-nc"});
+    const SmallDiskRun run =
+        RunOnSmallDisk(disk.subfolder, disk.room, {"-p", "Fulldiskrun", "-i", "1", "-nc"}, !disk.databaseWritable);
     if (!run.skipped.empty())
         GTEST_SKIP() << run.skipped << " (the controller's tests cover a storage failure without a small disk)";
     ASSERT_TRUE(run.failed.empty()) << run.failed;
@@ -350,17 +432,26 @@ TEST_P(SmallDiskRunTest, TheRunStopsPutsTheMachineBackAndSaysWhy)
     const std::string cause = std::string("Failed to save Controller state file: ") + disk.cause;
     EXPECT_THAT(Logs(), HasSubstr("the run stops: " + cause));
     EXPECT_EQ(run.torn, "");
+    EXPECT_THAT(Logs(), HasSubstr("the run of project \"Fulldiskrun\" failed with error 2007: " + cause + "\n"));
     if (disk.databaseWritable) {
-        // The end is recorded as the run's failure, and the run reset (no note is left).
+        // The end is recorded as the run's failure, and the run reset (no note is left); its
+        // error log names the cause.
         EXPECT_EQ(install.ReadReport().projectError, "2007: " + cause);
         EXPECT_EQ(run.note, "");
+        EXPECT_THAT(run.errorLog, HasSubstr(",2007," + cause + ","));
+        EXPECT_FALSE(run.again);
     } else {
-        // The end could not be stored: it is told on the standard error stream, and the next
-        // start finds the cause, not an unexpected reboot.
-        EXPECT_THAT(Logs(), HasSubstr("the run failed: " + cause));
+        // The end could not be stored: the next start finds the cause, not an unexpected
+        // reboot. Started again once there is room, the program ends the run (it fails again,
+        // its window waits for the person) and writes what the full disk lost: the error row.
         EXPECT_EQ(run.note, "2007\n" + cause);
+        ASSERT_TRUE(run.again);
+        EXPECT_EQ(run.again->first, hostsim::SimulatorOutcome::End::Finished) << Logs();
+        EXPECT_EQ(run.again->second, 1) << Logs();
+        EXPECT_THAT(run.errorLogAgain, HasSubstr(",2007," + cause + ","));
     }
-    // No report states the run (its error log is dumped beside where the report would go).
+    // No report states the run, also after the start with room (its error log is dumped beside
+    // where the report would go).
     std::error_code ec;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(host.Desktop() + "/Results", ec))
         EXPECT_NE(entry.path().extension(), ".pdf") << entry.path();

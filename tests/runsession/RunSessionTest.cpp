@@ -19,6 +19,7 @@
 #include "database/Settings.h"
 #include "database/State.h"
 #include "database/Sysconfig.h"
+#include "database/TableQuery.h"
 #include "harness/ActionRunSystemConfig.h"
 #include "harness/Harness.h"
 #include "harness/Message.h"
@@ -494,7 +495,8 @@ TEST_F(RunSessionTest, ARunWhoseDatabaseStopsTakingWritesStopsPutsTheMachineBack
     EXPECT_EQ(outcome.errorNumber, 2007);
     EXPECT_EQ(outcome.errorMessage, cause);
     EXPECT_EQ(outcome.ExitStatus(), 1);
-    EXPECT_TRUE(log.Contains(wxLOG_Error, "the run failed: " + cause.utf8_string()));
+    EXPECT_TRUE(
+        log.Contains(wxLOG_Error, "the run of project \"Full\" failed with error 2007: " + cause.utf8_string()));
     EXPECT_FALSE(RunSession::RemoveRunKey());
     EXPECT_TRUE(log.Contains(wxLOG_Error, "the run could not be reset whole"));
 
@@ -510,6 +512,13 @@ TEST_F(RunSessionTest, ARunWhoseDatabaseStopsTakingWritesStopsPutsTheMachineBack
     ASSERT_TRUE(next.BeginRun());
     ASSERT_TRUE(RunsToItsEnd(60000));
     EXPECT_EQ(next.End().errorNumber, 2007);
+    // It stays a run stopped by its storage: no report states it, and its error log has the
+    // row the failure lost when it came (outside a scenario: scenario 0), once.
+    EXPECT_TRUE(Results::GetReportFile(project).empty());
+    EXPECT_EQ(TableQuery::Int("SELECT COUNT(*) FROM errors WHERE project_id = ?1 AND scenario_id = 0 AND "
+                              "error_number = 2007 AND error_message = ?2",
+                              {project, cause}),
+              1);
     EXPECT_EQ(testsupport::ReadFile(firewall), "open\n");
     EXPECT_TRUE(RunSession::RemoveRunKey());
     EXPECT_TRUE(Controller::ReadRunFailureNote() == std::nullopt);
@@ -748,7 +757,8 @@ TEST_F(RunSessionTest, DISABLED_OnASmallFullDisk)
     EXPECT_EQ(outcome.errorNumber, 2008);
     EXPECT_EQ(outcome.errorMessage.utf8_string(), cause);
     EXPECT_EQ(outcome.ExitStatus(), 1);
-    EXPECT_TRUE(log.Contains(wxLOG_Error, "the run failed: " + outcome.errorMessage.utf8_string()));
+    EXPECT_TRUE(log.Contains(wxLOG_Error, "the run of project \"Full\" failed with error 2008: " +
+                                              outcome.errorMessage.utf8_string()));
     EXPECT_EQ(Project::GetErrorNumber(1), 2008);
     EXPECT_EQ(Project::GetErrorMessage(1), outcome.errorMessage);
     EXPECT_FALSE(Project::IsValid(1));

@@ -30,6 +30,13 @@ std::string OneLine(const std::string& field)
 
 }  // namespace
 
+std::optional<std::string> RunProgress::WaitingWindow(const ActionRecord::Line& line)
+{
+    if (line.action != "waits" || line.arguments.empty() || OneLine(line.arguments[0]).empty())
+        return std::nullopt;
+    return OneLine(line.arguments[0]);
+}
+
 std::string RunProgress::Path(const std::string& hostRoot)
 {
     return hostRoot + "/progress.log";
@@ -56,6 +63,12 @@ std::optional<std::string> RunProgress::Text(const ActionRecord::Line& line)
                 text += ": " + part;
         const std::string action = a.size() >= 4 ? OneLine(a[3]) : std::string();
         return text + " (" + (action.empty() ? "its countdown: " : action + " in ") + a[0] + " s)";
+    }
+    if (const std::optional<std::string> window = WaitingWindow(line)) {
+        // window, and what it says
+        std::string text = "a window waits for the person to close it: " + *window;
+        const std::string message = a.size() >= 2 ? OneLine(a[1]) : std::string();
+        return message.empty() ? text : text + ": " + message;
     }
     if (line.action == "notice" && !a.empty() && !OneLine(a[0]).empty())
         return "the program says: " + OneLine(a[0]);

@@ -3,6 +3,7 @@
 #include "ActionRecord.h"
 #include "AutostartCommand.h"
 #include "RunProgress.h"
+#include "ScreenPerson.h"
 
 #include "platform/HostPaths.h"
 #include "platform/HostSleepNotifier.h"
@@ -157,6 +158,7 @@ private:
     void Drain();
     void PlugIn();
     void KillLeftovers();
+    void LookAtWaitingWindow();
     void WatchMoment(int fd);
     void MomentEvents(int fd);
     void Occurred(PowerLoss::Anchor anchor, const std::string& action = {});
@@ -175,6 +177,9 @@ private:
     UniqueFd tick_;
     UniqueFd grace_;
     UniqueFd loss_;           ///< the chosen power loss's timer
+    UniqueFd person_;         ///< when the person next looks for the window that waits for them
+    std::string waiting_;     ///< that window's title; empty when none waits
+    int lookedFor_ = 0;       ///< how often the person looked for it and did not find it
     int momentWatch_ = -1;    ///< the inotify watch of the folder whose events count
     bool lossDue_ = false;    ///< the chosen power loss came; whileOff is still to be called
     bool walArmed_ = false;   ///< a WalAfter loss's time passed: the next write to the log is it
@@ -248,9 +253,44 @@ void Simulator::Loop::ReadRecord()
 
 void Simulator::Loop::ReadProgress()
 {
-    for (const ActionRecord::Line& line : progress_.ReadNew())
+    for (const ActionRecord::Line& line : progress_.ReadNew()) {
         if (const std::optional<std::string> text = RunProgress::Text(line))
             Say(*text);
+        if (const std::optional<std::string> window = RunProgress::WaitingWindow(line)) {
+            waiting_ = *window;
+            lookedFor_ = 0;
+            Arm(person_.Get(), std::max(s_.options_.readingSeconds, 1e-3), false);
+        }
+    }
+}
+
+void Simulator::Loop::LookAtWaitingWindow()
+{
+    if (waiting_.empty() || !program_.Running())
+        return;
+    std::string display;
+    for (const auto& [name, value] : s_.options_.environment)
+        if (name == "DISPLAY")
+            display = value;
+    const ScreenPerson person(display);
+    // The program writes the line as it shows the window, which the display may map a moment later.
+    const unsigned long window = person.Find(program_.Pid(), waiting_);
+    if (window == 0) {
+        if (++lookedFor_ < 150) {
+            Arm(person_.Get(), 0.2, false);
+        } else {
+            Say("the window \"" + waiting_ + "\" is not on the display; nobody closes it");
+            waiting_.clear();
+        }
+        return;
+    }
+    if (s_.options_.beforeClosing)
+        s_.options_.beforeClosing(display, window, program_.Pid());
+    if (person.Close(window)) {
+        ++outcome_.windowsClosed;
+        Say("the person closes the window \"" + waiting_ + "\"");
+    }
+    waiting_.clear();
 }
 
 void Simulator::Loop::Unplug()
@@ -430,8 +470,9 @@ SimulatorOutcome Simulator::Loop::Run()
     grace_ = UniqueFd(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC));
     UniqueFd deadline(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC));
     loss_ = UniqueFd(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC));
+    person_ = UniqueFd(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC));
     UniqueFd moments(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
-    if (!watch || !tick_ || !grace_ || !deadline || !loss_ || !moments ||
+    if (!watch || !tick_ || !grace_ || !deadline || !loss_ || !person_ || !moments ||
         inotify_add_watch(watch.Get(), s_.host_.Root().c_str(), IN_MODIFY | IN_CREATE | IN_MOVED_TO) < 0)
         return Stop(SimulatorOutcome::End::HostFailed, std::string("cannot watch the host folder: ") + std::strerror(errno));
     Arm(deadline.Get(), s_.options_.timeoutSeconds, false);
@@ -469,8 +510,9 @@ SimulatorOutcome Simulator::Loop::Run()
                         {deadline.Get(), POLLIN, 0},
                         {stopped.Get(), POLLIN, 0},
                         {loss_.Get(), POLLIN, 0},
-                        {moments.Get(), POLLIN, 0}};
-        if (poll(fds, 8, -1) < 0) {
+                        {moments.Get(), POLLIN, 0},
+                        {person_.Get(), POLLIN, 0}};
+        if (poll(fds, 9, -1) < 0) {
             if (errno == EINTR)
                 continue;
             return Stop(SimulatorOutcome::End::HostFailed, std::string("poll: ") + std::strerror(errno));
@@ -493,6 +535,8 @@ SimulatorOutcome Simulator::Loop::Run()
         }
         if (fds[2].revents && Expired(tick_.Get()))
             Drain();
+        if (fds[8].revents && Expired(person_.Get()))
+            LookAtWaitingWindow();
         if (fds[3].revents && Expired(grace_.Get()) && program_.Running()) {
             Say("the suspended machine was not shut down: the battery dies");
             powerLost_ = true;
@@ -521,6 +565,8 @@ SimulatorOutcome Simulator::Loop::Run()
         ReadProgress();
         ReadRecord();  // the last request reached the disk before the program ended
         KillLeftovers();
+        waiting_.clear();  // its windows went with it
+        Arm(person_.Get(), 0, false);
         outcome_.lastExitCode = status->HasExited() ? status->Code() : -1;
         Say("the program ended: " + status->Describe());
         const bool chosenLoss = lossDue_;

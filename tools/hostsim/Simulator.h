@@ -36,6 +36,13 @@ struct SimulatorOptions {
     std::optional<PowerLoss> powerLoss;
     /// Called once while the machine is off after that power loss, before it is switched on.
     std::function<void()> whileOff;
+
+    /// A window of the program that waits for the person (the completion window of a failed
+    /// run) is closed by them this long after it came up, as a person reads it first.
+    double readingSeconds = 3;
+    /// Called when the person has the window before them, before they close it: the X display,
+    /// the window and the program's process (a test looks at it meanwhile).
+    std::function<void(const std::string& display, unsigned long window, int pid)> beforeClosing;
 };
 
 /// The options for a run of the install's program in the host folder: its first start with the
@@ -68,6 +75,7 @@ struct SimulatorOutcome {
     std::optional<double> downAt;         ///< when the battery run's machine went down
     std::optional<double> powerLossAt;    ///< when the chosen power loss came (never, when the run ended first)
     int events = 0;                       ///< the power loss's events in the whole run (its time: 0)
+    int windowsClosed = 0;                ///< windows that waited for the person, closed by them
     std::vector<std::string> actions;     ///< the recorded requests, "action arg..." each
     std::vector<size_t> startedAt;        ///< for each start, how many actions were recorded before it
 };
@@ -82,9 +90,11 @@ std::vector<std::string> PutBackAtStart(const SimulatorOutcome& outcome, size_t 
 /// request to pull the plug by switching the AC adapter off, drains the battery on a schedule,
 /// suspends the system at the critical charge as a power manager would, and starts the program
 /// again after each recorded reboot and after the power-off, from its autostart entry, as the
-/// desktop session would at log-in. Whatever the program left running is killed when the
-/// simulated machine goes down, as the real shutdown would, and the machine comes up again
-/// without what only its running kernel, NetworkManager and X server held (HostFolder::Restart).
+/// desktop session would at log-in. A window that waits for the person is closed as a person
+/// would, once they have read it (ScreenPerson). Whatever the program left running is killed
+/// when the simulated machine goes down, as the real shutdown would, and the machine comes up
+/// again without what only its running kernel, NetworkManager and X server held
+/// (HostFolder::Restart).
 ///
 /// The loop sleeps in poll(2) on the program's process handle, an inotify watch of the host's
 /// record of actions and timers; it never polls a file.
