@@ -49,7 +49,9 @@ const char kUsage[] =
     "                           ...\"): the report states only how the run ended, and errors.csv\n"
     "                           is written for a failed run only. A battery run has no\n"
     "                           retries, so it stops there, puts the machine back and reports\n"
-    "                           the run not valid (exit status 1)\n"
+    "                           the run not valid; its Failed window waits until the simulated\n"
+    "                           person closes it (3 s later), then the program ends with exit\n"
+    "                           status 1\n"
     "  --timeout SECONDS        the whole run's limit (default: 3600)\n"
     "Options after \"--\" go to the program as they are (e.g. -nc, -r 1, -w 5).\n";
 
