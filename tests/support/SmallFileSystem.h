@@ -19,4 +19,8 @@ std::string InSmallFileSystem(const std::string& folder, const std::string& size
 /// True when answer says no small file system could be made (the reason follows "skip: ").
 bool SkippedForNoSmallFileSystem(const std::string& answer);
 
+/// Writes the file at path until its file system takes no more: the errno that stopped it
+/// (ENOSPC once the disk is full).
+int FillWithAFile(const std::string& path);
+
 }  // namespace testsupport
