@@ -107,13 +107,16 @@ public:
     /// reset), as the controller will report no end.
     bool Stop();
     /// The end the controller reported: runs the install's results script (the event loop
-    /// turns meanwhile), dumps the error log of a failed project and tells how it ended.
+    /// turns meanwhile), dumps the error log of a failed project and tells how it ended, and
+    /// when the machine could not be put back whole, that the next start does it.
     Outcome End();
     /// Ends the harness of the run (the program is closing).
     void EndHarness();
 
     /// Removes the auto-start value and resets the run state, the global settings and the
-    /// template system-configuration states; false when one of the resets failed.
+    /// template system-configuration states; false when one of the resets failed. While the
+    /// machine's configuration waits for a put-back the run could not finish, the auto-start
+    /// value stays: it starts the program that finishes it (MachinePutBack::FinishPending).
     static bool RemoveRunKey();
 
     /// Looks the power meter's adapter up and writes its port into the project's settings.
@@ -148,7 +151,8 @@ public:
     static int32_t ProgressPercent(int32_t scriptCount, int32_t totalScripts);
 
 private:
-    /// Removes the auto-start value; true when there was one.
+    /// Removes the auto-start value, unless a put-back waits for it; true when there was one
+    /// and it went.
     static bool RemoveRunValue();
     /// Takes the room of the note a run writes when its database takes no more writes.
     static void ReserveFailureNote();

@@ -285,6 +285,10 @@ StartupChecks::Outcome StartupChecks::Run(std::function<void()> onRaise)
         Results::RemoveSaveLeftovers();
     // A run that ended without its report (the disk full) says so again at the next start.
     ReportViewer::TellMissingReport();
+    // A run's end that could not put the machine back (the disk full) left it to this start;
+    // only the one copy may, as above.
+    if (lock == platform::InstanceLock::Result::Acquired)
+        MachinePutBack::FinishPending();
 
     const wxString appPath = GetAppPath();
     if (!appPath.empty() && wxSetWorkingDirectory(appPath))
