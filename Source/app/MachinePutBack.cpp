@@ -1,14 +1,20 @@
 #include "app/MachinePutBack.h"
 
 #include "app/RunSession.h"
+#include "database/Project.h"
+#include "database/State.h"
+#include "database/Sysconfig.h"
 #include "harness/ActionConfigureNetwork.h"
 #include "platform/AutostartEntries.h"
 #include "platform/DesktopNotifications.h"
 #include "platform/Firewall.h"
+#include "platform/HostRunProgress.h"
 #include "platform/MachineActions.h"
 #include "platform/PowerPlanEffect.h"
 #include "platform/RegistryStore.h"
 #include "sysconfig/SystemConfigFirewallRules.h"
+#include "platform/StorageFault.h"
+#include "sysconfig/SystemConfigApp.h"
 
 #include <wx/log.h>
 
@@ -51,6 +57,22 @@ struct Traces {
                powerPlan || notifications;
     }
 };
+
+// Told where the person looks: the log is the database's, so also standard error (a terminal, or
+// the session's journal for a start at log-in) and a simulated run's progress.
+void Tell(wxLogLevel level, const char* where, const wxString& text)
+{
+    wxLogGeneric(level, "%s: %s", where, text);
+    std::fprintf(stderr, "%s\n", text.utf8_str().data());
+    platform::HostRunProgress::Notice(text.utf8_string());
+}
+
+// " (No space left on device)" when a write met a storage failure, else nothing.
+wxString StorageCause()
+{
+    const platform::StorageFault fault = platform::StorageFault::First();
+    return fault ? " (" + wxString::FromUTF8(fault.text) + ")" : wxString();
+}
 
 }  // namespace
 
@@ -95,4 +117,53 @@ MachinePutBack::Result MachinePutBack::Run()
     for (const wxString& thing : result.left)
         wxLogError("%s: %s could not be put back", where, thing);
     return result;
+}
+
+MachinePutBack::Finish MachinePutBack::FinishPending()
+{
+    Finish finish;
+    const int32_t project = Sysconfig::GetRestorePending();
+    // A run under way puts the machine back at its own end, with what its start kept as well.
+    if (project <= 0 || State::GetStatus() != RunStatusNewRun)
+        return finish;
+    finish.pending = true;
+    const wxString what = wxString::Format("the machine's settings that project \"%s\" could not put back at its end",
+                                           Project::GetName(project));
+    platform::StorageFault::Clear();
+    SystemConfigApp configuration;
+    finish.done = !configuration.Restore(project);
+    const wxString cause = StorageCause();
+    finish.waits = !finish.done && !cause.empty();
+    if (!finish.waits) {
+        // Done, or nothing a later start could do better: no start waits for it any longer.
+        if (!finish.done && Sysconfig::ClearRestorePending() != 0)
+            wxLogError("%s: the pending put-back could not be forgotten", "MachinePutBack::FinishPending");
+        const platform::RegistryStore registry;
+        if (registry.ValueExists(RunSession::RunKey, RunSession::RunValueName) &&
+            !registry.DeleteValue(RunSession::RunKey, RunSession::RunValueName))
+            wxLogError("%s: the auto-start entry could not be removed", "MachinePutBack::FinishPending");
+    }
+    wxString left;
+    for (const wxString& item : configuration.NotRestored())
+        left += (left.empty() ? "" : ", ") + item;
+    if (finish.done)
+        finish.text = what + " are put back now";
+    else if (finish.waits)
+        finish.text =
+            what + " still cannot be put back" + cause + ": " + left + "; the next start of the program tries again";
+    else
+        finish.text = what + " still cannot be put back: " + left + "; they are tried again at the end of the next run";
+    Tell(finish.done ? wxLOG_Warning : wxLOG_Error, "MachinePutBack::FinishPending", finish.text);
+    return finish;
+}
+
+void MachinePutBack::TellPending()
+{
+    const int32_t project = Sysconfig::GetRestorePending();
+    if (project <= 0)
+        return;
+    Tell(wxLOG_Error, "StandAloneApp::OnControllerDone",
+         wxString::Format("the machine could not be put back whole at the end of project \"%s\"%s; its own settings "
+                          "are kept, and the next start of the program puts them back",
+                          Project::GetName(project), StorageCause()));
 }

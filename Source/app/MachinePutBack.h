@@ -1,6 +1,7 @@
 #pragma once
 
 #include <wx/arrstr.h>
+#include <wx/string.h>
 
 /// Puts the machine back from a run that cannot go on because its database cannot be used
 /// (missing, not opened, damaged): only what the run keeps outside the database can be put
@@ -13,6 +14,9 @@
 /// notification banners, the display's power, and the auto-start entry that would start the
 /// program again at every log-in. The values the run saved in the database (the power
 /// scheme's, services', ...) stay as the run set them.
+///
+/// It also finishes, at a later start, a put-back that a run's end could not finish
+/// (FinishPending), and says at that end that the next start will (TellPending).
 class MachinePutBack {
 public:
     struct Result {
@@ -28,6 +32,29 @@ public:
     /// Puts back what a run left, when the machine carries a run's traces; nothing is changed
     /// otherwise. Only for the one copy of the program: another copy's run is not its to end.
     static Result Run();
+
+    /// What a start did about a put-back that a run's end could not finish.
+    struct Finish {
+        bool pending = false;  // a put-back waited
+        bool done = false;     // everything is back now
+        bool waits = false;    // still not back for lack of storage: it waits for the next start
+        wxString text;         // what the person was told
+    };
+
+    /// A run's end that could not put the machine's configuration back (its disk full, say)
+    /// keeps the saved configuration marked pending and its auto-start entry, so that the next
+    /// log-in starts the program: with no run under way, this puts that configuration back with
+    /// the run's items and says so on standard error, in the log and in a simulated run's
+    /// progress. Once it is back, the entry goes. When it still cannot be put back for lack of
+    /// storage, the mark and the entry stay and the next start tries again; for any other cause
+    /// no later start could do better, so the mark and the entry go (the saved values stay for
+    /// the next run's end). Only for the one copy of the program; nothing when none is pending.
+    static Finish FinishPending();
+
+    /// At the end of a run: says (standard error, log, a simulated run's progress) that the
+    /// machine could not be put back whole and that the next start does it; nothing when no
+    /// put-back is pending.
+    static void TellPending();
 
     MachinePutBack() = delete;
 };

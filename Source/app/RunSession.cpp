@@ -3,6 +3,7 @@
 #include "app/EnergyTestNotice.h"
 #include "app/ErrorLogDump.h"
 #include "app/ForgottenChanges.h"
+#include "app/MachinePutBack.h"
 #include "app/PowerMeterPort.h"
 #include "app/UnseenRunEnd.h"
 #include "common/Registry.h"
@@ -379,6 +380,7 @@ RunSession::Outcome RunSession::End()
         wxLogInfo("%s: Error(%d) Dumping Error Logs", "StandAloneApp::OnControllerDone", outcome.errorNumber);
         DumpErrorLogs(project);
     }
+    MachinePutBack::TellPending();
     outcome.exitApplication = Settings::GetBool(Setting::ExitApplication, projectId_);
     if (outcome.exitApplication)
         wxLogInfo("%s: Exit Application", "StandAloneApp::OnControllerDone");
@@ -392,14 +394,18 @@ void RunSession::EndHarness()
 
 bool RunSession::RemoveRunValue()
 {
+    // While a put-back waits for a later start, the entry is what starts the program for it.
+    if (Sysconfig::GetRestorePending() > 0)
+        return false;
     const platform::RegistryStore registry;
     return registry.ValueExists(RunKey, RunValueName) && registry.DeleteValue(RunKey, RunValueName);
 }
 
 bool RunSession::RemoveRunKey()
 {
+    const bool putBackWaits = Sysconfig::GetRestorePending() > 0;
     RemoveRunValue();
-    const bool value = !platform::RegistryStore().ValueExists(RunKey, RunValueName);
+    const bool value = putBackWaits || !platform::RegistryStore().ValueExists(RunKey, RunValueName);
     const bool state = State::ResetForNewRun() == 0;
     // The note of a failure goes with the run; a run left in the state is taken up again, and
     // its note tells why it stopped.

@@ -118,13 +118,16 @@ public:
     /// turns meanwhile) and tells how it ended. A failed run's error number and message are
     /// said on standard error and in the log, kept until the person sees them (UnseenRunEnd),
     /// and its error log is dumped; a failure kept in memory (the database may not have taken
-    /// it) is written to the project and its errors row first.
+    /// it) is written to the project and its errors row first. When the machine could not be
+    /// put back whole, it says that the next start does it.
     Outcome End();
     /// Ends the harness of the run (the program is closing).
     void EndHarness();
 
     /// Removes the auto-start value and resets the run state, the global settings and the
-    /// template system-configuration states; false when one of the resets failed.
+    /// template system-configuration states; false when one of the resets failed. While the
+    /// machine's configuration waits for a put-back the run could not finish, the auto-start
+    /// value stays: it starts the program that finishes it (MachinePutBack::FinishPending).
     static bool RemoveRunKey();
 
     /// Looks the power meter's adapter up and writes its port into the project's settings.
@@ -159,7 +162,8 @@ public:
     static int32_t ProgressPercent(int32_t scriptCount, int32_t totalScripts);
 
 private:
-    /// Removes the auto-start value; true when there was one.
+    /// Removes the auto-start value, unless a put-back waits for it; true when there was one
+    /// and it went.
     static bool RemoveRunValue();
     /// Takes the room of the note a run writes when its database takes no more writes.
     static void ReserveFailureNote();

@@ -297,6 +297,10 @@ StartupChecks::Outcome StartupChecks::Run(std::function<void()> onRaise)
     // and a failed run's end that nobody saw is told once.
     ReportViewer::TellMissingReport();
     UnseenRunEnd::TellAtStart();
+    // A run's end that could not put the machine back (the disk full) left it to this start;
+    // only the one copy may, as above.
+    if (lock == platform::InstanceLock::Result::Acquired)
+        MachinePutBack::FinishPending();
 
     const wxString appPath = GetAppPath();
     if (!appPath.empty() && wxSetWorkingDirectory(appPath))

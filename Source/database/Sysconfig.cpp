@@ -4,6 +4,14 @@
 
 #include <wx/log.h>
 
+namespace {
+
+// The saved values' item and key that mark a pending restore: no item has id 0.
+constexpr int32_t kPendingItem = 0;
+constexpr const char* kPendingKey = "restore_project";
+
+}  // namespace
+
 int32_t Sysconfig::GetIdByName(const wxString& name)
 {
     return TableQuery::Int("SELECT id FROM sysconfig WHERE name = ?1 AND project_id IS NULL", {name});
@@ -150,4 +158,21 @@ int32_t Sysconfig::ClearSavedState()
             return step;
     }
     return 0;
+}
+
+int32_t Sysconfig::SetRestorePending(int32_t projectId)
+{
+    return AddState(kPendingItem, kPendingKey, wxString::Format("%d", static_cast<int>(projectId)), "pending");
+}
+
+int32_t Sysconfig::GetRestorePending()
+{
+    long project = 0;
+    return GetStateValue(kPendingItem, kPendingKey).ToLong(&project) && project > 0 ? static_cast<int32_t>(project) : 0;
+}
+
+int32_t Sysconfig::ClearRestorePending()
+{
+    return TableQuery::Write("DELETE FROM sysconfig_state WHERE sysconfig_id = ?1 AND key = ?2",
+                             {kPendingItem, kPendingKey});
 }

@@ -74,8 +74,22 @@ public:
     static int32_t SaveTaskOriginal(int32_t itemId, const wxString& taskName, const wxString& state);
 
     /// Forgets every saved prior state once a run's restore is done: 0, or the number (1 to 5)
-    /// of the step that failed (saved values, power plan, registry, services, tasks).
+    /// of the step that failed (saved values, power plan, registry, services, tasks). A put-back
+    /// marked pending goes with it.
     static int32_t ClearSavedState();
+
+    /// Marks the saved state as waiting for a later restore with the items of projectId: a
+    /// restore could not put everything back, and the run that made it has ended; 0 or -1. Kept
+    /// among the saved values (under item 0, which no item has), so it lasts exactly as long as
+    /// the saved state it points to.
+    static int32_t SetRestorePending(int32_t projectId);
+
+    /// The project whose restore is pending; 0 when none is (or on failure).
+    static int32_t GetRestorePending();
+
+    /// Forgets the pending mark and keeps the saved state (a later run's restore still finds
+    /// it); 0 or -1.
+    static int32_t ClearRestorePending();
 
     Sysconfig() = delete;
 };

@@ -238,11 +238,17 @@ void PowerPlanEffect::End()
     const auto record = ReadRecord();
     if (!record)
         return;
-    ScreenSaver::SetTimeout(record->screenSaver);
+    bool back = ScreenSaver::SetTimeout(record->screenSaver);
     if (record->hasDpms)
-        ScreenSaver::SetDpms(record->dpms);
+        back = ScreenSaver::SetDpms(record->dpms) && back;
     if (record->hasBacklight)
-        Backlight::Write(record->backlight);
+        back = Backlight::Write(record->backlight) && back;
+    // Without its record a setting that could not be put back now (a host's store on a full
+    // disk) would be lost for good; with it, a later End puts it back.
+    if (!back) {
+        wxLogError("PowerPlanEffect::End: the display settings could not all be put back; their record stays");
+        return;
+    }
     if (::unlink(RecordPath().c_str()) != 0 && errno != ENOENT)
         wxLogError("PowerPlanEffect::End: cannot remove %s: %s", wxString::FromUTF8(RecordPath()),
                    wxString::FromUTF8(std::strerror(errno)));

@@ -34,7 +34,8 @@ public:
     /// Makes the active scheme take effect while a record exists; nothing otherwise.
     static void Follow();
 
-    /// Restores what the record holds, gives back the locks and removes the record.
+    /// Restores what the record holds, gives back the locks and removes the record; a record
+    /// whose settings could not all be put back stays (Recorded()) for a later End.
     static void End();
 
     /// True while a record says that a run's plan holds (from Begin until End).

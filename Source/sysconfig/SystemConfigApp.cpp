@@ -44,6 +44,7 @@ int SystemConfigApp::RestoreItems(SystemConfigItemList* list)
 {
     // Every enabled item is restored, also after one that failed: stopping there would leave
     // the items before it in the reverse order changed for good.
+    notRestored_.clear();
     int first = 0;
     for (int i = list->GetCount() - 1; i >= 0; --i) {
         SystemConfigItem* item = list->GetItem(i);
@@ -53,6 +54,7 @@ int SystemConfigApp::RestoreItems(SystemConfigItemList* list)
         const int result = item->Restore();
         if (result != 0) {
             wxLogError("Failed command: %s (%d)", item->GetDescription(), result);
+            notRestored_.Add(item->GetDescription());
             if (first == 0)
                 first = result;
         }
@@ -78,13 +80,22 @@ bool SystemConfigApp::Restore(int32_t projectId)
     std::unique_ptr<SystemConfigItemList> list = LoadItems(projectId);
     if (!InitializeCom())
         return true;
-    const bool failed = RestoreItems(list.get()) != 0;
-    // The run's plan no longer holds, whatever could be put back in the stores.
+    bool failed = RestoreItems(list.get()) != 0;
+    // The run's plan no longer holds, whatever could be put back in the stores; what of its
+    // effect could not be put back stays recorded, as the items' saved state does.
     platform::PowerPlanEffect::End();
+    if (platform::PowerPlanEffect::Recorded()) {
+        notRestored_.Add("the display and sleep settings");
+        failed = true;
+    }
     if (failed) {
         // What could not be put back is still recorded; clearing it would lose the machine's
-        // own settings for good. The next restore (the error clean-up runs one) tries again.
+        // own settings for good. The next restore (the error clean-up runs one) tries again,
+        // and once the run has ended, the next start of the program: the mark says whose
+        // items to restore.
         wxLogError("SystemConfigApp::Restore: the saved configuration is kept for a later restore");
+        if (Sysconfig::SetRestorePending(projectId) != 0)
+            wxLogError("SystemConfigApp::Restore: the later restore could not be marked");
         return true;
     }
     const int cleared = Sysconfig::ClearSavedState();

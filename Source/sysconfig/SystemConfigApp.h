@@ -2,6 +2,8 @@
 
 #include "sysconfig/SystemConfigItemList.h"
 
+#include <wx/arrstr.h>
+
 #include <memory>
 
 /// The entry through which the rest of the program saves, applies and restores a project's
@@ -18,10 +20,16 @@ public:
     /// Save pass, then apply pass; true when both succeeded.
     virtual bool Run(int32_t projectId);
 
-    /// Restore pass in reverse order over every enabled item, then the saved state is cleared;
-    /// true when an item's restore failed, in which case the saved state is kept so that a
-    /// later restore can still put back what this one could not.
+    /// Restore pass in reverse order over every enabled item, then the plan's effect ends and
+    /// the saved state is cleared; true when an item's restore failed or the display and sleep
+    /// settings could not be put back, in which case the saved state is kept and marked as a
+    /// pending restore of this project (Sysconfig::GetRestorePending), so that a later restore,
+    /// also at a later start of the program, can still put back what this one could not.
     virtual bool Restore(int32_t projectId);
+
+    /// What the last Restore could not put back: the failed items' descriptions, and "the
+    /// display and sleep settings" when the plan's effect could not be ended whole.
+    const wxArrayString& NotRestored() const { return notRestored_; }
 
     /// A new list of the project's items (id 1 or more) or of the template; the caller owns it.
     std::unique_ptr<SystemConfigItemList> LoadItems(int32_t projectId);
@@ -41,4 +49,7 @@ public:
     /// The restore pass of Restore on a list the caller loaded, without clearing the saved
     /// state; the first failing item's result, or 0.
     int RestoreItems(SystemConfigItemList* list);
+
+private:
+    wxArrayString notRestored_;
 };

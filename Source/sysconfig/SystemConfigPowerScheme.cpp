@@ -114,23 +114,33 @@ int SystemConfigPowerScheme::Restore()
 {
     if (Sysconfig::GetStateCount(GetId()) <= 0)
         return 0;
+    // A scheme that cannot be made active again (its store not written: a full disk) is a
+    // failed restore, so that the record is kept for a later one; a record that names no scheme
+    // of the store has nothing a later restore could do better.
+    int result = 0;
     Guid guid;
     const wxString saved = Sysconfig::GetStateValue(GetId(), "power_scheme");
-    if (!GuidFromString(saved, guid))
+    PowerSchemeStore schemes;
+    std::string name;
+    if (!GuidFromString(saved, guid) || !schemes.ReadFriendlyName(GuidToString(guid).utf8_string(), name)) {
         wxLogError("SystemConfigPowerScheme::Restore: no scheme to make active again ('%s')", saved);
-    else if (!PowerSchemeStore().SetActiveScheme(GuidToString(guid).utf8_string()))
+    } else if (!schemes.SetActiveScheme(GuidToString(guid).utf8_string())) {
         wxLogError("SystemConfigPowerScheme::Restore: the scheme %s cannot be made active again", saved);
+        result = 1;
+    }
 
     const RegistryStore registry;
     if (!registry.KeyExists(FlyoutPath()))
-        return 0;
+        return result;
     for (const char* base : kBaseSchemes) {
         const wxString key = FlyoutStateKey(base);
         if (Sysconfig::GetStateStatus(GetId(), key).empty())
             continue;
         const wxString value = Sysconfig::GetStateValue(GetId(), key);
-        if (!registry.SetValue(FlyoutPath(), base, RegistryStore::Value::ExpandString(value.utf8_string())))
+        if (!registry.SetValue(FlyoutPath(), base, RegistryStore::Value::ExpandString(value.utf8_string()))) {
             wxLogError("SystemConfigPowerScheme::Restore: the flyout value %s cannot be written back", base);
+            result = 1;
+        }
     }
-    return 0;
+    return result;
 }

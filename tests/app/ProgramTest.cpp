@@ -12,23 +12,35 @@
 #include "database/Settings.h"
 #include "database/SqlDatabase.h"
 #include "database/State.h"
+#include "database/Sysconfig.h"
 #include "platform/Firewall.h"
+#include "platform/HostFirewall.h"
 #include "platform/HostPaths.h"
+#include "platform/PowerSchemeStore.h"
 #include "platform/Process.h"
 #include "platform/ScreenSaver.h"
+#include "support/SmallFileSystem.h"
 #include "support/TestSupport.h"
 #include "support/Watchdog.h"
 #include "support/XWindowShot.h"
+#include "sysconfig/SystemConfigApp.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/taskbar.h>
 
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -576,4 +588,97 @@ TEST(Program, ARelativeInstallFolderThatNamesNoFolderIsRefusedWithWhereItWasLook
                         + testsupport::ScratchDir()),
               std::string::npos)
         << said;
+}
+
+// A run whose end finds the disk of the machine's stores full (a file system of the test's own,
+// in a mount namespace of its own) ends failed with the machine as the run set it and says that
+// the next start puts it back; its entry starts the program again, and that start, with room,
+// puts the stores back before its window and says so on standard error and in the log.
+TEST(Program, APutBackThatMeetsAFullDiskIsFinishedByTheNextStartWithRoom)
+{
+    REQUIRE_SCREEN();
+    testsupport::Watchdog watchdog("a put-back on a full disk, then a start with room", 600);
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        GTEST_SKIP() << "no mount namespace of the test's own: " << std::strerror(errno);
+    const std::string store = platform::HostPaths::StoreDir();
+    std::filesystem::create_directories(store);
+    ASSERT_EQ(mount("tmpfs", store.c_str(), "tmpfs", 0, "size=4m,mode=755"), 0) << std::strerror(errno);
+    struct Unmount {
+        std::string folder;
+        ~Unmount() { umount2(folder.c_str(), MNT_DETACH); }
+    } unmount{store};
+    const std::string title = InstallProductName();
+    ASSERT_FALSE(title.empty());
+    // What this process logs as it configures the machine stays out of the toolkit's boxes.
+    testsupport::LogCapture log;
+
+    // A run on AC after its loop, the machine configured by it (network blocked, the run's
+    // power scheme active); then the machine restarted, and the disk filled meanwhile.
+    testsupport::WriteFile(platform::HostFirewall::Path(), "open\n");
+    std::string scheme;
+    ASSERT_TRUE(platform::PowerSchemeStore().GetActiveScheme(scheme));
+    {
+        InstallDatabase database;
+        ASSERT_TRUE(database.IsOk());
+        database.Sql("DELETE FROM aggregation");
+        database.Sql("INSERT INTO aggregation (id, scenario_id, type) VALUES (1, 0, 'iteration_begin'), "
+                     "(2, 0, 'iteration_end'), (3, 0, 'enablenetwork'), (4, 0, 'restoresystemconfig'), "
+                     "(5, 0, 'error_begin'), (6, 0, 'retry'), (7, 0, 'fatal_begin'), (8, 0, 'enablenetwork'), "
+                     "(9, 0, 'restoresystemconfig')");
+        const int32_t project = Project::Insert("FullDisk", 1, "PR", false, false);
+        ASSERT_GT(project, 0);
+        Settings::CopyDefaultsToProject(project);
+        ASSERT_EQ(Sysconfig::CopyTemplateToProject(project), 0);
+        ASSERT_TRUE(SystemConfigApp().Run(project));
+        State::SetInt("project_id", project);
+        State::SetValue("status", "resume");
+        State::SetInt("aggregation_id", 2);
+        State::SetInt("verification_step_completed", 1);
+    }
+    ASSERT_EQ(testsupport::ReadFile(platform::HostFirewall::Path()), "block\n");
+    ASSERT_TRUE(WriteRegistryString(RunSession::RunKey, RunSession::RunValueName, "\"" + ProgramPath() + "\""));
+    const std::string filler = store + "/filler";
+    ASSERT_EQ(testsupport::FillWithAFile(filler), ENOSPC);
+
+    // Started by its entry, the run ends failed: the machine stays as the run set it, and the
+    // program says that the next start puts it back.
+    const std::string left = "the machine could not be put back whole at the end of project \"FullDisk\" (No space "
+                             "left on device); its own settings are kept, and the next start of the program puts "
+                             "them back";
+    Started ending;
+    Start(ending);
+    // Its end is over once the run is reset (its completion window then waits for a person).
+    const bool ended = WaitFor(
+        [&] {
+            InstallDatabase database;
+            return State::GetStatus() == RunStatusNewRun;
+        },
+        240s, &ending.process);
+    ending.process.Terminate();
+    ASSERT_TRUE(ended) << testsupport::ReadFile(ending.errors);
+    const std::string endSaid = testsupport::ReadFile(ending.errors);
+    EXPECT_NE(endSaid.find(left), std::string::npos) << endSaid;
+    EXPECT_EQ(testsupport::ReadFile(platform::HostFirewall::Path()), "block\n");
+    EXPECT_TRUE(std::filesystem::exists(apptest::RunEntry()));
+
+    // Room is made; the next log-in's start puts the stores back before its window is up, says
+    // so, and leaves nothing to start it again.
+    ASSERT_EQ(std::remove(filler.c_str()), 0);
+    const std::string back = "the machine's settings that project \"FullDisk\" could not put back at its end are put "
+                             "back now";
+    XDisplay x;
+    ASSERT_TRUE(x.IsOk());
+    Started next;
+    Start(next);
+    const bool up = WaitFor([&] { return x.Find(title, false) != 0; }, 120s, &next.process);
+    next.process.Terminate();
+    ASSERT_TRUE(up) << testsupport::ReadFile(next.errors);
+    EXPECT_NE(testsupport::ReadFile(next.errors).find(back), std::string::npos)
+        << testsupport::ReadFile(ending.errors) << "\n-----\n" << testsupport::ReadFile(next.errors);
+    EXPECT_EQ(CountInstallLogLines(back), 1);
+    EXPECT_EQ(testsupport::ReadFile(platform::HostFirewall::Path()), "open\n");
+    std::string active;
+    ASSERT_TRUE(platform::PowerSchemeStore().GetActiveScheme(active));
+    EXPECT_EQ(active, scheme);
+    EXPECT_FALSE(std::filesystem::exists(apptest::RunEntry()));
 }

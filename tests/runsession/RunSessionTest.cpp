@@ -6,6 +6,7 @@
 #include "DatabaseFixture.h"
 #include "ResultsProject.h"
 
+#include "app/MachinePutBack.h"
 #include "app/ReportViewer.h"
 #include "app/RunSession.h"
 #include "common/Registry.h"
@@ -27,6 +28,9 @@
 #include "platform/AutostartEntries.h"
 #include "platform/HostFirewall.h"
 #include "platform/HostPaths.h"
+#include "platform/PowerPlanEffect.h"
+#include "platform/PowerSchemeStore.h"
+#include "platform/ScreenSaver.h"
 #include "results/ResultsSave.h"
 #include "sysconfig/SystemConfigApp.h"
 #include "sysconfig/SystemConfigFirewallRules.h"
@@ -142,6 +146,34 @@ protected:
         State::SetValue("status", status);
         State::SetInt("aggregation_id", step);
         return project;
+    }
+
+    // A battery run's project without reboots, its items copied from the template, whose list
+    // after its loop enables the network and restores the configuration, then has the error
+    // sections; fatalPutsBack: the fatal section does both again.
+    static int32_t SpentBatteryProject(bool fatalPutsBack)
+    {
+        Sql("DELETE FROM aggregation");
+        Sql(std::string("INSERT INTO aggregation (id, scenario_id, type) VALUES (1, 0, 'iteration_begin'), ") +
+            "(2, 0, 'iteration_end'), (3, 0, 'enablenetwork'), (4, 0, 'restoresystemconfig'), (5, 0, 'error_begin'), "
+            "(6, 0, 'retry'), (7, 0, 'fatal_begin')" +
+            (fatalPutsBack ? ", (8, 0, 'enablenetwork'), (9, 0, 'restoresystemconfig')" : ""));
+        const int32_t project = Project::Insert("Spent", 1, "PR", false, true);
+        Settings::CopyDefaultsToProject(project);
+        Settings::SetBool("no_reboot", true, project);
+        return Sysconfig::CopyTemplateToProject(project) == 0 ? project : 0;
+    }
+
+    // The run of project in its loop, the charge past its threshold; the machine then went down.
+    static void MarkBatterySpent(int32_t project)
+    {
+        Project::SetBatteryDone(project, true);
+        State::SetInt("project_id", project);
+        State::SetValue("status", "batterydone");
+        State::SetInt("aggregation_id", 1);
+        State::SetInt("is_iteration", 1);
+        State::SetInt("last_checkpoint", 1);
+        State::SetInt("verification_step_completed", 1);
     }
 
     // The run's start through its end, as the timer leaves it to the controller.
@@ -409,15 +441,9 @@ TEST_F(RunSessionTest, ARunWhoseBatteryIsSpentPutsTheMachineBackWithTheStepsAfte
     testsupport::Watchdog watchdog("the end of a spent battery run", 120);
     // After the loop the network is enabled again and the configuration restored; the fatal
     // section does neither here, so that only the steps after the loop can put the machine back.
-    Sql("DELETE FROM aggregation");
-    Sql("INSERT INTO aggregation (id, scenario_id, type) VALUES (1, 0, 'iteration_begin'), (2, 0, 'iteration_end'), "
-        "(3, 0, 'enablenetwork'), (4, 0, 'restoresystemconfig'), (5, 0, 'error_begin'), (6, 0, 'retry'), "
-        "(7, 0, 'fatal_begin')");
     Sql("UPDATE sysconfig SET status = (name = 'FirewallRules') WHERE project_id IS NULL");
-    const int32_t project = Project::Insert("Spent", 1, "PR", false, true);
-    Settings::CopyDefaultsToProject(project);
-    Settings::SetBool("no_reboot", true, project);
-    ASSERT_EQ(Sysconfig::CopyTemplateToProject(project), 0);
+    const int32_t project = SpentBatteryProject(false);
+    ASSERT_GT(project, 0);
     // The machine as the loop left it when the battery ran out: configured, its network off.
     const std::string firewall = platform::HostFirewall::Path();
     testsupport::WriteFile(firewall, "open\n");
@@ -425,14 +451,7 @@ TEST_F(RunSessionTest, ARunWhoseBatteryIsSpentPutsTheMachineBackWithTheStepsAfte
     ASSERT_EQ(testsupport::ReadFile(firewall), "block\n");
     const std::string networkRecord = platform::HostPaths::Store("network-record");
     testsupport::WriteFile(networkRecord, "interfacename:wlp2s0\n");
-    // The run in its loop, the charge past its threshold; the machine then went down.
-    Project::SetBatteryDone(project, true);
-    State::SetInt("project_id", project);
-    State::SetValue("status", "batterydone");
-    State::SetInt("aggregation_id", 1);
-    State::SetInt("is_iteration", 1);
-    State::SetInt("last_checkpoint", 1);
-    State::SetInt("verification_step_completed", 1);
+    MarkBatterySpent(project);
 
     RunSession resumed(&owner);
     owner.session = &resumed;
@@ -716,16 +735,7 @@ TEST_F(RunSessionTest, DISABLED_OnASmallFullDisk)
     ASSERT_TRUE(wxFileName::Mkdir(results, 0700, wxPATH_MKDIR_FULL));
     ASSERT_EQ(mount("tmpfs", results.c_str(), "tmpfs", 0, "size=16m,mode=700"), 0) << std::strerror(errno);
     const std::string filler = results + "/filler";
-    {
-        const int fd = open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        ASSERT_GE(fd, 0);
-        char block[4096] = {};
-        while (write(fd, block, sizeof block) > 0) {
-        }
-        const int full = errno;
-        close(fd);
-        ASSERT_EQ(full, ENOSPC);
-    }
+    ASSERT_EQ(testsupport::FillWithAFile(filler), ENOSPC);
 
     // A finished run of one iteration, every scenario of the shipped workloads measured, named
     // by the command line.
@@ -797,4 +807,171 @@ TEST_F(RunSessionTest, DISABLED_OnASmallFullDisk)
     EXPECT_EQ(Project::GetErrorNumber(1), 0);
     EXPECT_TRUE(Project::IsValid(1));
     EXPECT_FALSE(ReportViewer::TellMissingReport());
+}
+
+// A put-back that waits for a later start keeps the run's auto-start entry through the run's
+// reset and a new run's preparation, since nothing else would start the program for it at the
+// next log-in; a run under way is left to put the machine back at its own end; a put-back that
+// fails at a start for a cause that no room would mend is said and no longer waits (the saved
+// values stay for the next run's end).
+TEST_F(RunSessionTest, APendingPutBackKeepsTheAutoStartEntryUntilAStartEndsIt)
+{
+    const int32_t project = Project::Insert("Stuck", 1, "PR", false, true);
+    ASSERT_EQ(Sysconfig::CopyTemplateToProject(project), 0);
+    // The run's sleep item saved the machine's values, but one of its settings cannot be named
+    // any more.
+    Sql("UPDATE sysconfig SET status = (id = 3)");
+    Sql("UPDATE sysconfig_powerplan SET orig_value = '1800'");
+    Sql("UPDATE sysconfig_powerplan SET subsetting_guid = 'not a guid' WHERE rowid = (SELECT MIN(rowid) FROM "
+        "sysconfig_powerplan WHERE sysconfig_id = 3)");
+    ASSERT_EQ(Sysconfig::SetRestorePending(project), 0);
+    ASSERT_TRUE(WriteRegistryString(RunSession::RunKey, RunSession::RunValueName, "\"/opt/sorvane25/bin/sorvane25\""));
+
+    EXPECT_TRUE(RunSession::RemoveRunKey());
+    EXPECT_EQ(State::GetStatus(), RunStatusNewRun);
+    session->PrepareNewRun();
+    EXPECT_TRUE(wxFileName::FileExists(RunEntry()));
+
+    State::SetStatus(RunStatusUnknown);
+    EXPECT_FALSE(MachinePutBack::FinishPending().pending);
+    EXPECT_EQ(Sysconfig::GetRestorePending(), project);
+
+    State::SetStatus(RunStatusNewRun);
+    const MachinePutBack::Finish finish = MachinePutBack::FinishPending();
+    EXPECT_TRUE(finish.pending);
+    EXPECT_FALSE(finish.done);
+    EXPECT_FALSE(finish.waits);
+    EXPECT_EQ(finish.text,
+              "the machine's settings that project \"Stuck\" could not put back at its end still cannot be "
+              "put back: Never sleep or hibernate during the run; they are tried again at the end of "
+              "the next run");
+    EXPECT_FALSE(wxFileName::FileExists(RunEntry()));
+    EXPECT_EQ(Sysconfig::GetRestorePending(), 0);
+    EXPECT_EQ(TableQuery::Int("SELECT COUNT(*) FROM sysconfig_powerplan WHERE orig_value IS NOT NULL", {}), 6);
+    EXPECT_FALSE(MachinePutBack::FinishPending().pending);
+}
+
+// A spent battery run whose end finds the disk of the machine's stores full: the end cannot put
+// the machine back and says that the next start will, its auto-start entry stays for that start,
+// and a start with room puts every store back and says so; a start while the disk is still full
+// tries, says why it could not, and leaves it to the next.
+TEST_F(RunSessionTest, APutBackThatMeetsAFullDiskIsFinishedAndToldByTheNextStartWithRoom)
+{
+    testsupport::Watchdog watchdog("a put-back that meets a full disk", 240);
+    const int status = RunInOwnMountNamespace("RunSessionTest.DISABLED_PutBackOnAFullDisk");
+    if (status == 77)
+        GTEST_SKIP() << "no mount namespace of the test's own can be made";
+    EXPECT_EQ(status, 0) << "the put-back on a full disk failed; its output is above";
+}
+
+// Run only by the test above, in a mount namespace of its own: the host's stores on a small file
+// system (4 MiB) that a filler file fills once the machine is configured.
+TEST_F(RunSessionTest, DISABLED_PutBackOnAFullDisk)
+{
+    const char* own = std::getenv(kOwnMounts);
+    if (own == nullptr || std::string(own) != "1")
+        GTEST_SKIP() << "mounts only in a mount namespace of its own";
+    const std::string store = platform::HostPaths::StoreDir();
+    ASSERT_TRUE(wxFileName::Mkdir(store, 0755, wxPATH_MKDIR_FULL));
+    ASSERT_EQ(mount("tmpfs", store.c_str(), "tmpfs", 0, "size=4m,mode=755"), 0) << std::strerror(errno);
+
+    // The seeded items (the run's power scheme, sleep and display time-outs, the network block);
+    // after the loop the network is enabled again and the configuration restored, and the fatal
+    // section does both again.
+    const int32_t project = SpentBatteryProject(true);
+    ASSERT_GT(project, 0);
+
+    // The machine as the run found it, then as the loop left it when the battery ran out:
+    // configured, its entry in place, the charge past the threshold; the machine went down.
+    const std::string firewall = platform::HostFirewall::Path();
+    testsupport::WriteFile(firewall, "open\n");
+    ASSERT_TRUE(platform::ScreenSaver::SetTimeout(600));
+    std::string scheme;
+    ASSERT_TRUE(platform::PowerSchemeStore().GetActiveScheme(scheme));
+    ASSERT_TRUE(ActionRunSystemConfig::MakeRunner()->Run(project));
+    std::string running;
+    ASSERT_TRUE(platform::PowerSchemeStore().GetActiveScheme(running));
+    ASSERT_NE(running, scheme);
+    ASSERT_EQ(testsupport::ReadFile(firewall), "block\n");
+    ASSERT_TRUE(WriteRegistryString(RunSession::RunKey, RunSession::RunValueName, "\"/opt/sorvane25/bin/sorvane25\""));
+    MarkBatterySpent(project);
+    const std::string filler = store + "/filler";
+    ASSERT_EQ(testsupport::FillWithAFile(filler), ENOSPC);
+
+    // The start after the power-off walks the steps after the loop, and the end cannot put the
+    // machine back: it says so and that the next start will.
+    RunSession resumed(&owner);
+    owner.session = &resumed;
+    ASSERT_TRUE(resumed.Resume());
+    ASSERT_TRUE(resumed.BeginRun());
+    ASSERT_TRUE(resumed.StartController());
+    ASSERT_TRUE(RunsToItsEnd(60000));
+    const std::string leftText = "the machine could not be put back whole at the end of project \"Spent\" (No space "
+                                 "left on device); its own settings are kept, and the next start of the program puts "
+                                 "them back";
+    {
+        testsupport::LogCapture log;
+        testing::internal::CaptureStderr();
+        EXPECT_GT(resumed.End().errorNumber, 0);
+        EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr(leftText));
+        EXPECT_TRUE(log.Contains(wxLOG_Error, leftText));
+    }
+    owner.session = session.get();
+    RunSession::RemoveRunKey();
+    EXPECT_EQ(State::GetStatus(), RunStatusNewRun);
+    EXPECT_EQ(testsupport::ReadFile(firewall), "block\n");
+    EXPECT_EQ(Sysconfig::GetRestorePending(), project);
+    EXPECT_TRUE(wxFileName::FileExists(RunEntry()));
+
+    // A start while the disk is still full (what the failed writes freed taken too) tries, says
+    // what is left and why, and leaves it to the next start; PrepareNewRun leaves the entry that
+    // starts it.
+    const std::string more = store + "/filler-more";
+    ASSERT_EQ(testsupport::FillWithAFile(more), ENOSPC);
+    MachinePutBack::Finish finish = MachinePutBack::FinishPending();
+    EXPECT_TRUE(finish.pending);
+    EXPECT_FALSE(finish.done);
+    EXPECT_TRUE(finish.waits);
+    EXPECT_EQ(finish.text,
+              "the machine's settings that project \"Spent\" could not put back at its end still cannot be "
+              "put back (No space left on device): Block all network traffic during the run, Never turn "
+              "the display off during the run, Never sleep or hibernate during the run, Use the "
+              "benchmark's own power scheme, the display and sleep settings; the next start of the "
+              "program tries again");
+    session->PrepareNewRun();
+    EXPECT_TRUE(wxFileName::FileExists(RunEntry()));
+    EXPECT_EQ(Sysconfig::GetRestorePending(), project);
+
+    // With room, the next start puts every store back and says so, and nothing starts the
+    // program at the log-in after it.
+    ASSERT_EQ(std::remove(filler.c_str()), 0);
+    ASSERT_EQ(std::remove(more.c_str()), 0);
+    {
+        testsupport::LogCapture log;
+        testing::internal::CaptureStderr();
+        finish = MachinePutBack::FinishPending();
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string backText =
+            "the machine's settings that project \"Spent\" could not put back at its end are put back now";
+        EXPECT_TRUE(finish.done);
+        EXPECT_EQ(finish.text, backText);
+        EXPECT_THAT(said, testing::HasSubstr(backText));
+        EXPECT_TRUE(log.Contains(wxLOG_Warning, backText));
+        EXPECT_THAT(testsupport::ReadFile(platform::HostPaths::Source("progress.log")),
+                    testing::HasSubstr("\tnotice\t" + backText + "\n"));
+    }
+    EXPECT_EQ(testsupport::ReadFile(firewall), "open\n");
+    std::string active;
+    ASSERT_TRUE(platform::PowerSchemeStore().GetActiveScheme(active));
+    EXPECT_EQ(active, scheme);
+    uint32_t screenSaver = 0;
+    EXPECT_TRUE(platform::ScreenSaver::GetTimeout(screenSaver));
+    EXPECT_EQ(screenSaver, 600u);
+    EXPECT_FALSE(platform::PowerPlanEffect::Recorded());
+    EXPECT_FALSE(wxFileName::FileExists(RunEntry()));
+    EXPECT_EQ(Sysconfig::GetRestorePending(), 0);
+    EXPECT_EQ(TableQuery::Int("SELECT COUNT(*) FROM sysconfig_state", {}), 0);
+    EXPECT_EQ(TableQuery::Int("SELECT COUNT(*) FROM sysconfig_powerplan WHERE orig_value IS NOT NULL", {}), 0);
+    // Once it is back, a start has nothing to do and says nothing.
+    EXPECT_FALSE(MachinePutBack::FinishPending().pending);
 }

@@ -117,4 +117,17 @@ bool InOwnMountNamespace()
     return own != nullptr && std::string(own) == "1";
 }
 
+int FillWithAFile(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno;
+    char block[4096] = {};
+    while (write(fd, block, sizeof block) > 0) {
+    }
+    const int full = errno;
+    close(fd);
+    return full;
+}
+
 }  // namespace testsupport

@@ -32,4 +32,8 @@ int RunInOwnMountNamespace(const std::string& filter);
 /// True in a copy that RunInOwnMountNamespace started: only there may a test mount.
 bool InOwnMountNamespace();
 
+/// Writes the file at path until its file system takes no more: the errno that stopped it
+/// (ENOSPC once the disk is full).
+int FillWithAFile(const std::string& path);
+
 }  // namespace testsupport

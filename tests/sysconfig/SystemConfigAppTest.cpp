@@ -1,8 +1,14 @@
 // The runner: every enabled item saved before any is applied, restores in reverse order, the
-// saved state kept in the database across processes and never overwritten by a second save.
+// saved state kept in the database across processes and never overwritten by a second save, and
+// a restore that cannot finish kept and marked for a later one.
 #include "sysconfig/SystemConfigApp.h"
 
+#include "database/Sysconfig.h"
+#include "platform/HostPaths.h"
+#include "platform/PowerPlanEffect.h"
 #include "platform/PowerSchemeStore.h"
+#include "platform/ScreenSaver.h"
+#include "support/SmallFileSystem.h"
 #include "support/TestSupport.h"
 
 #include "SysconfigFixture.h"
@@ -11,6 +17,9 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 
 using dbtest::Sql;
 using platform::PowerSchemeStore;
@@ -151,4 +160,75 @@ TEST_F(SystemConfigAppTest, ARestoreInANewProcessAfterACrashPutsTheOriginalBack)
     ASSERT_EQ(SqlDatabase::Open(wxString::FromUTF8(db.path), db.key), 0);
     EXPECT_FALSE(SystemConfigApp().Restore(1));
     EXPECT_EQ(Standby(), 600u);
+}
+
+// A restore that cannot write the machine's stores (their disk full) fails, whatever it is that
+// cannot be written, keeps the saved state, marks it pending for the project and names what is
+// not back; with room, the next restore puts it back and the mark goes with the saved state.
+TEST_F(SystemConfigAppTest, ARestoreOnAFullDiskFailsAndMarksItselfPendingUntilOneWithRoom)
+{
+    struct Case {
+        const char* name;
+        bool schemeItem;       // the item that makes the benchmark's power scheme active
+        uint32_t screenSaver;  // the machine's own time-out (0, the X server's default, needs no file)
+        const char* notRestored;
+    };
+    const std::vector<Case> cases = {
+        {"the power scheme", true, 0, "Use the benchmark's own power scheme"},
+        // No item: only the plan's effect on the display's settings.
+        {"the display settings", false, 600, "the display and sleep settings"},
+    };
+    const std::string store = platform::HostPaths::StoreDir();
+    ASSERT_EQ(system(("mkdir -p '" + store + "'").c_str()), 0);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Sql("DELETE FROM sysconfig; DELETE FROM sysconfig_state");
+        if (test.schemeItem)
+            Sql("INSERT INTO sysconfig (id, project_id, name, description, priority, status, restore) VALUES "
+                "(1, 7, 'PowerScheme', 'Use the benchmark''s own power scheme', 'Required', 1, 1)");
+        SqlDatabase::Close();
+        // The child mounts the small file system over the store folder, so the store it sees
+        // starts empty, as a machine's first.
+        const std::string answer = testsupport::InSmallFileSystem(store, "4m", 0, [&]() -> std::string {
+            if (SqlDatabase::Open(wxString::FromUTF8(db.path), db.key) != 0)
+                return "the database does not open";
+            std::string wrong;
+            const auto check = [&wrong](bool holds, const std::string& what) {
+                if (!holds)
+                    wrong += what + "\n";
+            };
+            std::string scheme;
+            if (!platform::ScreenSaver::SetTimeout(test.screenSaver) || !PowerSchemeStore().GetActiveScheme(scheme))
+                return "the machine's own settings cannot be written";
+            SystemConfigApp app;
+            if (!app.Run(7))
+                return "the configuration is not applied";
+            const std::string filler = store + "/filler";
+            check(testsupport::FillWithAFile(filler) == ENOSPC, "the disk did not fill");
+
+            check(app.Restore(7), "a restore on the full disk succeeded");
+            check(Sysconfig::GetRestorePending() == 7, "the restore is not marked pending");
+            check(app.NotRestored().size() == 1 && app.NotRestored()[0] == test.notRestored,
+                  "not restored: " + wxJoin(app.NotRestored(), ';').utf8_string());
+            check(Text("SELECT COUNT(*) FROM sysconfig_state") != "0" || !test.schemeItem, "the saved state is gone");
+            check(platform::PowerPlanEffect::Recorded() != test.schemeItem, "the plan's record is wrong");
+
+            std::remove(filler.c_str());
+            check(!app.Restore(7), "the restore with room failed");
+            check(app.NotRestored().empty(), "not restored with room: " + wxJoin(app.NotRestored(), ';').utf8_string());
+            check(Sysconfig::GetRestorePending() == 0, "the restore is still marked pending");
+            std::string active;
+            check(PowerSchemeStore().GetActiveScheme(active) && active == scheme, "the power scheme is not back");
+            uint32_t screenSaver = 0;
+            check(platform::ScreenSaver::GetTimeout(screenSaver) && screenSaver == test.screenSaver,
+                  "the screen saver is not back");
+            check(!platform::PowerPlanEffect::Recorded(), "the plan's record stays");
+            SqlDatabase::Close();
+            return wrong;
+        });
+        ASSERT_EQ(SqlDatabase::Open(wxString::FromUTF8(db.path), db.key), 0);
+        if (testsupport::SkippedForNoSmallFileSystem(answer))
+            GTEST_SKIP() << answer;
+        EXPECT_EQ(answer, "");
+    }
 }
