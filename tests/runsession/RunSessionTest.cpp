@@ -858,7 +858,7 @@ TEST_F(RunSessionTest, APendingPutBackKeepsTheAutoStartEntryUntilAStartEndsIt)
 TEST_F(RunSessionTest, APutBackThatMeetsAFullDiskIsFinishedAndToldByTheNextStartWithRoom)
 {
     testsupport::Watchdog watchdog("a put-back that meets a full disk", 240);
-    const int status = RunInOwnMountNamespace("RunSessionTest.DISABLED_PutBackOnAFullDisk");
+    const int status = testsupport::RunInOwnMountNamespace("RunSessionTest.DISABLED_PutBackOnAFullDisk");
     if (status == 77)
         GTEST_SKIP() << "no mount namespace of the test's own can be made";
     EXPECT_EQ(status, 0) << "the put-back on a full disk failed; its output is above";
@@ -868,8 +868,7 @@ TEST_F(RunSessionTest, APutBackThatMeetsAFullDiskIsFinishedAndToldByTheNextStart
 // system (4 MiB) that a filler file fills once the machine is configured.
 TEST_F(RunSessionTest, DISABLED_PutBackOnAFullDisk)
 {
-    const char* own = std::getenv(kOwnMounts);
-    if (own == nullptr || std::string(own) != "1")
+    if (!testsupport::InOwnMountNamespace())
         GTEST_SKIP() << "mounts only in a mount namespace of its own";
     const std::string store = platform::HostPaths::StoreDir();
     ASSERT_TRUE(wxFileName::Mkdir(store, 0755, wxPATH_MKDIR_FULL));
