@@ -1,11 +1,9 @@
 #include "app/EnergyTestNotice.h"
 
+#include "app/PersonNotice.h"
 #include "database/Project.h"
-#include "platform/HostRunProgress.h"
 
 #include <wx/log.h>
-
-#include <cstdio>
 
 wxString EnergyTestNotice::Text()
 {
@@ -17,11 +15,6 @@ bool EnergyTestNotice::TellWhenDropped(int32_t projectId, bool asked)
 {
     if (!asked || Project::IsEnergyTest(projectId))
         return false;
-    wxLogWarning("%s: %s", "EnergyTestNotice::TellWhenDropped", Text());
-    std::fprintf(stderr, "%s\n", Text().utf8_str().data());
-    std::fflush(stderr);
-    // A simulated machine keeps the program's standard error in its log; the person watching
-    // the simulation learns it from the run's progress.
-    platform::HostRunProgress::Notice(Text().utf8_string());
+    TellPerson(wxLOG_Warning, "EnergyTestNotice::TellWhenDropped", Text());
     return true;
 }

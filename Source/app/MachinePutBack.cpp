@@ -1,5 +1,6 @@
 #include "app/MachinePutBack.h"
 
+#include "app/PersonNotice.h"
 #include "app/RunSession.h"
 #include "database/Project.h"
 #include "database/State.h"
@@ -8,18 +9,16 @@
 #include "platform/AutostartEntries.h"
 #include "platform/DesktopNotifications.h"
 #include "platform/Firewall.h"
-#include "platform/HostRunProgress.h"
 #include "platform/MachineActions.h"
 #include "platform/PowerPlanEffect.h"
 #include "platform/RegistryStore.h"
-#include "sysconfig/SystemConfigFirewallRules.h"
 #include "platform/StorageFault.h"
 #include "sysconfig/SystemConfigApp.h"
+#include "sysconfig/SystemConfigFirewallRules.h"
 
 #include <wx/log.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,15 +56,6 @@ struct Traces {
                powerPlan || notifications;
     }
 };
-
-// Told where the person looks: the log is the database's, so also standard error (a terminal, or
-// the session's journal for a start at log-in) and a simulated run's progress.
-void Tell(wxLogLevel level, const char* where, const wxString& text)
-{
-    wxLogGeneric(level, "%s: %s", where, text);
-    std::fprintf(stderr, "%s\n", text.utf8_str().data());
-    platform::HostRunProgress::Notice(text.utf8_string());
-}
 
 // " (No space left on device)" when a write met a storage failure, else nothing.
 wxString StorageCause()
@@ -153,7 +143,7 @@ MachinePutBack::Finish MachinePutBack::FinishPending()
             what + " still cannot be put back" + cause + ": " + left + "; the next start of the program tries again";
     else
         finish.text = what + " still cannot be put back: " + left + "; they are tried again at the end of the next run";
-    Tell(finish.done ? wxLOG_Warning : wxLOG_Error, "MachinePutBack::FinishPending", finish.text);
+    TellPerson(finish.done ? wxLOG_Warning : wxLOG_Error, "MachinePutBack::FinishPending", finish.text);
     return finish;
 }
 
@@ -162,7 +152,7 @@ void MachinePutBack::TellPending()
     const int32_t project = Sysconfig::GetRestorePending();
     if (project <= 0)
         return;
-    Tell(wxLOG_Error, "StandAloneApp::OnControllerDone",
+    TellPerson(wxLOG_Error, "StandAloneApp::OnControllerDone",
          wxString::Format("the machine could not be put back whole at the end of project \"%s\"%s; its own settings "
                           "are kept, and the next start of the program puts them back",
                           Project::GetName(project), StorageCause()));

@@ -1,16 +1,15 @@
 #include "app/ReportViewer.h"
 
+#include "app/PersonNotice.h"
 #include "database/Language.h"
 #include "database/Project.h"
 #include "harness/ErrorTable.h"
-#include "platform/HostRunProgress.h"
 #include "results/ResultsSave.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 
-#include <cstdio>
 #include <utility>
 
 void ReportViewer::ShowNotice(const wxString& text, const wxString& caption)
@@ -86,9 +85,6 @@ bool ReportViewer::TellMissingReport()
     const wxString text =
         wxString::Format("the report of project \"%s\" is missing (%s); View PDF writes it once there is room",
                          Project::GetName(projectId), Project::GetErrorMessage(projectId));
-    wxLogWarning("%s: %s", "StandAloneApp::OnInit", text);
-    // The log is the database's: the person who starts the program learns it on the terminal.
-    std::fprintf(stderr, "%s\n", text.utf8_str().data());
-    platform::HostRunProgress::Notice(text.utf8_string());
+    TellPerson(wxLOG_Warning, "StandAloneApp::OnInit", text);
     return true;
 }

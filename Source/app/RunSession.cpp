@@ -4,6 +4,7 @@
 #include "app/ErrorLogDump.h"
 #include "app/ForgottenChanges.h"
 #include "app/MachinePutBack.h"
+#include "app/PersonNotice.h"
 #include "app/PowerMeterPort.h"
 #include "app/UnseenRunEnd.h"
 #include "common/Registry.h"
@@ -38,7 +39,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 
 using Setting = DatabaseKeys::Setting;
 using StateKey = DatabaseKeys::StateKey;
@@ -372,9 +372,7 @@ RunSession::Outcome RunSession::End()
         const wxString told = wxString::Format("the run of project \"%s\" failed with error %d: %s",
                                                Project::GetName(project), static_cast<int>(outcome.errorNumber),
                                                outcome.errorMessage);
-        std::fprintf(stderr, "%s\n", told.utf8_str().data());
-        std::fflush(stderr);
-        wxLogError("%s: %s", "StandAloneApp::OnControllerDone", told);
+        TellPerson(wxLOG_Error, "StandAloneApp::OnControllerDone", told);
         if (!UnseenRunEnd::Keep(project, outcome.errorNumber, outcome.errorMessage))
             wxLogWarning("%s: the end cannot be kept for a start after it", "StandAloneApp::OnControllerDone");
         wxLogInfo("%s: Error(%d) Dumping Error Logs", "StandAloneApp::OnControllerDone", outcome.errorNumber);

@@ -1,6 +1,7 @@
 #include "app/StartupChecks.h"
 
 #include "app/MachinePutBack.h"
+#include "app/PersonNotice.h"
 #include "app/ReportViewer.h"
 #include "app/UnseenRunEnd.h"
 #include "common/KeyFile.h"
@@ -505,9 +506,7 @@ void StartupChecks::ReportMissingNotificationArea()
                           "button), before the run begins. On GNOME, the extension \"AppIndicator and "
                           "KStatusNotifierItem Support\" (Debian package gnome-shell-extension-appindicator) "
                           "adds a notification area.";
-    std::fprintf(stderr, "%s\n", text.utf8_str().data());
-    platform::HostRunProgress::Notice(text.utf8_string());
-    wxLogWarning("%s: %s", "StandAloneApp::OnInit", text);
+    TellPerson(wxLOG_Warning, "StandAloneApp::OnInit", text);
 }
 
 void StartupChecks::ResetDataFolder(const wxString& appData)

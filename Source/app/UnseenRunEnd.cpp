@@ -1,14 +1,13 @@
 #include "app/UnseenRunEnd.h"
 
+#include "app/PersonNotice.h"
 #include "database/Project.h"
 #include "database/SqlDatabase.h"
 #include "platform/FailureNote.h"
-#include "platform/HostRunProgress.h"
 
 #include <wx/log.h>
 
 #include <climits>
-#include <cstdio>
 
 namespace {
 
@@ -61,11 +60,7 @@ bool UnseenRunEnd::TellAtStart()
         return false;
     const wxString text = Text(Project::GetName(static_cast<int32_t>(projectId)), static_cast<int32_t>(number),
                                rest.AfterFirst('\n'));
-    wxLogWarning("%s: %s", "StandAloneApp::OnInit", text);
-    // The log is the database's: the person who starts the program learns it on the terminal.
-    std::fprintf(stderr, "%s\n", text.utf8_str().data());
-    std::fflush(stderr);
-    platform::HostRunProgress::Notice(text.utf8_string());
+    TellPerson(wxLOG_Warning, "StandAloneApp::OnInit", text);
     // Told once.
     note.Write(std::string());
     return true;
