@@ -223,6 +223,7 @@ bool Simulator::Loop::Start(const std::vector<std::string>& argv, const char* ho
         Stop(SimulatorOutcome::End::StartFailed, "the program could not be started: " + program_.Status().Describe());
         return false;
     }
+    Occurred(PowerLoss::Anchor::Start);
     return true;
 }
 
