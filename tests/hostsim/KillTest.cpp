@@ -70,17 +70,19 @@ TEST_P(KillTest, EveryRunEndsWhole)
 }
 
 // In the order of a run (a one-minute drain, 140 s and more on a busy machine): the verification
-// window, the configuration's save, the announced reboot, the unplug, a workload, writes to the
-// database, the wait for the battery after its threshold (40 s after the unplug, whatever the
-// load: the drain runs on the clock), the power-off, the restore and the report.
+// window, the configuration's save, the announced reboot, the start after it, the unplug, a
+// workload, writes to the database, the wait for the battery after its threshold (40 s after the
+// unplug, whatever the load: the drain runs on the clock), the power-off, the start after it,
+// the restore and the report. A loss at a start kills it before it has recorded anything: the
+// start after that one is the one that puts the run's settings back.
 INSTANTIATE_TEST_SUITE_P(Moments, KillTest,
                          ::testing::Values(Group{"FirstStart",
                                                  {"wal:40", "time:30", "action:firewall:1", "action:firewall:1+0.01",
-                                                  "action:reboot:1"}},
+                                                  "action:reboot:1", "start:2"}},
                                            Group{"BatteryLoop",
                                                  {"action:unplug-request:1", "action:input:20", "wal-after:90",
                                                   "wal-after:120", "action:unplug-request:1+40"}},
                                            Group{"PuttingBack",
-                                                 {"action:poweroff:1", "action:firewall:2", "action:firewall:2+0.05",
-                                                  "report:1", "report:1+0.15"}}),
+                                                 {"action:poweroff:1", "start:3", "action:firewall:2",
+                                                  "action:firewall:2+0.05", "report:1", "report:1+0.15"}}),
                          [](const ::testing::TestParamInfo<Group>& info) { return std::string(info.param.name); });

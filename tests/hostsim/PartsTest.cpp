@@ -65,6 +65,7 @@ TEST(PowerLoss, AMomentReadsBackFromTheTextItPrintsAndRefusesAnythingElse)
         {"action:firewall:2+0.1", Anchor::Action, "firewall", 2, 0.1, "action:firewall:2+0.1"},
         {"action:unplug-request:1", Anchor::Action, "unplug-request", 1, 0, "action:unplug-request:1"},
         {"report:1+1.5", Anchor::Report, "", 1, 1.5, "report:1+1.5"},
+        {"start:2", Anchor::Start, "", 2, 0, "start:2"},
     };
     for (const auto& m : moments) {
         const std::optional<hostsim::PowerLoss> moment = hostsim::PowerLoss::Parse(m.text);
@@ -77,7 +78,7 @@ TEST(PowerLoss, AMomentReadsBackFromTheTextItPrintsAndRefusesAnythingElse)
     }
     for (const char* bad : {"", "time", "time:", "time:-1", "time:1e3", "time:1,5", "wal:0", "wal:1.5", "wal:2+",
                             "wal:2+x", "action:firewall", "action::1", "action:a b:1", "action:x;y:1", "report:-1",
-                            "reboot:1", "time:99999999999"})
+                            "start:0", "reboot:1", "time:99999999999"})
         EXPECT_FALSE(hostsim::PowerLoss::Parse(bad)) << bad;
 }
 

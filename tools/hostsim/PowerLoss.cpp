@@ -55,8 +55,8 @@ std::optional<PowerLoss> PowerLoss::Parse(const std::string& text)
             return std::nullopt;
         return moment;
     }
-    if (kind == "wal" || kind == "report") {
-        moment.anchor = kind == "wal" ? Anchor::Wal : Anchor::Report;
+    if (kind == "wal" || kind == "report" || kind == "start") {
+        moment.anchor = kind == "wal" ? Anchor::Wal : kind == "report" ? Anchor::Report : Anchor::Start;
         if (!CountAndDelay(rest, moment))
             return std::nullopt;
         return moment;
@@ -88,17 +88,20 @@ std::string PowerLoss::Text() const
         value.pop_back();
     if (value.back() == '.')
         value.pop_back();
+    const std::string counted = std::to_string(count) + (seconds > 0 ? "+" + value : "");
     switch (anchor) {
     case Anchor::Time:
         return "time:" + value;
     case Anchor::WalAfter:
         return "wal-after:" + value;
     case Anchor::Wal:
-        return "wal:" + std::to_string(count) + (seconds > 0 ? "+" + value : "");
+        return "wal:" + counted;
     case Anchor::Report:
-        return "report:" + std::to_string(count) + (seconds > 0 ? "+" + value : "");
+        return "report:" + counted;
+    case Anchor::Start:
+        return "start:" + counted;
     case Anchor::Action:
-        return "action:" + action + ":" + std::to_string(count) + (seconds > 0 ? "+" + value : "");
+        return "action:" + action + ":" + counted;
     }
     return {};
 }

@@ -206,6 +206,8 @@ bool Simulator::Loop::WritePower(bool ac, int64_t remaining)
 
 bool Simulator::Loop::Start(const std::vector<std::string>& argv, const char* how)
 {
+    if (outcome_.powerLossAt && !outcome_.startAfterLoss)
+        outcome_.startAfterLoss = outcome_.startedAt.size();
     ++outcome_.starts;
     outcome_.startedAt.push_back(outcome_.actions.size());
     rebootRecorded_ = powerOffRecorded_ = powerLost_ = false;
@@ -223,6 +225,7 @@ bool Simulator::Loop::Start(const std::vector<std::string>& argv, const char* ho
         Stop(SimulatorOutcome::End::StartFailed, "the program could not be started: " + program_.Status().Describe());
         return false;
     }
+    Occurred(PowerLoss::Anchor::Start);
     return true;
 }
 

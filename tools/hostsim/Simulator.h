@@ -78,6 +78,9 @@ struct SimulatorOutcome {
     int windowsClosed = 0;                ///< windows that waited for the person, closed by them
     std::vector<std::string> actions;     ///< the recorded requests, "action arg..." each
     std::vector<size_t> startedAt;        ///< for each start, how many actions were recorded before it
+    /// The start (from 0) that began after the chosen power loss: the one that must put back
+    /// what the loss took, whatever the start the loss killed had recorded.
+    std::optional<size_t> startAfterLoss;
 };
 
 /// What a start of the program put back on the machine before anything else (start 0 is the

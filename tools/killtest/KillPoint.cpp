@@ -213,19 +213,18 @@ std::vector<std::string> LeftBlocked(const hostsim::SimulatorOutcome& outcome)
 
 // What the run held in place when the power went, by its own requests up to then: its network
 // block and the devices it took off their networks (whatever an earlier restart did to them),
-// and its power plan's effect (its record); and how many actions were recorded by then.
+// and its power plan's effect (its record).
 struct Held {
     bool blocked = false;
     std::vector<std::string> disconnected;
     bool plan = false;
-    size_t actions = 0;
 
     static Held Now(const std::string& record)
     {
         Held held;
         held.plan = platform::PowerPlanEffect::Recorded();
         std::ifstream in(record);
-        for (std::string line; std::getline(in, line) && !in.eof(); ++held.actions) {
+        for (std::string line; std::getline(in, line) && !in.eof();) {
             std::vector<std::string> words;
             std::istringstream fields(line);
             for (std::string field; std::getline(fields, field, '\t');)
@@ -249,15 +248,15 @@ struct Held {
 std::vector<std::string> NotPutBack(const hostsim::SimulatorOutcome& outcome, const Held& held)
 {
     std::vector<std::string> missing;
-    size_t start = 0;
-    while (start < outcome.startedAt.size() && outcome.startedAt[start] < held.actions)
-        ++start;
-    if (start == outcome.startedAt.size()) {
+    // The start the simulator began after the loss, not the first with as many actions recorded
+    // before it as there were at the loss: a start the loss killed before it recorded anything
+    // has as many, and put nothing back.
+    if (!outcome.startAfterLoss) {
         if (held.blocked || !held.disconnected.empty() || held.plan)
             missing.push_back("no start after the power loss put the machine's run settings back");
         return missing;
     }
-    const std::vector<std::string> putBack = hostsim::PutBackAtStart(outcome, start);
+    const std::vector<std::string> putBack = hostsim::PutBackAtStart(outcome, *outcome.startAfterLoss);
     std::string seen;
     for (const std::string& action : putBack)
         seen += (seen.empty() ? "" : ", ") + action;
@@ -456,14 +455,15 @@ std::vector<hostsim::PowerLoss> KillPoint::Spread(int count)
 {
     // The short phases, by their events: the configuration's save (the firewall's block), the
     // reboot, the unplug, the power-off at the end of the charge, the configuration's restore
-    // (the firewall's unblock) and the report, with delays that reach into each.
+    // (the firewall's unblock) and the report, with delays that reach into each; then the
+    // starts after the reboot and the power-off, killed before they record anything.
     static const char* const kShort[] = {
         "action:firewall:1",       "report:1",           "action:firewall:2",       "action:reboot:1",
         "action:unplug-request:1", "action:poweroff:1",  "report:1+0.1",            "action:firewall:2+0.02",
         "action:firewall:1+0.01",  "report:1+0.3",       "action:unplug-request:1+0.5", "action:firewall:2+0.1",
         "report:1+0.05",           "action:poweroff:1+0.05", "report:1+0.2",        "action:firewall:2+0.2",
         "report:1+0.5",            "action:firewall:2+0.05", "report:1+0.15",       "action:unplug-request:1+2",
-        "wal:1",                   "wal:40",
+        "wal:1",                   "wal:40",             "start:2",                 "start:3",
     };
     // The rest over the whole run of a one-minute drain (135 s and more), in turn: times, the
     // first write to the database's log after a time (how many writes the kernel reports

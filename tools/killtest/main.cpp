@@ -33,7 +33,8 @@ namespace {
 const char kUsage[] =
     "usage: sorvane-killtest (--point MOMENT | --points N) [options]\n"
     "  --point MOMENT    one power loss: time:SECONDS, wal:COUNT[+DELAY], wal-after:SECONDS,\n"
-    "                    action:WORD:COUNT[+DELAY], report:COUNT[+DELAY] (see the simulator's PowerLoss)\n"
+    "                    action:WORD:COUNT[+DELAY], report:COUNT[+DELAY], start:COUNT[+DELAY]\n"
+    "                    (see the simulator's PowerLoss)\n"
     "  --points N        N moments spread over the whole run (the same N give the same moments)\n"
     "  --jobs J          points run at once with --points (default: 4)\n"
     "  --host DIR        the folder for the host folders (default: a new one in $TMPDIR or /tmp)\n"
