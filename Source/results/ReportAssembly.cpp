@@ -193,30 +193,10 @@ wxString ConvertFragment(const wxString& fragment)
     return markup;
 }
 
-bool SavePDF(int projectId, const wxFileName& pdfFile, const wxFileName& xmlFile, wxString language,
-             wxString* cause)
+void WriteReportPages(PdfDoc& doc, int projectId, const wxString& language)
 {
-    const char* where = "Results::SavePDF";
-    wxLogStatus("%s: Saving PDF file %s", where, pdfFile.GetFullPath());
-    using Key = DatabaseKeys::Product;
-    const wxString company = Benchmark::GetValue(Key::Company);
-    const wxString name = Benchmark::GetValue(Key::BenchmarkName);
-    const wxString version = Benchmark::GetValue(Key::Version);
-    // Only a program with a display shows the busy cursor.
-    std::unique_ptr<wxBusyCursor> busy;
-    const wxAppConsole* app = wxAppConsole::GetInstance();
-    if (app && app->IsGUI())
-        busy = std::make_unique<wxBusyCursor>();
-
-    PdfDoc doc(language, 1, "pt", 1);
     doc.AddPage();
     AddReportFonts(doc, language);
-
-    const wxString product = wxString::Format("%s %s %s", company, name, version);
-    doc.SetProtection(0x814, "", RandomHexString(32), 2, 128);
-    doc.SetTitle(product + " - " + Project::GetName(projectId) + " Results");
-    doc.SetAuthor(product);
-    doc.SetCreator(product);
 
     // Every fragment exists (with the chart files it names) before the first is written.
     std::array<wxString, kFragments.size()> texts;
@@ -274,6 +254,30 @@ bool SavePDF(int projectId, const wxFileName& pdfFile, const wxFileName& xmlFile
         write(i);
         doc.SetRunningBands({}, {});
     }
+}
+
+bool SavePDF(int projectId, const wxFileName& pdfFile, const wxFileName& xmlFile, wxString language,
+             wxString* cause)
+{
+    const char* where = "Results::SavePDF";
+    wxLogStatus("%s: Saving PDF file %s", where, pdfFile.GetFullPath());
+    using Key = DatabaseKeys::Product;
+    const wxString company = Benchmark::GetValue(Key::Company);
+    const wxString name = Benchmark::GetValue(Key::BenchmarkName);
+    const wxString version = Benchmark::GetValue(Key::Version);
+    // Only a program with a display shows the busy cursor.
+    std::unique_ptr<wxBusyCursor> busy;
+    const wxAppConsole* app = wxAppConsole::GetInstance();
+    if (app && app->IsGUI())
+        busy = std::make_unique<wxBusyCursor>();
+
+    PdfDoc doc(language, 1, "pt", 1);
+    const wxString product = wxString::Format("%s %s %s", company, name, version);
+    doc.SetProtection(0x814, "", RandomHexString(32), 2, 128);
+    doc.SetTitle(product + " - " + Project::GetName(projectId) + " Results");
+    doc.SetAuthor(product);
+    doc.SetCreator(product);
+    WriteReportPages(doc, projectId, language);
 
     bool written = false;
     if (!doc.AttachFile(xmlFile.GetFullPath(), "results.xml", "")) {
