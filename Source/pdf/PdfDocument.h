@@ -73,6 +73,9 @@ public:
     /// The y where the current page's own content begins: below whatever its header drew.
     /// Content that starts there gains nothing from a new page.
     double GetPageTop() const { return pageTop_; }
+    /// Makes y the place where the current page's own content begins: what lies above it (a
+    /// band written as content, the space left below the band) belongs to the page's top.
+    void SetPageTop(double y) { pageTop_ = y; }
 
     double GetX() const { return x_; }
     double GetY() const { return y_; }

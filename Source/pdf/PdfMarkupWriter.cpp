@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -170,6 +171,14 @@ void Translate(std::vector<PdfOp>& into, const std::vector<PdfOp>& ops, double d
         }
         into.push_back(std::move(op));
     }
+}
+
+// Whether a laid-out block shows something: text or a picture, not a background alone.
+bool Shows(const PdfMarkupWriter::Block& block)
+{
+    return std::any_of(block.ops.begin(), block.ops.end(), [](const PdfOp& op) {
+        return op.kind == PdfOp::Kind::Text || op.kind == PdfOp::Kind::Image;
+    });
 }
 
 }  // namespace
@@ -823,6 +832,13 @@ void PdfMarkupWriter::WriteTable(const TableLayout& layout, const Style& style)
         // Rows move to the next page together, below the column headings when the table has
         // them; content taller than a whole page stays.
         if (doc_.NeedsPageBreak(need) && doc_.GetY() > doc_.GetPageTop() + 1e-6) {
+            // Rows that end the table without showing anything (spacers below its last row)
+            // would carry nothing to a new page but the column headings repeated above them:
+            // the end of this page leaves the room they keep.
+            const bool blankEnd = std::none_of(layout.rows.begin() + static_cast<std::ptrdiff_t>(r), layout.rows.end(),
+                                               [](const Block& row) { return Shows(row); });
+            if (blankEnd)
+                break;
             draw();
             doc_.AddPage();
             if (r >= layout.headEnd)

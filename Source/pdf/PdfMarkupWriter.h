@@ -32,8 +32,11 @@ class PdfDocument;
 ///   rows below them, and every further page that the table runs on to repeats them at its
 ///   top. A thead may follow rows of a tbody (a title above the headings): those rows are
 ///   written once, in document order;
-/// - a page whose content has not begun (the position is still where the page's header left
-///   it) is never left for a new one;
+/// - rows that end a table without showing anything (spacers: backgrounds alone) start no new
+///   page: those that do not fit at the foot of the page are left out;
+/// - a page whose content has not begun (the position is still at the page's top, where its
+///   header left it or where the document says its own content begins) is never left for a
+///   new one;
 /// - pictures stand on lines of their own, sized in points, keeping their aspect ratio when
 ///   one dimension is given; a picture wider than its room is scaled down;
 /// - unknown elements are skipped with their content, unknown attributes and invalid values

@@ -115,23 +115,25 @@ double ContinuedPageTop(const wxString& language, const wxString& header, size_t
     return trial.GetY();
 }
 
-// Whether the fragment, written at the document's position, ends on the page it starts on;
-// also true when it would not fit on a page of its own (below the page's header band)
-// either, where moving it gains nothing.
+// Whether the fragment, written at the document's position on a page that holds content of its
+// own above it, ends on that page; also true when it would not fit on a page of its own (below
+// the page's header band) either, where moving it gains nothing.
 bool EndsOnItsPage(const PdfDoc& doc, const wxString& language, const wxString& fragment, size_t index,
                    double continuedTop)
 {
     if (ConvertFragment(fragment).empty())
         return true;
-    auto pagesFrom = [&](double y) {
+    auto pagesFrom = [&](double y, bool ownPage) {
         PdfDoc trial(language, 1, "pt", 1);
         trial.AddPage();
         AddReportFonts(trial, language);
         trial.SetY(y);
+        if (ownPage)
+            trial.SetPageTop(y);
         WriteFragment(trial, language, fragment, index);
         return trial.PageNo();
     };
-    return pagesFrom(doc.GetY()) == 1 || pagesFrom(continuedTop) > 1;
+    return pagesFrom(doc.GetY(), false) == 1 || pagesFrom(continuedTop, true) > 1;
 }
 
 }  // namespace
@@ -193,30 +195,10 @@ wxString ConvertFragment(const wxString& fragment)
     return markup;
 }
 
-bool SavePDF(int projectId, const wxFileName& pdfFile, const wxFileName& xmlFile, wxString language,
-             wxString* cause)
+void WriteReportPages(PdfDoc& doc, int projectId, const wxString& language)
 {
-    const char* where = "Results::SavePDF";
-    wxLogStatus("%s: Saving PDF file %s", where, pdfFile.GetFullPath());
-    using Key = DatabaseKeys::Product;
-    const wxString company = Benchmark::GetValue(Key::Company);
-    const wxString name = Benchmark::GetValue(Key::BenchmarkName);
-    const wxString version = Benchmark::GetValue(Key::Version);
-    // Only a program with a display shows the busy cursor.
-    std::unique_ptr<wxBusyCursor> busy;
-    const wxAppConsole* app = wxAppConsole::GetInstance();
-    if (app && app->IsGUI())
-        busy = std::make_unique<wxBusyCursor>();
-
-    PdfDoc doc(language, 1, "pt", 1);
     doc.AddPage();
     AddReportFonts(doc, language);
-
-    const wxString product = wxString::Format("%s %s %s", company, name, version);
-    doc.SetProtection(0x814, "", RandomHexString(32), 2, 128);
-    doc.SetTitle(product + " - " + Project::GetName(projectId) + " Results");
-    doc.SetAuthor(product);
-    doc.SetCreator(product);
 
     // Every fragment exists (with the chart files it names) before the first is written.
     std::array<wxString, kFragments.size()> texts;
@@ -230,6 +212,8 @@ bool SavePDF(int projectId, const wxFileName& pdfFile, const wxFileName& xmlFile
         return i;
     };
     size_t pageHeader = 0;
+    // The page holds nothing of its own yet: only its header band and the breaks below it.
+    bool fresh = true;
     for (size_t i = 0; i < kFragments.size(); ++i) {
         if (texts[i].empty())
             continue;
@@ -250,11 +234,24 @@ bool SavePDF(int projectId, const wxFileName& pdfFile, const wxFileName& xmlFile
             doc.AddPage();
         for (int b = 0; b < kFragments[i].before; ++b)
             doc.Ln();
-        const bool band = kFragments[i].build == Header || kFragments[i].build == Footer;
-        if (band) {
+        if (kFragments[i].build == Header) {
             write(i);
+            fresh = true;
             continue;
         }
+        if (kFragments[i].build == Footer) {
+            // The band closes the page the content ended on, in the room above the page number
+            // as the running footer band does: alone it would make a page of its own.
+            doc.SetAutoPageBreak(false, doc.GetBreakMargin());
+            write(i);
+            doc.SetAutoPageBreak(true, doc.GetBreakMargin());
+            continue;
+        }
+        // The first section below a page's header band begins the page's own content: no page
+        // break gains room over the band and the breaks below it, so none leaves the page with
+        // the band alone.
+        if (fresh)
+            doc.SetPageTop(doc.GetY());
         // Every page that a section runs on to closes with the footer band and opens with the
         // page's header band (a table repeats its column headings below it), so no page goes
         // without them.
@@ -264,16 +261,44 @@ bool SavePDF(int projectId, const wxFileName& pdfFile, const wxFileName& xmlFile
                 doc.Ln();
             },
             [&write, footer] { write(footer); });
-        // A fragment that a page can hold but this one cannot is moved whole to the next.
+        // A fragment that a page can hold but this one, below content of its own, cannot is
+        // moved whole to the next.
         const int breaks = std::max(kFragments[i].before, 1);
-        if (!EndsOnItsPage(doc, language, texts[i], i, ContinuedPageTop(language, texts[pageHeader], pageHeader, breaks))) {
+        if (!fresh
+            && !EndsOnItsPage(doc, language, texts[i], i, ContinuedPageTop(language, texts[pageHeader], pageHeader, breaks))) {
             doc.AddPage();
             for (int b = 1; b < breaks; ++b)
                 doc.Ln();
+            doc.SetPageTop(doc.GetY());
         }
         write(i);
+        fresh = false;
         doc.SetRunningBands({}, {});
     }
+}
+
+bool SavePDF(int projectId, const wxFileName& pdfFile, const wxFileName& xmlFile, wxString language,
+             wxString* cause)
+{
+    const char* where = "Results::SavePDF";
+    wxLogStatus("%s: Saving PDF file %s", where, pdfFile.GetFullPath());
+    using Key = DatabaseKeys::Product;
+    const wxString company = Benchmark::GetValue(Key::Company);
+    const wxString name = Benchmark::GetValue(Key::BenchmarkName);
+    const wxString version = Benchmark::GetValue(Key::Version);
+    // Only a program with a display shows the busy cursor.
+    std::unique_ptr<wxBusyCursor> busy;
+    const wxAppConsole* app = wxAppConsole::GetInstance();
+    if (app && app->IsGUI())
+        busy = std::make_unique<wxBusyCursor>();
+
+    PdfDoc doc(language, 1, "pt", 1);
+    const wxString product = wxString::Format("%s %s %s", company, name, version);
+    doc.SetProtection(0x814, "", RandomHexString(32), 2, 128);
+    doc.SetTitle(product + " - " + Project::GetName(projectId) + " Results");
+    doc.SetAuthor(product);
+    doc.SetCreator(product);
+    WriteReportPages(doc, projectId, language);
 
     bool written = false;
     if (!doc.AttachFile(xmlFile.GetFullPath(), "results.xml", "")) {

@@ -4,6 +4,8 @@
 // interface language, the document's properties and protection, and the results document
 // attached as "results.xml".
 
+#include "results/PdfDoc.h"
+
 #include <wx/filename.h>
 #include <wx/arrstr.h>
 #include <wx/string.h>
@@ -15,6 +17,11 @@ namespace Results {
 /// cannot be written; cause, when given, then receives why.
 bool SavePDF(int projectId, const wxFileName& pdfFile, const wxFileName& xmlFile, wxString language,
              wxString* cause = nullptr);
+
+/// Lays the project's report out on the document as the report file holds it: opens the
+/// first page, registers the language's faces and writes the fragments of the five page
+/// starts. The chart files the pages name stay until RemovePageFiles.
+void WriteReportPages(PdfDoc& doc, int projectId, const wxString& language);
 
 /// A page builder's fragment as the markup writer takes it: "&reg;" dropped, "&nbsp;" a
 /// blank, any head element removed, and the declaration, the html and body tags and

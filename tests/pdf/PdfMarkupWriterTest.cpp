@@ -441,3 +441,67 @@ TEST_F(MarkupTest, AContinuedTableRepeatsItsColumnHeadingsBelowThePagesHeader)
         }
     }
 }
+
+// Blank rows that end a table (spacers below its last row) start no page of their own, where
+// the column headings would stand over nothing: the rows that fit are placed and the rest is
+// left to the page's end. Blank rows followed by rows that show something go on as any rows.
+TEST_F(MarkupTest, BlankRowsThatEndATableStartNoPage)
+{
+    std::string rows;
+    for (int i = 1; i <= 28; ++i)
+        rows += "<tr><td>row" + std::to_string(i) + "</td><td>v</td></tr>";
+    std::string blank;
+    for (int i = 0; i < 10; ++i)
+        blank += "<tr><td colspan=\"2\" bgcolor=\"#ffffff\"/></tr>";
+    auto table = [](const std::string& body) {
+        return "<table cellpadding=\"5\" width=\"300\"><thead><tr><td>Name</td><td>Value</td></tr></thead><tbody>" + body
+            + "</tbody></table>";
+    };
+    // The headings and 28 rows of 22.5 points end at 680.9 points; five of the ten 10-point
+    // spacers fit below them.
+    for (const bool more : {false, true}) {
+        SCOPED_TRACE(more);
+        PdfDocument page(1, "pt", 1);
+        UseReportFonts(page);
+        page.AddPage();
+        page.WriteXml(table(rows + blank + (more ? "<tr><td>last</td><td>v</td></tr>" : "")));
+        if (!more) {
+            ASSERT_EQ(1u, page.GetPages().size());
+            EXPECT_LE(page.GetY(), page.GetBreakLine() + 1e-6);
+            EXPECT_NE(std::string::npos, PageText(page, 0).find("row28 v"));
+        } else {
+            ASSERT_EQ(2u, page.GetPages().size());
+            EXPECT_EQ("Name Value last v", PageText(page, 1));
+        }
+    }
+}
+
+// A page whose own content begins lower down (below a band written as content) is not left for
+// a new one while nothing of its own stands on it: a table a page could hold but that does not
+// fit below that place is written there and runs on, rather than leaving the band alone.
+TEST_F(MarkupTest, APageIsNotLeftBeforeItsOwnContentBegins)
+{
+    std::string rows;
+    for (int i = 1; i <= 30; ++i)
+        rows += "<tr><td>row" + std::to_string(i) + "</td></tr>";
+    const std::string table = "<table cellpadding=\"5\" width=\"300\"><tbody>" + rows + "</tbody></table>";
+    for (const bool ownTop : {false, true}) {
+        SCOPED_TRACE(ownTop);
+        PdfDocument page(1, "pt", 1);
+        UseReportFonts(page);
+        page.AddPage();
+        page.WriteXml("<table cellpadding=\"20\" width=\"555\"><tbody><tr><td bgcolor=\"#e5f4ff\"/></tr></tbody></table>");
+        if (ownTop)
+            page.SetPageTop(page.GetY());
+        page.WriteXml(table);
+        ASSERT_EQ(2u, page.GetPages().size());
+        if (ownTop) {
+            EXPECT_EQ(0u, PageText(page, 0).rfind("row1 ", 0)) << PageText(page, 0);
+            EXPECT_EQ("row30", PageText(page, 1));
+        } else {
+            // Below content of its own the table starts the next page whole.
+            EXPECT_EQ("", PageText(page, 0));
+            EXPECT_EQ(0u, PageText(page, 1).rfind("row1 ", 0)) << PageText(page, 1);
+        }
+    }
+}

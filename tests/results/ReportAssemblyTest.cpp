@@ -265,6 +265,9 @@ TEST_F(ReportAssembly, NoPageGoesWithoutItsBandAndAContinuedTableWithoutItsHeadi
         int pages;
     } cases[] = {
         {"long", true, true, true, true, 40, 10},
+        // The most iterations whose scenario table a page holds whole, on battery without the
+        // energy test.
+        {"battery", true, false, true, true, 15, 6},
         {"ac", false, false, true, true, 3, 5},
         {"failed", false, false, false, false, 3, 4},
     };
