@@ -9,14 +9,22 @@
 #include "platform/AutostartEntries.h"
 #include "platform/DesktopNotifications.h"
 #include "platform/Firewall.h"
+#include "platform/HostPaths.h"
 #include "platform/MachineActions.h"
 #include "platform/PowerPlanEffect.h"
+#include "platform/PowerSchemeStore.h"
 #include "platform/RegistryStore.h"
+#include "platform/ServiceManager.h"
 #include "platform/StorageFault.h"
+#include "platform/TaskStore.h"
 #include "sysconfig/SystemConfigApp.h"
 #include "sysconfig/SystemConfigFirewallRules.h"
+#include "sysconfig/SystemConfigPowerScheme.h"
 
+#include <wx/arrstr.h>
+#include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/stdpaths.h>
 
 #include <cerrno>
 #include <memory>
@@ -64,6 +72,116 @@ wxString StorageCause()
     return fault ? " (" + wxString::FromUTF8(fault.text) + ")" : wxString();
 }
 
+// The automatic-updates item's units, as the install's configuration template names them, and
+// what the item leaves them as: its services' start types and its timers. The database that
+// names them cannot be read when these are asked for.
+constexpr const char* kUpdatesItem = "\"Stop automatic software updates during the run\"";
+struct UpdatesService {
+    const char* name;
+    const char* runState;              // the unit file state the item gives it
+    std::vector<const char*> putBack;  // the commands that put a unit that was on before the run back
+};
+const UpdatesService kUpdatesServices[] = {
+    {"unattended-upgrades", "masked",
+     {"sudo systemctl unmask unattended-upgrades", "sudo systemctl enable --now unattended-upgrades"}},
+    {"packagekit", "disabled", {"sudo systemctl enable packagekit"}},
+};
+const char* const kUpdatesTimers[] = {"apt-daily.timer", "apt-daily-upgrade.timer"};
+
+// A sentence that ends in commands, one a line, so that each reads (and is copied) whole.
+wxString WithCommands(const wxString& sentence, const wxArrayString& commands)
+{
+    wxString text = sentence + ":";
+    for (const wxString& command : commands)
+        text += "\n    " + command;
+    return text;
+}
+
+// The run's scheme still active among the program's power schemes, and how to put the
+// standard ones back; empty when the active scheme is not the run's.
+wxString PowerSchemeLeft()
+{
+    using platform::PowerSchemeStore;
+    const std::string path = PowerSchemeStore::Path();
+    // A look into a missing store would make it, and a missing store holds no run's scheme.
+    if (::access(path.c_str(), F_OK) != 0)
+        return wxString();
+    const PowerSchemeStore schemes;
+    std::string active, name;
+    if (!schemes.GetActiveScheme(active) || !schemes.ReadFriendlyName(active, name) ||
+        name != SystemConfigPowerScheme::kSchemeName)
+        return wxString();
+    wxArrayString commands;
+    commands.Add("sudo rm " + wxString::FromUTF8(path));
+    wxString flyoutToo;
+    // The battery flyout's entry of the standard scheme that the run's scheme took the place of
+    // names the run's scheme: it names its own scheme again, as the install seeds it.
+    if (::access(platform::HostPaths::Store("registry").c_str(), F_OK) == 0) {
+        const platform::RegistryStore registry;
+        const std::string flyout = std::string("HKLM\\") + SystemConfigPowerScheme::kFlyoutKey;
+        const wxString tool = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPathWithSep() + "sorvane-reg";
+        for (const char* base : SystemConfigPowerScheme::kBaseSchemes) {
+            platform::RegistryStore::Value value;
+            std::string baseName;
+            if (!registry.GetValue(flyout, base, value) || !value.IsText() ||
+                PowerSchemeStore::NormalizeGuid(value.text) != active || !schemes.ReadFriendlyName(base, baseName))
+                continue;
+            flyoutToo += wxString::Format(" and let the battery flyout's entry of %s name %s again",
+                                          wxString::FromUTF8(baseName), wxString::FromUTF8(baseName));
+            commands.Add(wxString::Format("sudo %s add '%s' %s REG_EXPAND_SZ %s", tool, wxString::FromUTF8(flyout),
+                                          base, base));
+        }
+    }
+    return WithCommands(wxString::Format("The run's power scheme \"%s\" is still the active one of the program's "
+                                         "power schemes, with the run's sleep, display and battery-saver values. To "
+                                         "put the schemes back, remove them (the program makes its standard ones "
+                                         "again, Balanced active, when it next needs them)%s",
+                                         SystemConfigPowerScheme::kSchemeName, flyoutToo),
+                        commands);
+}
+
+// The automatic-updates item's services that are as the item leaves them.
+wxArrayString UpdatesServicesLeft()
+{
+    wxArrayString left;
+    const std::unique_ptr<platform::ServiceManager> services = platform::ServiceManager::Create();
+    for (const UpdatesService& service : kUpdatesServices) {
+        platform::ServiceInfo info;
+        if (!services->Query(service.name, info) || info.unitFileState != service.runState)
+            continue;
+        wxArrayString commands;
+        for (const char* command : service.putBack)
+            commands.Add(command);
+        left.Add(WithCommands(wxString::Format("The service %s is %s, as the item %s leaves it. If it was on "
+                                               "before the run",
+                                               service.name, service.runState, kUpdatesItem),
+                              commands));
+    }
+    return left;
+}
+
+// The automatic-updates item's timers that are disabled, as the item leaves them.
+wxString UpdatesTimersLeft()
+{
+    std::vector<platform::TaskInfo> tasks;
+    if (!platform::TaskStore::Create()->List("\\systemd\\timers", tasks))
+        return wxString();
+    wxArrayString names;
+    for (const char* timer : kUpdatesTimers)
+        for (const platform::TaskInfo& task : tasks)
+            if (task.name == timer && task.state == platform::TaskState::Disabled)
+                names.Add(timer);
+    if (names.empty())
+        return wxString();
+    const bool one = names.size() == 1;
+    wxArrayString commands;
+    commands.Add("sudo systemctl enable --now " + wxJoin(names, ' '));
+    return WithCommands(wxString::Format("The %s %s disabled, as the item %s leaves %s. If %s on before the run",
+                                         one ? "timer" : "timers", wxJoin(names, ' ') + (one ? " is" : " are"),
+                                         kUpdatesItem, one ? "it" : "them", one ? "it was" : "they were"),
+                        commands);
+}
+
 }  // namespace
 
 bool MachinePutBack::RunLeftTraces()
@@ -107,6 +225,20 @@ MachinePutBack::Result MachinePutBack::Run()
     for (const wxString& thing : result.left)
         wxLogError("%s: %s could not be put back", where, thing);
     return result;
+}
+
+wxArrayString MachinePutBack::LeftAsTheRunSetIt()
+{
+    wxArrayString left;
+    const wxString scheme = PowerSchemeLeft();
+    if (!scheme.empty())
+        left.Add(scheme);
+    for (const wxString& service : UpdatesServicesLeft())
+        left.Add(service);
+    const wxString timers = UpdatesTimersLeft();
+    if (!timers.empty())
+        left.Add(timers);
+    return left;
 }
 
 MachinePutBack::Finish MachinePutBack::FinishPending()

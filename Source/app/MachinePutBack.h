@@ -12,8 +12,9 @@
 /// interfaces the run took off their networks), the power plan's effect (the sleep locks, the
 /// screen saver, display power saving and backlight as the run found them), the desktop's
 /// notification banners, the display's power, and the auto-start entry that would start the
-/// program again at every log-in. The values the run saved in the database (the power
-/// scheme's, services', ...) stay as the run set them.
+/// program again at every log-in. What the run keeps its former values of only in the database
+/// (the power scheme, the services and timers of the automatic-updates item) stays as the run
+/// set it; LeftAsTheRunSetIt says which of it is, and how a person puts it back.
 ///
 /// It also finishes, at a later start, a put-back that a run's end could not finish
 /// (FinishPending), and says at that end that the next start will (TellPending).
@@ -32,6 +33,14 @@ public:
     /// Puts back what a run left, when the machine carries a run's traces; nothing is changed
     /// otherwise. Only for the one copy of the program: another copy's run is not its to end.
     static Result Run();
+
+    /// What a run changes whose former values only the database keeps, so that Run cannot put
+    /// it back, and that is still as a run sets it, read without the database: the run's own
+    /// power scheme active in the program's power schemes (with the run's sleep, display and
+    /// battery-saver values), the services and timers that the automatic-updates item stops.
+    /// One sentence each, naming it and the commands that put it back on Debian. Only reads: a
+    /// store that does not exist is not made.
+    static wxArrayString LeftAsTheRunSetIt();
 
     /// What a start did about a put-back that a run's end could not finish.
     struct Finish {

@@ -24,6 +24,7 @@
 #include "results/ResultsSave.h"
 
 #include <wx/app.h>
+#include <wx/arrstr.h>
 #include <wx/filename.h>
 #include <wx/font.h>
 #include <wx/image.h>
@@ -149,12 +150,22 @@ void StartupChecks::DatabaseFailure(const wxString& message)
         const MachinePutBack::Result putBack = MachinePutBack::Run();
         if (putBack.runFound) {
             text += "\n\nThe run under way has been stopped, and the machine's network, power, display and "
-                    "notification settings have been put back. Settings whose original values are kept in the "
-                    "database could not be restored.";
+                    "notification settings have been put back.";
             for (size_t i = 0; i < putBack.left.size(); ++i)
                 text += (i == 0 ? "\nCould not be put back: " : ", ") + putBack.left[i];
             if (!putBack.left.empty())
                 text += ".";
+            // What only the database could put back: the person has to, and needs to know what
+            // and how.
+            const wxArrayString asTheRunSetIt = MachinePutBack::LeftAsTheRunSetIt();
+            if (asTheRunSetIt.empty())
+                text += "\nOf what only the database could put back (the program's power scheme, the services and "
+                        "timers of automatic updates), nothing is as a run leaves it.";
+            else
+                text += "\n\nOnly the database knows how these were before the run, so they stay as the run set "
+                        "them:";
+            for (const wxString& thing : asTheRunSetIt)
+                text += "\n- " + thing;
         }
     }
     FatalMessage(text, "Fatal Error");
@@ -169,19 +180,32 @@ bool StartupChecks::CheckDatabase(const wxString& path)
     const bool empty = wxStat(path, &info) == 0 && info.st_size == 0;
     databaseKey_ = wxString::FromUTF8(KeyFile::Get(KeyFile::DatabaseKey));
     int result = 1;
-    if (!empty && !databaseKey_.empty())
+    // The code alone tells a person nothing: what it means goes beside it, in the library's
+    // words where the library gave it.
+    wxString cause;
+    if (empty)
+        cause = "The file is empty.";
+    else if (databaseKey_.empty())
+        cause = wxString::Format("The key file %s is missing or holds no database key.",
+                                 wxString::FromUTF8(KeyFile::DefaultPath()));
+    else
         result = SqlDatabase::Open(path, databaseKey_);
     // The file opens on its first page alone; a page damaged further in would fail only when
     // read, at any moment of a run. So every page is read now, before any run starts or goes on.
     if (result == 0)
         result = SqlDatabase::CheckIntegrity();
     // A database that the key opens but that is not ours holds no product name.
-    if (result == 0 && Benchmark::GetValue(Product::BenchmarkName).empty())
+    if (result == 0 && Benchmark::GetValue(Product::BenchmarkName).empty()) {
         result = 26;  // what the library calls a file that is not a database
+        cause = "The file is a database, but not this benchmark's: it names no product.";
+    }
     if (result != 0) {
         SqlDatabase::Close();
         databaseKey_.clear();
-        DatabaseFailure(wxString::Format("Failed to open DB file %s (%d), please reinstall benchmark", path, result));
+        if (cause.empty())
+            cause = "The database library says: " + SqlDatabase::ErrorText(result) + ".";
+        DatabaseFailure(wxString::Format("Failed to open DB file %s (%d), please reinstall benchmark", path, result) +
+                        "\n" + cause);
         return false;
     }
     // Every window's texts come from the translation table: an install whose table cannot be

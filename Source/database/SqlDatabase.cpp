@@ -88,6 +88,11 @@ wxString SqlDatabase::GetErrorMessage()
     return db ? wxString::FromUTF8(sqlite3_errmsg(db)) : wxString();
 }
 
+wxString SqlDatabase::ErrorText(int code)
+{
+    return wxString::FromUTF8(sqlite3_errstr(code));
+}
+
 int SqlDatabase::Open(const wxString& path, const wxString& key)
 {
     delete g_instance;

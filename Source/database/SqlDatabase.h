@@ -69,6 +69,10 @@ public:
     /// The library's text for the connection's last error; empty when none is open.
     static wxString GetErrorMessage();
 
+    /// The library's words for one of its result codes (such as "database disk image is
+    /// malformed" for 11), with or without a connection: what a person is told beside a code.
+    static wxString ErrorText(int code);
+
     /// Runs write, whose statements commit without a sync of their own, and answers its result.
     /// Their rows are in the file when a statement returns (a killed process loses none); they
     /// reach the disk with the next synced commit, so only a power cut before that can lose

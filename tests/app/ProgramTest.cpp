@@ -282,31 +282,37 @@ TEST(Program, StartWithoutAUsableDatabaseShowsTheFatalMessageAndChangesNothing)
         const char* name;
         std::function<void()> damage;
         const char* message;
+        std::string cause;                   // what the damage is, in words
         std::vector<std::string> arguments;  // a run the command line starts at once
     };
     ASSERT_GT(original.size(), 50004u);
+    const std::string notADatabase = "\nThe database library says: " + SqlDatabase::ErrorText(26).utf8_string() + ".";
     const std::vector<Case> cases = {
-        {"missing-database", [&] { std::filesystem::remove(database); }, "Failed to find DB file"},
-        {"empty-database", [&] { testsupport::WriteFile(database, ""); }, "Failed to open DB file"},
+        {"missing-database", [&] { std::filesystem::remove(database); }, "Failed to find DB file", ""},
+        {"empty-database", [&] { testsupport::WriteFile(database, ""); }, "Failed to open DB file",
+         "(1), please reinstall benchmark\nThe file is empty."},
         {"corrupted-database",
          [&] { testsupport::WriteFile(database, std::string(original.size(), '\x5a')); },
-         "Failed to open DB file"},
-        {"missing-key-file", [&] { std::filesystem::remove(keys); }, "Failed to open DB file"},
+         "Failed to open DB file", "(26), please reinstall benchmark" + notADatabase},
+        {"missing-key-file", [&] { std::filesystem::remove(keys); }, "Failed to open DB file",
+         "(1), please reinstall benchmark\nThe key file " + keys + " is missing or holds no database key."},
         {"foreign-key-file",
          [&] {
              std::filesystem::remove(keys);
              std::string error;
              ASSERT_TRUE(KeyFile::Create(keys, error)) << error;
          },
-         "Failed to open DB file"},
+         "Failed to open DB file", "(26), please reinstall benchmark" + notADatabase},
         {"damaged-page", [&] { testsupport::WriteFile(database, DamageInsideAPage(original)); },
-         "Failed to open DB file", {"-p", "Damaged"}},
+         "Failed to open DB file",
+         "(11), please reinstall benchmark\nThe database library says: database disk image is malformed.",
+         {"-p", "Damaged"}},
         {"no-translation-table",
          [&] {
              InstallDatabase install;
              install.Sql("DROP TABLE translate");
          },
-         "please reinstall benchmark", {"-p", "Untranslated"}},
+         "please reinstall benchmark", "", {"-p", "Untranslated"}},
     };
     XDisplay x;
     ASSERT_TRUE(x.IsOk());
@@ -328,6 +334,8 @@ TEST(Program, StartWithoutAUsableDatabaseShowsTheFatalMessageAndChangesNothing)
         EXPECT_TRUE(ended->HasExited());
         EXPECT_NE(ended->Code(), 0);
         EXPECT_NE(testsupport::ReadFile(program.errors).find(test.message), std::string::npos)
+            << testsupport::ReadFile(program.errors);
+        EXPECT_NE(testsupport::ReadFile(program.errors).find(test.cause), std::string::npos)
             << testsupport::ReadFile(program.errors);
         EXPECT_EQ(Snapshot(config), before);
         EXPECT_FALSE(std::filesystem::exists(platform::HostPaths::Source("run/sorvane25.raise")));
@@ -359,6 +367,12 @@ TEST(Program, AResumeOnADamagedDatabasePutsTheMachineBackBeforeItTells)
         Settings::CopyDefaultsToProject(project);
         State::SetInt("project_id", project);
         State::SetValue("status", "unknown");
+        // Its configuration applied, the automatic-updates item too: what only the database
+        // could put back is named in the message.
+        install.Sql("UPDATE sysconfig SET status = 1 WHERE name = 'DisableAutomaticUpdates'");
+        ASSERT_EQ(Sysconfig::CopyTemplateToProject(project), 0);
+        const testsupport::LogCapture log;
+        ASSERT_TRUE(SystemConfigApp().Run(project)) << log.Text();
     }
     ASSERT_FALSE(std::filesystem::exists(database + "-wal"));
     const std::string damaged = DamageInsideAPage(testsupport::ReadFile(database));
@@ -399,6 +413,10 @@ TEST(Program, AResumeOnADamagedDatabasePutsTheMachineBackBeforeItTells)
     const std::string said = testsupport::ReadFile(program.errors);
     EXPECT_NE(said.find("please reinstall benchmark"), std::string::npos) << said;
     EXPECT_NE(said.find("run under way"), std::string::npos) << said;
+    EXPECT_NE(said.find("The database library says: database disk image is malformed."), std::string::npos) << said;
+    EXPECT_NE(said.find("sudo rm " + platform::PowerSchemeStore::Path()), std::string::npos) << said;
+    EXPECT_NE(said.find("sudo systemctl enable --now apt-daily.timer apt-daily-upgrade.timer"), std::string::npos)
+        << said;
     // Nothing ran into the damaged file.
     EXPECT_EQ(testsupport::ReadFile(database), damaged);
     EXPECT_EQ(CountRecordedReboots(), 0);

@@ -24,6 +24,7 @@
 #include "database/Settings.h"
 #include "database/SqlDatabase.h"
 #include "database/State.h"
+#include "database/Sysconfig.h"
 #include "platform/Firewall.h"
 #include "platform/HostPaths.h"
 #include "platform/InstanceLock.h"
@@ -32,6 +33,7 @@
 #include "support/EventLoop.h"
 #include "support/TestSupport.h"
 #include "support/Watchdog.h"
+#include "sysconfig/SystemConfigApp.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -683,17 +685,39 @@ TEST(StandAloneAppResume, AResumeThatIsRefusedPutsTheNetworkBackBeforeItsMessage
 // run whenever it is read, a restart later or in the middle of a measurement. So a resume, like
 // any start, reads every page first and refuses a damaged file before the run goes on; the
 // machine is put back before the message, which waits for a person. The offsets lie in pages
-// that start-up would not read otherwise.
-class StandAloneAppResumeDamaged : public testing::TestWithParam<size_t> {};
+// that start-up would not read otherwise. The message says what the damage is, and names what
+// the run's configuration (when it had been applied) left that only the database could put back.
+struct DamagedResume {
+    size_t offset;
+    bool configured;  // the run had applied its configuration, the automatic-updates item too
+};
+
+class StandAloneAppResumeDamaged : public testing::TestWithParam<DamagedResume> {};
+
+namespace {
+
+// An interrupted run whose configuration is applied on the simulated machine: seed for
+// InstallDatabase::Write.
+int32_t InterruptedConfiguredRun()
+{
+    const int32_t project = InterruptedRun();
+    Sql("UPDATE sysconfig SET status = 1 WHERE name = 'DisableAutomaticUpdates'");
+    EXPECT_EQ(Sysconfig::CopyTemplateToProject(project), 0);
+    const testsupport::LogCapture log;
+    EXPECT_TRUE(SystemConfigApp().Run(project)) << log.Text();
+    return project;
+}
+
+}  // namespace
 
 TEST_P(StandAloneAppResumeDamaged, ADatabaseDamagedInAnyPageIsRefusedBeforeTheRunGoesOn)
 {
     REQUIRE_SCREEN();
     testsupport::Watchdog watchdog("a resume on a damaged database", 120);
-    const size_t offset = GetParam();
+    const size_t offset = GetParam().offset;
     const std::string path = testsupport::InstallDir() + "/Config/Sorvane25.db";
     const InstallDatabase database;
-    ASSERT_GT(database.Write(InterruptedRun), 0);
+    ASSERT_GT(database.Write(GetParam().configured ? InterruptedConfiguredRun : InterruptedRun), 0);
     std::string damaged = testsupport::ReadFile(path);
     ASSERT_GT(damaged.size(), offset + 4);
     for (size_t i = offset; i < offset + 4; ++i)
@@ -704,14 +728,33 @@ TEST_P(StandAloneAppResumeDamaged, ADatabaseDamagedInAnyPageIsRefusedBeforeTheRu
 
     const RefusedStart start = StartRefusingToResume();
     ASSERT_EQ(start.shown.size(), 1u);
-    EXPECT_NE(start.shown[0].text.find("Failed to open DB file"), std::string::npos) << start.shown[0].text;
-    EXPECT_NE(start.shown[0].text.find("The run under way has been stopped"), std::string::npos) << start.shown[0].text;
+    const std::string& text = start.shown[0].text;
+    EXPECT_NE(text.find("Failed to open DB file"), std::string::npos) << text;
+    EXPECT_NE(text.find("(11), please reinstall benchmark\nThe database library says: database disk image is "
+                        "malformed."),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("The run under way has been stopped"), std::string::npos) << text;
+    // The configuration's leftovers are named with how to put them back, and only when there are any.
+    const std::vector<std::string> named = {"\"Halvren Sorvane 25\" is still the active one",
+                                            "The service unattended-upgrades is masked",
+                                            "The timers apt-daily.timer apt-daily-upgrade.timer are disabled"};
+    for (const std::string& thing : named)
+        EXPECT_EQ(text.find(thing) != std::string::npos, GetParam().configured) << thing << " in\n" << text;
+    EXPECT_EQ(text.find("nothing is as a run leaves it") != std::string::npos, !GetParam().configured) << text;
+    EXPECT_EQ(text.find("kept in the database could not be restored"), std::string::npos) << text;
     EXPECT_EQ(start.blockedWhileShown, std::optional<bool>(false));
     EXPECT_FALSE(wxFileName::FileExists(apptest::RunEntry()));
     EXPECT_TRUE(testsupport::ReadFile(path) == damaged) << "the damaged file was written to";
 }
 
-INSTANTIATE_TEST_SUITE_P(Offsets, StandAloneAppResumeDamaged, testing::Values(8000u, 30000u, 120000u));
+INSTANTIATE_TEST_SUITE_P(Offsets, StandAloneAppResumeDamaged,
+                         testing::Values(DamagedResume{8000u, true}, DamagedResume{30000u, false},
+                                         DamagedResume{120000u, true}),
+                         [](const testing::TestParamInfo<DamagedResume>& info) {
+                             return "At" + std::to_string(info.param.offset) +
+                                    (info.param.configured ? "Configured" : "");
+                         });
 
 TEST(StandAloneAppExit, ExitButtonResetsSettingsAndRunState)
 {
