@@ -522,14 +522,15 @@ wxString StartupChecks::SessionProblem()
 void StartupChecks::ReportMissingNotificationArea()
 {
     // The run's Stop is an item of the program's icon in the notification area, which a desktop
-    // without one never shows; stock GNOME has one only with an extension.
+    // without one never shows; stock GNOME has one only with an extension. The extension is
+    // named as GNOME's Extensions app lists Debian 12's package (the name in its metadata),
+    // which is where the person looks for it.
     if (wxTaskBarIcon::IsAvailable())
         return;
     const wxString text = "This desktop has no notification area, so the program's icon and its Stop item "
                           "cannot be shown. Stop then lives only in the verification window (its Cancel "
-                          "button), before the run begins. On GNOME, the extension \"AppIndicator and "
-                          "KStatusNotifierItem Support\" (Debian package gnome-shell-extension-appindicator) "
-                          "adds a notification area.";
+                          "button), before the run begins. On GNOME, the extension \"Ubuntu AppIndicators\" "
+                          "(Debian package gnome-shell-extension-appindicator) adds a notification area.";
     TellPerson(wxLOG_Warning, "StandAloneApp::OnInit", text);
 }
 

@@ -571,6 +571,11 @@ TEST(Program, SaysAtItsStartWhenTheDesktopHasNoNotificationAreaForItsStop)
         EXPECT_EQ(CountInstallLogLines(sentence), told);
         const std::string said = testsupport::ReadFile(program.errors);
         EXPECT_EQ(said.find(sentence) != std::string::npos, !trayHost) << said;
+        // The extension as GNOME's Extensions app lists Debian 12's package.
+        EXPECT_EQ(said.find("the extension \"Ubuntu AppIndicators\" (Debian package "
+                            "gnome-shell-extension-appindicator)") != std::string::npos,
+                  !trayHost)
+            << said;
         // A simulated machine's terminal shows what the program tells, as it shows its other
         // notices: through the host folder's progress record.
         EXPECT_EQ(CountHostRecordLines("progress.log", "\tnotice\tThis desktop has no notification area"), told);
