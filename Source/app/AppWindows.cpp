@@ -195,7 +195,10 @@ void AppWindows::ShowCompletionDialog(int32_t errorNumber, const wxString& messa
     dialog->SetButtonLabel("Ok");
     dialog->SetMessageColour(kRed);
     dialog->SetSubheadingColour(failed ? kRed : kGreen);
-    dialog->SetMessage(message);
+    // The cause is recorded in English, as the log and the error log keep it; the person
+    // reads it in the language of the interface where the translations hold it.
+    const wxString shown = Language::Translate(message);
+    dialog->SetMessage(shown);
     dialog->SetHeading(name + " ");
     dialog->SetSubheading(subheading);
     dialog->EnableButton(true);
@@ -215,7 +218,7 @@ void AppWindows::ShowCompletionDialog(int32_t errorNumber, const wxString& messa
         dialog->Update();
     }
     // A simulated machine's person learns that the window waits for them, and closes it.
-    platform::HostRunProgress::Waits(name.utf8_string(), (subheading + ": " + message).utf8_string());
+    platform::HostRunProgress::Waits(name.utf8_string(), (subheading + ": " + shown).utf8_string());
 }
 
 void AppWindows::CloseAll(wxCommandEvent& event)

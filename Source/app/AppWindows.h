@@ -48,9 +48,9 @@ public:
     void ReplaceMainWindow();
     /// The settings window's controls from the global settings.
     void ReloadSettings();
-    /// The non-modal "Completed" or "Failed" window, in place of one still open. closed, when
-    /// given, is called once when the person closes it (its button or the window's close box),
-    /// never when the program takes it down.
+    /// The non-modal "Completed" or "Failed" window, in place of one still open, with the
+    /// message in the interface's language. closed, when given, is called once when the person
+    /// closes it (its button or the window's close box), never when the program takes it down.
     void ShowCompletionDialog(int32_t errorNumber, const wxString& message, std::function<void()> closed = {});
     /// The program is closing: every window closes.
     void CloseAll(wxCommandEvent& event);

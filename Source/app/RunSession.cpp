@@ -364,6 +364,15 @@ RunSession::Outcome RunSession::End()
     } else {
         outcome.errorNumber = Project::GetErrorNumber(project);
         outcome.errorMessage = Project::GetErrorMessage(project);
+        if (outcome.errorNumber > 0) {
+            // A failed end names its cause wherever it is told (the window, the terminal, the
+            // error log), also when it was recorded by its number alone.
+            if (outcome.errorMessage.empty()) {
+                outcome.errorMessage = StepFailure::CauseText(outcome.errorNumber);
+                Wrote(Project::SetErrorMessage(project, outcome.errorMessage), "error");
+            }
+            Wrote(StepFailure::RecordRunEnd(project, outcome.errorNumber, outcome.errorMessage), "error");
+        }
     }
     if (outcome.errorNumber > 0) {
         // Told where the person looks: the terminal the run was started from (a start from the

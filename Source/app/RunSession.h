@@ -118,7 +118,9 @@ public:
     /// turns meanwhile) and tells how it ended. A failed run's error number and message are
     /// said on standard error and in the log, kept until the person sees them (UnseenRunEnd),
     /// and its error log is dumped; a failure kept in memory (the database may not have taken
-    /// it) is written to the project and its errors row first. When the machine could not be
+    /// it) is written to the project and its errors row first. The message is never empty (a
+    /// cause recorded by its number alone gets the number's text), and the error log always
+    /// holds a row of the run's error number. When the machine could not be
     /// put back whole, it says that the next start does it.
     Outcome End();
     /// Ends the harness of the run (the program is closing).

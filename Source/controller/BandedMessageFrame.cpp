@@ -3,7 +3,10 @@
 #include "controller/DialogImages.h"
 #include "controller/StaticTextSize.h"
 
+#include <wx/arrstr.h>
 #include <wx/button.h>
+#include <wx/dcclient.h>
+#include <wx/dynarray.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -28,6 +31,41 @@ wxPanel* Filler(wxWindow* parent, bool white)
     if (white)
         panel->SetBackgroundColour(*wxWHITE);
     return panel;
+}
+
+// The lines of text, each broken where it would reach width in the control's font: at its last
+// blank that fits, else after its last '/' that fits (a long path), else at the edge. The
+// toolkit would otherwise break a line wider than the window on screen, where the window's
+// measure of the lines does not see it, and the last lines would be cut off.
+wxString BreakLongWords(wxWindow* control, const wxString& text, int width)
+{
+    wxClientDC dc(control);
+    dc.SetFont(control->GetFont());
+    wxString broken;
+    const wxArrayString lines = wxSplit(text, '\n', '\0');
+    for (size_t i = 0; i < lines.size(); ++i) {
+        wxString line = lines[i];
+        wxArrayInt ends;
+        while (line.length() > 1 && dc.GetPartialTextExtents(line, ends) && ends.back() > width) {
+            size_t fit = 1;
+            while (fit < line.length() && ends[fit] <= width)
+                ++fit;
+            const size_t blank = line.Left(fit + 1).find_last_of(' ');
+            const size_t slash = line.Left(fit).find_last_of('/');
+            if (blank != wxString::npos && blank > 0) {
+                broken += line.Left(blank) + "\n";
+                line = line.Mid(blank + 1);
+                continue;
+            }
+            const size_t cut = slash != wxString::npos && slash > 0 ? slash + 1 : fit;
+            broken += line.Left(cut) + "\n";
+            line = line.Mid(cut);
+        }
+        broken += line;
+        if (i + 1 < lines.size())
+            broken += "\n";
+    }
+    return broken;
 }
 
 }  // namespace
@@ -122,9 +160,21 @@ void BandedMessageFrame::SetText(wxWindow* control, const wxString& text)
     control->SetLabel(text);
     control->Refresh();
     control->Update();
+    GrowToFit();
     Layout();
     Refresh(true);
     Update();
+}
+
+void BandedMessageFrame::GrowToFit()
+{
+    // The bands share the height by their proportions, but none gets less than its text needs:
+    // the window is as high as the bands' needs together, or the last ones would be cut off.
+    int needed = 0;
+    for (wxSizerItem* item : GetSizer()->GetChildren())
+        needed += item->CalcMin().y;
+    if (needed > GetClientSize().y)
+        SetClientSize(GetClientSize().x, needed);
 }
 
 void BandedMessageFrame::SetHeading(const wxString& text)
@@ -140,15 +190,13 @@ void BandedMessageFrame::SetSubheading(const wxString& text)
 void BandedMessageFrame::SetMessage(const wxString& text)
 {
     // A message wider than the window is wrapped, and the window grows downwards as far as the
-    // lines need: a clipped message would hide what the user is asked to decide on.
+    // lines need (SetText): a clipped message would hide what the user is asked to decide on.
     const int width = GetClientSize().x - 20;
     m_message->SetLabel(text);
     m_message->Wrap(width);
+    m_message->SetLabel(BreakLongWords(m_message, m_message->GetLabel(), width));
     const wxSize measured = StaticTextSize::Fit(m_message);
     m_message->SetMinSize(wxSize(std::min(measured.x, width), measured.y));
-    const int missing = measured.y - m_message->GetSize().y;
-    if (missing > 0)
-        SetClientSize(GetClientSize().x, GetClientSize().y + missing);
     SetText(m_message, m_message->GetLabel());
 }
 

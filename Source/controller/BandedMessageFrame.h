@@ -40,10 +40,14 @@ protected:
     wxButton* Button(int id) const;
     /// Enables or disables the button of the id and repaints it at once.
     void EnableButtonOf(int id, bool enable);
-    /// Sets the label of a control, repaints it, lays the window out again and repaints it.
+    /// Sets the label of a control, repaints it, lays the window out again (higher when its
+    /// bands need more room) and repaints it.
     void SetText(wxWindow* control, const wxString& text);
 
 private:
+    /// Makes the window as high as its bands need together, when it is lower.
+    void GrowToFit();
+
     wxStaticText* m_heading = nullptr;
     wxStaticText* m_subheading = nullptr;
     wxStaticText* m_message = nullptr;

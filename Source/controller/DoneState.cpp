@@ -2,6 +2,7 @@
 
 #include "controller/ControllerDoneEvent.h"
 #include "controller/IController.h"
+#include "controller/StepFailure.h"
 #include "database/Language.h"
 #include "database/Project.h"
 #include "database/Scores.h"
@@ -75,8 +76,10 @@ void DoneState::Score(int32_t projectId)
     }
     wxLogError("%s: the run failed, its report is missing: %s", "DoneState::Enter", message);
     // Kept in memory too, for the end to report when the disk that took the report takes no
-    // database write either.
-    m_controller->KeepFailure(RunFailure{ErrorTable::ResultsNotSaved, message, std::nullopt});
-    Project::SetError(projectId, ErrorTable::ResultsNotSaved, message);
+    // database write either. Its errors row is the run's, outside any scenario: the error log
+    // of the run names why it has no report.
+    const RunFailure failure{ErrorTable::ResultsNotSaved, message, StepFailure::RunPlace()};
+    m_controller->KeepFailure(failure);
+    StepFailure::RecordKept(projectId, failure);
     Project::Validate(projectId);
 }

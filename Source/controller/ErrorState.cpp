@@ -57,13 +57,8 @@ int32_t ErrorState::Enter()
     }
     wxString message = Project::GetErrorMessage(projectId);
     message.Trim(true);
-    if (message.empty()) {
-        ErrorTable table;
-        if (table.Contains(number))
-            Project::SetErrorMessage(projectId, table.GetMessage(number));
-        else
-            Project::SetErrorMessage(projectId, wxString::Format("%s: unknown error code (%d)", "ErrorState::Enter", number));
-    }
+    if (message.empty())
+        Project::SetErrorMessage(projectId, StepFailure::CauseText(number));
     m_fatal = IsFatalNumber(number);
     m_cursor = m_fatal ? Aggregation::GetFatalBeginId() : Aggregation::GetErrorBeginId();
     return Next();
@@ -189,9 +184,10 @@ int32_t ErrorState::ProcessMessage()
     if (type == MessageData::RequestToResponse(MSG_SCREEN_CAPTURE)) {
         wxLogStatus("%s: received the screen capture", where);
         Xml2Document image;
+        // Into the row of the step that failed, keyed as StepFailure wrote it.
+        const StepPlace step = StepFailure::CurrentPlace();
         if (response->GetXml("image", image))
-            Errors::SetScreenshot(projectId, State::GetInt(StateKey::ScenarioId), State::GetInt(StateKey::CurrentIteration),
-                                  State::GetInt(StateKey::RetryCount), image);
+            Errors::SetScreenshot(projectId, step.scenarioId, step.iteration, step.retryCount, image);
         return Next();
     }
     struct Answer {
@@ -240,8 +236,8 @@ int32_t ErrorState::DoRetry()
 
     if ((number >= 0 && number <= ErrorTable::LastFatal) || platform::StorageFault::First())
         return FatalSection();
-    wxString message = Errors::GetErrorMessage(projectId, State::GetInt(StateKey::ScenarioId),
-                                               State::GetInt(StateKey::CurrentIteration), retries);
+    const StepPlace step = StepFailure::CurrentPlace();
+    wxString message = Errors::GetErrorMessage(projectId, step.scenarioId, step.iteration, step.retryCount);
     if (message.empty())
         message = Project::GetErrorMessage(projectId);
     if (retries >= maxRetry) {

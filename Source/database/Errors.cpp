@@ -13,6 +13,15 @@ wxString Errors::GetErrorMessage(int32_t projectId, int32_t scenarioId, int32_t 
         {projectId, scenarioId, iteration, retryCount});
 }
 
+wxString Errors::GetErrorMessage(int32_t projectId, int32_t scenarioId, int32_t iteration, int32_t retryCount,
+                                 int32_t number)
+{
+    return TableQuery::String(
+        "SELECT error_message FROM errors WHERE project_id = ?1 AND scenario_id = ?2 AND iteration = ?3 "
+        "AND retry_count = ?4 AND error_number = ?5",
+        {projectId, scenarioId, iteration, retryCount, number});
+}
+
 int32_t Errors::SetScreenshot(int32_t projectId, int32_t scenarioId, int32_t iteration, int32_t retryCount,
                               const Xml2Document& image)
 {
@@ -32,4 +41,10 @@ int32_t Errors::InsertIfMissing(int32_t projectId, int32_t scenarioId, int32_t i
         "SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7 WHERE NOT EXISTS (SELECT 1 FROM errors WHERE project_id = ?1 "
         "AND scenario_id = ?2 AND iteration = ?3 AND retry_count = ?4)",
         {projectId, scenarioId, iteration, retryCount, now, number, message});
+}
+
+bool Errors::HasNumber(int32_t projectId, int32_t number)
+{
+    return TableQuery::Int("SELECT COUNT(*) FROM errors WHERE project_id = ?1 AND error_number = ?2",
+                           {projectId, number}) > 0;
 }

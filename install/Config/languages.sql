@@ -577,6 +577,13 @@ INSERT INTO translation (key, french, spanish, portuguese, russian, polish, chin
    'Erro ao ler as informações do sistema',
    'Ошибка чтения сведений о системе', 'Błąd odczytu informacji o systemie',
    '读取系统信息时出错', 'システム情報の読み取りエラー'),
+  -- Causes of a failed run (the completion window)
+  ('The benchmark run was cancelled by the user',
+   'L’exécution du benchmark a été annulée par l’utilisateur',
+   'La ejecución del benchmark fue cancelada por el usuario',
+   'A execução do benchmark foi cancelada pelo usuário',
+   'Прогон бенчмарка отменён пользователем', 'Przebieg benchmarku został anulowany przez użytkownika',
+   '用户已取消基准测试运行', 'ベンチマークの実行はユーザーによってキャンセルされました'),
   -- Progress texts of the run's steps
   ('Integrity check',
    'Contrôle d’intégrité', 'Comprobación de integridad', 'Verificação de integridade',

@@ -340,6 +340,9 @@ INSERT INTO translate (original, english, german) VALUES
   (NULL, 'The battery saver threshold percentage was set to less than 100%%',
    'Die Schwelle des Stromsparmodus war auf weniger als 100%% eingestellt'),
   (NULL, 'Error reading sysinfo', 'Fehler beim Lesen der Systeminformationen'),
+  -- Causes of a failed run that the completion window gives in the interface's language (the
+  -- log and the error log keep the English text of the error number)
+  (NULL, 'The benchmark run was cancelled by the user', 'Der Benchmark-Lauf wurde vom Benutzer abgebrochen'),
   -- Progress texts of the run's steps
   (NULL, 'Integrity check', 'Integritätsprüfung'),
   (NULL, 'Idling for %d seconds', 'Leerlauf für %d Sekunden'),

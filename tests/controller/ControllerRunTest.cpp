@@ -313,6 +313,8 @@ TEST_F(ControllerRunTest, AStopDuringAScenarioCancelsAndRunsTheFatalSection)
     EXPECT_EQ(harness.Trace(), expected);
     EXPECT_EQ(Project::GetErrorNumber(projectId), 2012);
     EXPECT_EQ(Project::GetErrorMessage(projectId), "The benchmark run was cancelled by the user");
+    // The scenario's row in the error log says so too.
+    EXPECT_EQ(ErrorRows(), std::vector<std::string>({"1 2012 The benchmark run was cancelled by the user"}));
     EXPECT_EQ(controller->GetStateId(), STATE_DONE);
     EXPECT_EQ(Key("status"), "completed");
 }
@@ -383,6 +385,8 @@ TEST_F(ControllerRunTest, AReportThatCannotBeWrittenFailsTheRunUnlessItFailedBef
         if (test.measured) {
             EXPECT_EQ(controller->GetStorageFailure()->message, test.message);
             EXPECT_GT(Scores::GetOverallPerformance(projectId), 0.0);
+            // The run's error log names why it has no report (outside any scenario).
+            EXPECT_EQ(ErrorRows(), std::vector<std::string>({std::string("0 2008 ") + test.message}));
         } else {
             EXPECT_TRUE(log.Contains(wxLOG_Error, "No space left on device; the run keeps its error 2020"));
         }

@@ -5,6 +5,7 @@
 #include "database/Project.h"
 #include "database/Settings.h"
 #include "database/State.h"
+#include "database/TableQuery.h"
 #include "harness/StatusEvent.h"
 #include "support/TestSupport.h"
 
@@ -549,6 +550,16 @@ void ControllerFixture::SetList(const std::vector<std::pair<int, std::string>>& 
 std::string ControllerFixture::Key(const char* key)
 {
     return State::GetValue(key).ToStdString();
+}
+
+std::vector<std::string> ControllerFixture::ErrorRows() const
+{
+    std::vector<std::string> rows;
+    for (const wxString& row : TableQuery::Strings("SELECT scenario_id || ' ' || error_number || ' ' || "
+                                                   "IFNULL(error_message, 'NULL') FROM errors WHERE project_id = ?1",
+                                                   {projectId}))
+        rows.push_back(row.utf8_string());
+    return rows;
 }
 
 }  // namespace controllertest

@@ -183,6 +183,8 @@ protected:
     void SetList(const std::vector<std::pair<int, std::string>>& rows);
     /// The state keys as text.
     static std::string Key(const char* key);
+    /// The run's rows of the errors table (the error log), each as "<scenario> <number> <message>".
+    std::vector<std::string> ErrorRows() const;
 
     int32_t projectId = 0;
     RecordingOwner owner;

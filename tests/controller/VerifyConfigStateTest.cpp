@@ -4,7 +4,16 @@
 #include "database/Project.h"
 #include "database/State.h"
 
+#include <string>
+#include <vector>
+
 using namespace controllertest;
+
+namespace {
+
+const char* const kCancelled = "The benchmark run was cancelled by the user";
+
+}  // namespace
 
 class VerifyConfigStateTest : public ControllerFixture {
 protected:
@@ -117,6 +126,10 @@ TEST_F(VerifyConfigStateTest, CancelRecords2012AndEndsInTheCancelState)
     BuildController();
     RunController();
     EXPECT_EQ(Project::GetErrorNumber(projectId), 2012);
+    // The cancel state ends the run without the error state: the cause is recorded here, on the
+    // project and in the error log (outside any scenario).
+    EXPECT_EQ(Project::GetErrorMessage(projectId), kCancelled);
+    EXPECT_EQ(ErrorRows(), std::vector<std::string>({std::string("0 2012 ") + kCancelled}));
     EXPECT_EQ(controller->GetStateName(), "Cancel state");
     EXPECT_EQ(owner.doneIds, std::vector<int>({2}));
     EXPECT_EQ(harness.Count(MSG_SYSTEM_INFO), 0);
@@ -142,6 +155,7 @@ TEST_F(VerifyConfigStateTest, StopEndsTheRunWhetherOrNotACheckIsInFlight)
         Pump();
         EXPECT_EQ(harness.Count(MSG_HALT), 1);
         EXPECT_EQ(Project::GetErrorNumber(projectId), 2012);
+        EXPECT_EQ(Project::GetErrorMessage(projectId), kCancelled);
         EXPECT_EQ(controller->GetStateName(), "Cancel state");
         EXPECT_EQ(owner.doneIds, std::vector<int>({2}));
         EXPECT_EQ(Key("status"), "completed");
