@@ -176,6 +176,16 @@ protected:
         State::SetInt("verification_step_completed", 1);
     }
 
+    // The host's stores on a small file system of the given size, for a test that runs in a
+    // mount namespace of its own.
+    static void MountSmallStores(const std::string& size)
+    {
+        const std::string store = platform::HostPaths::StoreDir();
+        ASSERT_TRUE(wxFileName::Mkdir(store, 0755, wxPATH_MKDIR_FULL));
+        ASSERT_EQ(mount("tmpfs", store.c_str(), "tmpfs", 0, ("size=" + size + ",mode=755").c_str()), 0)
+            << std::strerror(errno);
+    }
+
     // The run's start through its end, as the timer leaves it to the controller.
     bool RunsToItsEnd(int timeoutMs)
     {
@@ -870,20 +880,19 @@ TEST_F(RunSessionTest, DISABLED_PutBackOnAFullDisk)
 {
     if (!testsupport::InOwnMountNamespace())
         GTEST_SKIP() << "mounts only in a mount namespace of its own";
+    ASSERT_NO_FATAL_FAILURE(MountSmallStores("4m"));
     const std::string store = platform::HostPaths::StoreDir();
-    ASSERT_TRUE(wxFileName::Mkdir(store, 0755, wxPATH_MKDIR_FULL));
-    ASSERT_EQ(mount("tmpfs", store.c_str(), "tmpfs", 0, "size=4m,mode=755"), 0) << std::strerror(errno);
 
-    // The seeded items (the run's power scheme, sleep and display time-outs, the network block);
-    // after the loop the network is enabled again and the configuration restored, and the fatal
-    // section does both again.
+    // The seeded items (the run's power scheme, sleep and display time-outs) but the network
+    // block, whose lifting needs no room and removes its record, which would make room for the
+    // rest; after the loop the network is enabled again and the configuration restored, and the
+    // fatal section does both again.
     const int32_t project = SpentBatteryProject(true);
     ASSERT_GT(project, 0);
+    Sql("UPDATE sysconfig SET status = 0 WHERE name = 'FirewallRules'");
 
     // The machine as the run found it, then as the loop left it when the battery ran out:
     // configured, its entry in place, the charge past the threshold; the machine went down.
-    const std::string firewall = platform::HostFirewall::Path();
-    testsupport::WriteFile(firewall, "open\n");
     ASSERT_TRUE(platform::ScreenSaver::SetTimeout(600));
     std::string scheme;
     ASSERT_TRUE(platform::PowerSchemeStore().GetActiveScheme(scheme));
@@ -891,7 +900,6 @@ TEST_F(RunSessionTest, DISABLED_PutBackOnAFullDisk)
     std::string running;
     ASSERT_TRUE(platform::PowerSchemeStore().GetActiveScheme(running));
     ASSERT_NE(running, scheme);
-    ASSERT_EQ(testsupport::ReadFile(firewall), "block\n");
     ASSERT_TRUE(WriteRegistryString(RunSession::RunKey, RunSession::RunValueName, "\"/opt/sorvane25/bin/sorvane25\""));
     MarkBatterySpent(project);
     const std::string filler = store + "/filler";
@@ -918,7 +926,6 @@ TEST_F(RunSessionTest, DISABLED_PutBackOnAFullDisk)
     owner.session = session.get();
     RunSession::RemoveRunKey();
     EXPECT_EQ(State::GetStatus(), RunStatusNewRun);
-    EXPECT_EQ(testsupport::ReadFile(firewall), "block\n");
     EXPECT_EQ(Sysconfig::GetRestorePending(), project);
     EXPECT_TRUE(wxFileName::FileExists(RunEntry()));
 
@@ -933,10 +940,9 @@ TEST_F(RunSessionTest, DISABLED_PutBackOnAFullDisk)
     EXPECT_TRUE(finish.waits);
     EXPECT_EQ(finish.text,
               "the machine's settings that project \"Spent\" could not put back at its end still cannot be "
-              "put back (No space left on device): Block all network traffic during the run, Never turn "
-              "the display off during the run, Never sleep or hibernate during the run, Use the "
-              "benchmark's own power scheme, the display and sleep settings; the next start of the "
-              "program tries again");
+              "put back (No space left on device): Never turn the display off during the run, Never "
+              "sleep or hibernate during the run, Use the benchmark's own power scheme, the display and "
+              "sleep settings; the next start of the program tries again");
     session->PrepareNewRun();
     EXPECT_TRUE(wxFileName::FileExists(RunEntry()));
     EXPECT_EQ(Sysconfig::GetRestorePending(), project);
@@ -959,7 +965,6 @@ TEST_F(RunSessionTest, DISABLED_PutBackOnAFullDisk)
         EXPECT_THAT(testsupport::ReadFile(platform::HostPaths::Source("progress.log")),
                     testing::HasSubstr("\tnotice\t" + backText + "\n"));
     }
-    EXPECT_EQ(testsupport::ReadFile(firewall), "open\n");
     std::string active;
     ASSERT_TRUE(platform::PowerSchemeStore().GetActiveScheme(active));
     EXPECT_EQ(active, scheme);
