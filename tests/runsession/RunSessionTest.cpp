@@ -31,6 +31,7 @@
 #include "platform/PowerPlanEffect.h"
 #include "platform/PowerSchemeStore.h"
 #include "platform/ScreenSaver.h"
+#include "platform/StorageFault.h"
 #include "results/ResultsSave.h"
 #include "sysconfig/SystemConfigApp.h"
 #include "sysconfig/SystemConfigFirewallRules.h"
@@ -817,6 +818,61 @@ TEST_F(RunSessionTest, DISABLED_OnASmallFullDisk)
     EXPECT_EQ(Project::GetErrorNumber(1), 0);
     EXPECT_TRUE(Project::IsValid(1));
     EXPECT_FALSE(ReportViewer::TellMissingReport());
+}
+
+// A run taken up after a restart while the disk of the machine's stores is full (the database
+// and the desktop have room): its network block is recorded there already, so putting it back
+// writes nothing and the block is in place; no storage failure is met and the run goes on to its
+// end.
+TEST_F(RunSessionTest, ARunTakenUpWithItsStoresDiskFullHasItsBlockBackAndGoesOn)
+{
+    testsupport::Watchdog watchdog("a run taken up with its stores' disk full", 240);
+    const int status = testsupport::RunInOwnMountNamespace("RunSessionTest.DISABLED_BlockBackOnAFullStoresDisk");
+    if (status == 77)
+        GTEST_SKIP() << "no mount namespace of the test's own can be made";
+    EXPECT_EQ(status, 0) << "the run taken up on a full disk failed; its output is above";
+}
+
+// Run only by the test above, in a mount namespace of its own: the host's stores on a small file
+// system (1 MiB) that a filler file fills once the run has blocked the network.
+TEST_F(RunSessionTest, DISABLED_BlockBackOnAFullStoresDisk)
+{
+    if (!testsupport::InOwnMountNamespace())
+        GTEST_SKIP() << "mounts only in a mount namespace of its own";
+    ASSERT_NO_FATAL_FAILURE(MountSmallStores("1m"));
+    const std::string store = platform::HostPaths::StoreDir();
+    ShortList();
+
+    // The run blocked the network in its configuration and stands at its iteration's first step,
+    // the workload's phase as a finished scenario leaves it; the restart emptied the kernel's
+    // table.
+    ASSERT_TRUE(SystemConfigFirewallRules::Block());
+    const std::string firewall = platform::HostFirewall::Path();
+    testsupport::WriteFile(firewall, "open\n");
+    ASSERT_TRUE(UpdateRegistry().SetWorkloadStateReg(UpdateRegistry::BenchmarkSetup));
+    const int32_t project = InterruptedRun("Restarted", "resume", false, false, 1);
+    ASSERT_EQ(testsupport::FillWithAFile(store + "/filler"), ENOSPC);
+
+    RunSession resumed(&owner);
+    owner.session = &resumed;
+    ASSERT_TRUE(resumed.Resume());
+    EXPECT_EQ(testsupport::ReadFile(firewall), "block\n");
+    EXPECT_TRUE(SystemConfigFirewallRules::Recorded());
+    EXPECT_FALSE(platform::StorageFault::First()) << platform::StorageFault::First().text;
+    EXPECT_EQ(Project::GetErrorNumber(project), 0);
+
+    // The run walks the rest of its list to its end and writes its report; having measured
+    // nothing, it ends without a score.
+    ASSERT_TRUE(resumed.BeginRun());
+    ASSERT_TRUE(resumed.StartController());
+    ASSERT_TRUE(RunsToItsEnd(60000));
+    EXPECT_THAT(owner.states, testing::Not(testing::Contains(STATE_ERROR)));
+    EXPECT_EQ(owner.states.back(), STATE_DONE);
+    EXPECT_EQ(State::GetStatus(), RunStatusCompleted);
+    EXPECT_FALSE(platform::StorageFault::First()) << platform::StorageFault::First().text;
+    EXPECT_TRUE(wxFileName::FileExists(Results::GetReportFile(project)));
+    EXPECT_EQ(resumed.End().errorNumber, 2020);
+    owner.session = session.get();
 }
 
 // A put-back that waits for a later start keeps the run's auto-start entry through the run's
