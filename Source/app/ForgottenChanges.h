@@ -16,6 +16,8 @@
 ///   one that brings them back (ActionConfigureNetwork's record);
 /// - the power plan's effect, from the configuration step until the restore (PowerPlanEffect's
 ///   record): its locks and the display settings.
+/// Putting them back writes nothing of the program's: their records are there already, so a
+/// full disk of the stores keeps none of them away and fails no run.
 /// Everything else a run changes is kept on disk (power schemes, services' start types, timers,
 /// registry values, the battery saver threshold, the auto-start entry) and outlasts a restart.
 class ForgottenChanges {

@@ -223,8 +223,12 @@ int32_t Controller::StopOnStorageFailure(int32_t key)
     if (!fault)
         return key;
     const int32_t number = ErrorTable::RunStateNotSaved;
-    const wxString message =
-        wxString::Format("%s: %s", ErrorTable().GetMessage(number), wxString::FromUTF8(fault.text));
+    // The run's state lives in the database, which the table's words name; any other file is
+    // named by its path, so that the person knows which disk took no more.
+    const bool stateFailed = fault.what.empty() || fault.what == SqlDatabase::GetPath().utf8_string();
+    const wxString failed =
+        stateFailed ? ErrorTable().GetMessage(number) : "Failed to save " + wxString::FromUTF8(fault.what);
+    const wxString message = wxString::Format("%s: %s", failed, wxString::FromUTF8(fault.text));
     m_storageFailure = RunFailure{number, message, StepFailure::CurrentPlace()};
     wxLogError("%s: %s", "Controller::StopOnStorageFailure", message);
     // Also where the program's output is kept: the database may be what cannot be written, and

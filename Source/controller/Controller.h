@@ -74,7 +74,8 @@ private:
     /// key, or the error state's when a write of the run met a storage failure since the run
     /// began (platform::StorageFault: the database's, a workload file's, a store's) and the run
     /// is not already on its way out: a run cannot go on from what it could not save. The
-    /// failure is kept in memory, in the failure note and on the standard error stream the
+    /// failure (2007, naming the file that failed unless it is the database, which holds the
+    /// run's state) is kept in memory, in the failure note and on the standard error stream the
     /// first time it is seen.
     int32_t StopOnStorageFailure(int32_t key);
     void ProcessResponseMessage(const MessageData& record);

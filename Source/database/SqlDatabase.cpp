@@ -46,7 +46,7 @@ void TraceFailure(const char* what, sqlite3* db)
 void SqlDatabase::NoteFailure(int code)
 {
     if (IsStorageCode(code))
-        platform::StorageFault::Note(code & 0xff, sqlite3_errstr(code & 0xff));
+        platform::StorageFault::Note(code & 0xff, sqlite3_errstr(code & 0xff), GetPath().utf8_string());
 }
 
 SqlDatabase::Lock::Lock(sqlite3* db) : db_(db)

@@ -90,7 +90,8 @@ private:
 
     /// Notes a failed statement's code as the process's StorageFault when the storage under
     /// the database failed (the disk full, an input/output error, the file made read-only or
-    /// gone), with the library's text for it, such as "database or disk is full".
+    /// gone), with the library's text for it, such as "database or disk is full", and the
+    /// database's path.
     static void NoteFailure(int code);
 
     /// The open connection, or null.

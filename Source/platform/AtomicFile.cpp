@@ -26,11 +26,45 @@ std::string ErrnoText(const std::string& what)
     return what + ": " + std::strerror(errno);
 }
 
-// The text of a failed write, whose cause is kept when the storage failed (the disk full).
-std::string WriteFailure(const std::string& what)
+// The text of a failed write of file, whose cause is kept, with the file, when the storage
+// failed (the disk full).
+std::string WriteFailure(const std::string& what, const std::string& file)
 {
-    StorageFault::NoteError(errno);
+    StorageFault::NoteError(errno, file);
     return ErrnoText(what);
+}
+
+// WriteAll without the note: the writers here name the file they write, not its temporary one.
+bool WriteBytes(int fd, const void* data, size_t size)
+{
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, bytes, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        bytes += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The file that fd writes, by its path; a temporary file named as CreateBeside names one with
+// the suffix ".part" by the file it is to become. Empty when the system does not say.
+std::string FileOf(int fd)
+{
+    std::string path(4096, '\0');
+    const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path.data(), path.size());
+    if (length <= 0 || static_cast<size_t>(length) >= path.size())
+        return std::string();
+    path.resize(static_cast<size_t>(length));
+    if (AtomicFile::IsPartName(path.substr(path.rfind('/') + 1)))
+        path.resize(path.size() - 1 - kRandomLength - (sizeof kPartSuffix - 1));
+    return path;
 }
 
 bool ReadFd(int fd, const std::string& path, std::string& content, std::string& error)
@@ -81,9 +115,8 @@ bool WriteBeside(const std::string& path, const std::string& content, const std:
     UniqueFd fd = AtomicFile::CreateBeside(path, suffix, temp, error);
     if (!fd)
         return false;
-    if (::fchmod(fd.Get(), static_cast<mode_t>(mode)) != 0 ||
-        !AtomicFile::WriteAll(fd.Get(), content.data(), content.size())) {
-        error = WriteFailure("cannot write " + temp);
+    if (::fchmod(fd.Get(), static_cast<mode_t>(mode)) != 0 || !WriteBytes(fd.Get(), content.data(), content.size())) {
+        error = WriteFailure("cannot write " + temp, path);
         fd.Close();
         ::unlink(temp.c_str());
         return false;
@@ -137,12 +170,12 @@ UniqueFd AtomicFile::CreateNew(const std::string& path, unsigned mode, std::stri
     UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                        static_cast<mode_t>(mode)));
     if (!fd) {
-        error = WriteFailure("cannot create " + path);
+        error = WriteFailure("cannot create " + path, path);
         return fd;
     }
     // The umask may only have narrowed the mode; make it exact.
     if (::fchmod(fd.Get(), static_cast<mode_t>(mode)) != 0) {
-        error = WriteFailure("cannot set the mode of " + path);
+        error = WriteFailure("cannot set the mode of " + path, path);
         fd.Close();
         ::unlink(path.c_str());
     }
@@ -155,11 +188,11 @@ bool AtomicFile::WriteNew(const std::string& path, const std::string& content, s
     UniqueFd fd = CreateNew(path, mode, error);
     if (!fd)
         return false;
-    bool ok = WriteAll(fd.Get(), content.data(), content.size()) && ::fsync(fd.Get()) == 0;
+    bool ok = WriteBytes(fd.Get(), content.data(), content.size()) && ::fsync(fd.Get()) == 0;
     if (!ok)
-        error = WriteFailure("cannot write " + path);
+        error = WriteFailure("cannot write " + path, path);
     if (fd.Close() != 0 && ok) {
-        error = WriteFailure("cannot write " + path);
+        error = WriteFailure("cannot write " + path, path);
         ok = false;
     }
     if (!ok)
@@ -173,7 +206,7 @@ UniqueFd AtomicFile::CreateBeside(const std::string& path, const std::string& su
     temp = path + "." + std::string(kRandomLength, 'X') + suffix;
     UniqueFd fd(::mkostemps(temp.data(), static_cast<int>(suffix.size()), O_CLOEXEC));
     if (!fd)
-        error = WriteFailure("cannot create a temporary file beside " + path);
+        error = WriteFailure("cannot create a temporary file beside " + path, path);
     return fd;
 }
 
@@ -182,16 +215,16 @@ bool AtomicFile::Commit(UniqueFd fd, const std::string& temp, const std::string&
 {
     bool ok = ::fsync(fd.Get()) == 0;
     if (!ok)
-        error = WriteFailure("cannot write " + temp);
+        error = WriteFailure("cannot write " + temp, path);
     if (fd.Close() != 0 && ok) {
-        error = WriteFailure("cannot write " + temp);
+        error = WriteFailure("cannot write " + temp, path);
         ok = false;
     }
     if (ok) {
         const int moved = existing == Existing::Replace ? ::rename(temp.c_str(), path.c_str())
                                                         : MoveNoReplace(temp.c_str(), path.c_str());
         if (moved != 0) {
-            error = WriteFailure((existing == Existing::Replace ? "cannot replace " : "cannot create ") + path);
+            error = WriteFailure((existing == Existing::Replace ? "cannot replace " : "cannot create ") + path, path);
             ok = false;
         }
     }
@@ -210,26 +243,15 @@ bool AtomicFile::Commit(UniqueFd fd, const std::string& temp, const std::string&
 
 bool AtomicFile::WriteAll(int fd, const void* data, size_t size)
 {
-    const char* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(fd, bytes, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            // A file that takes no more tells of its disk; a pipe or terminal does not.
-            struct stat st {};
-            const int error = errno;
-            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-                StorageFault::NoteError(error);
-            errno = error;
-            return false;
-        }
-        bytes += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
+    if (WriteBytes(fd, data, size))
+        return true;
+    // A file that takes no more tells of its disk; a pipe or terminal does not.
+    struct stat st {};
+    const int error = errno;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        StorageFault::NoteError(error, FileOf(fd));
+    errno = error;
+    return false;
 }
 
 bool AtomicFile::IsTemporaryName(const std::string& fileName, const std::string& targetName)
@@ -296,7 +318,7 @@ bool AtomicFile::Copy(const std::string& from, const std::string& to, std::strin
         return false;
     bool ok = ::fchmod(out.Get(), source.st_mode & 0777) == 0;
     if (!ok)
-        error = WriteFailure("cannot set the mode of " + temp);
+        error = WriteFailure("cannot set the mode of " + temp, to);
     char buffer[65536];
     while (ok) {
         const ssize_t got = ::read(in.Get(), buffer, sizeof buffer);
@@ -307,8 +329,8 @@ bool AtomicFile::Copy(const std::string& from, const std::string& to, std::strin
             ok = false;
         } else if (got == 0) {
             break;
-        } else if (!WriteAll(out.Get(), buffer, static_cast<size_t>(got))) {
-            error = WriteFailure("cannot write " + temp);
+        } else if (!WriteBytes(out.Get(), buffer, static_cast<size_t>(got))) {
+            error = WriteFailure("cannot write " + temp, to);
             ok = false;
         }
     }
@@ -332,7 +354,7 @@ bool AtomicFile::MakeFolders(const std::string& folder, std::string& error)
         if (partial.empty())
             continue;
         if (::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) {
-            error = WriteFailure("cannot create " + partial);
+            error = WriteFailure("cannot create " + partial, partial);
             return false;
         }
     }

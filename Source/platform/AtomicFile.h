@@ -62,7 +62,8 @@ public:
 
     /// Writes all size bytes to fd, again after an interruption; false (errno set) when the
     /// file takes no more. Every write of this class that fails because the storage failed
-    /// (the disk full) notes the cause as the process's StorageFault.
+    /// (the disk full) notes the cause as the process's StorageFault, with the file it was to
+    /// write (here the file fd names, a temporary file of CreateBeside by its final name).
     static bool WriteAll(int fd, const void* data, size_t size);
 
     /// True when fileName is a name Write gives its temporary file beside the file targetName

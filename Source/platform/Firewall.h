@@ -10,7 +10,7 @@ namespace platform {
 ///
 /// On the real machine the block is an nftables table of the program's own (NftFirewall),
 /// added and removed as a whole, so no rule of anyone else is touched; in a host folder it is
-/// a flag in the host store file "firewall", each change recorded in actions.log as
+/// a flag in the host folder's file "firewall", each change recorded in actions.log as
 /// "firewall block|unblock". Create() picks the backend. Either lives only as long as the
 /// running kernel: a restart or a power loss lifts the block, so a run that goes on afterwards
 /// must put it in place again (the run's own record of it says when).

@@ -10,13 +10,13 @@ namespace platform {
 
 std::string HostFirewall::Path()
 {
-    return HostPaths::Store("firewall");
+    return HostPaths::Source("firewall");
 }
 
 bool HostFirewall::SetBlocking(bool block)
 {
     std::string error;
-    if (!AtomicFile::MakeFolders(HostPaths::StoreDir(), error) ||
+    if (!AtomicFile::MakeFolders(HostPaths::HostRoot(), error) ||
         !AtomicFile::Write(Path(), block ? "block\n" : "open\n", error)) {
         wxLogError("HostFirewall::SetBlocking: %s", wxString::FromUTF8(error));
         return false;

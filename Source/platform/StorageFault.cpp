@@ -18,16 +18,16 @@ bool StorageFault::IsStorageError(int error)
     return error == ENOSPC || error == EDQUOT || error == EIO || error == EROFS;
 }
 
-void StorageFault::NoteError(int error)
+void StorageFault::NoteError(int error, const std::string& what)
 {
     if (!IsStorageError(error))
         return;
     const int saved = errno;
-    Note(error, std::strerror(error));
+    Note(error, std::strerror(error), what);
     errno = saved;
 }
 
-void StorageFault::Note(int code, const std::string& text)
+void StorageFault::Note(int code, const std::string& text, const std::string& what)
 {
     if (code == 0)
         return;
@@ -35,6 +35,7 @@ void StorageFault::Note(int code, const std::string& text)
     if (!g_first) {
         g_first.code = code;
         g_first.text = text;
+        g_first.what = what;
     }
 }
 

@@ -131,7 +131,7 @@ std::string UserFolders::PrivateTemp()
         if (IsPrivateFolder(dir))
             return dir;
     } else {
-        StorageFault::NoteError(errno);
+        StorageFault::NoteError(errno, dir);
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string digits = Randomness::HexDigits(12);
@@ -141,7 +141,7 @@ std::string UserFolders::PrivateTemp()
         if (mkdir(fresh.c_str(), 0700) == 0)
             return fresh;
         if (errno != EEXIST) {
-            StorageFault::NoteError(errno);
+            StorageFault::NoteError(errno, fresh);
             break;
         }
     }
@@ -183,7 +183,7 @@ std::string UserFolders::CreateTempFile(const std::string& prefix, const std::st
             return path;
         }
         if (errno != EEXIST) {
-            StorageFault::NoteError(errno);
+            StorageFault::NoteError(errno, path);
             error = ErrnoText("cannot create a file in " + dir);
             return std::string();
         }
@@ -241,7 +241,7 @@ std::string UserFolders::CreatePrivateFolder(const std::string& prefix, std::str
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (!mkdtemp(name.data())) {
-        StorageFault::NoteError(errno);
+        StorageFault::NoteError(errno, pattern);
         error = ErrnoText("cannot create a folder in " + Temp());
         return std::string();
     }

@@ -39,9 +39,11 @@ bool SystemConfigFirewallRules::Recorded()
 
 bool SystemConfigFirewallRules::Block()
 {
+    // A record already there says all it can: each start after a restart puts the block back
+    // without a write, so a full disk of the stores cannot keep the block away or fail the run.
     std::string error;
-    if (!platform::AtomicFile::MakeFolders(platform::HostPaths::StoreDir(), error) ||
-        !platform::AtomicFile::Write(RecordPath(), "block\n", error)) {
+    if (!Recorded() && (!platform::AtomicFile::MakeFolders(platform::HostPaths::StoreDir(), error) ||
+                        !platform::AtomicFile::Write(RecordPath(), "block\n", error))) {
         wxLogError("SystemConfigFirewallRules::Set: the network block cannot be recorded (%s); it is not put in place",
                    wxString::FromUTF8(error));
         return false;

@@ -341,7 +341,7 @@ TEST(Program, StartWithoutAUsableDatabaseShowsTheFatalMessageAndChangesNothing)
         EXPECT_FALSE(std::filesystem::exists(platform::HostPaths::Source("run/sorvane25.raise")));
         // No run began: no auto-start entry, and the network as it was.
         EXPECT_FALSE(std::filesystem::exists(apptest::RunEntry()));
-        EXPECT_FALSE(std::filesystem::exists(platform::HostPaths::Store("firewall")));
+        EXPECT_FALSE(std::filesystem::exists(platform::HostFirewall::Path()));
         EXPECT_EQ(CountRecordedActions("\tfirewall"), 0);
 
         std::filesystem::remove(database);

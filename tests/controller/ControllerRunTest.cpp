@@ -230,23 +230,28 @@ TEST_F(ControllerRunTest, AStorageFailureThatTheDatabaseOutlivesStopsTheRunAtThe
         EXPECT_NE(Scriptlog::Insert(wxString('x', 64 * 1024), wxLOG_Status, wxDateTime::Now(), "Harness", 0, 0, 0, 0), 0);
     };
     // The decryption of a workload file meets a full disk (and answers 1011 for it).
-    const auto fileDiskFull = [] { platform::StorageFault::NoteError(ENOSPC); };
+    const std::string workloadFile = "/opt/sorvane25/Scripts/sv-documents/documents.zip";
+    const auto fileDiskFull = [&] { platform::StorageFault::NoteError(ENOSPC, workloadFile); };
+    // The database holds the run's state, which the error's own words name; a file is named by
+    // its path.
+    const std::string fileFailure = "Failed to save " + workloadFile + ": No space left on device";
     struct Case {
         const char* when;
         std::function<void()> fill;
         int32_t fillsAt;     // the request whose answer comes after the failure
         int32_t status;      // that answer's status
         std::vector<std::string> trace;
-        std::string cause;
+        std::string failure;
     };
     const std::vector<Case> cases = {
         {"the database fills while a script runs", databaseFull, MSG_RUN_SCENARIO, 0,
-         {"0x101D", "0x1029", "0x100E", "0x1005:script", "0x1028", "0x1024"}, "database or disk is full"},
+         {"0x101D", "0x1029", "0x100E", "0x1005:script", "0x1028", "0x1024"},
+         "Failed to save Controller state file: database or disk is full"},
         {"the disk fills while a script runs", fileDiskFull, MSG_RUN_SCENARIO, 0,
-         {"0x101D", "0x1029", "0x100E", "0x1005:script", "0x1028", "0x1024"}, "No space left on device"},
+         {"0x101D", "0x1029", "0x100E", "0x1005:script", "0x1028", "0x1024"}, fileFailure},
         // The second scenario's files, after the first scenario ran: not an integrity failure.
         {"the disk fills while a workload file is decrypted", fileDiskFull, MSG_DECRYPT, 1011,
-         {"0x101D", "0x1029", "0x100E", "0x1005:script", "0x100B", "0x1028", "0x1024"}, "No space left on device"},
+         {"0x101D", "0x1029", "0x100E", "0x1005:script", "0x100B", "0x1028", "0x1024"}, fileFailure},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.when);
@@ -271,7 +276,7 @@ TEST_F(ControllerRunTest, AStorageFailureThatTheDatabaseOutlivesStopsTheRunAtThe
         EXPECT_EQ(harness.Trace(), test.trace);
         EXPECT_EQ(controller->GetStateId(), STATE_DONE);
         EXPECT_EQ(owner.doneIds, std::vector<int>({1}));
-        const std::string failure = "Failed to save Controller state file: " + test.cause;
+        const std::string& failure = test.failure;
         ASSERT_TRUE(controller->GetStorageFailure());
         EXPECT_EQ(controller->GetStorageFailure()->number, 2007);
         EXPECT_EQ(controller->GetStorageFailure()->message, failure);

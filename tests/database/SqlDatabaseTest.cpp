@@ -157,7 +157,8 @@ TEST(SqlDatabase, AFullDatabaseStaysTheStorageFailureThroughTheWritesThatSucceed
     EXPECT_EQ(SqlStatement::Exec("INSERT INTO t VALUES (?1)", {std::string(64 * 1024, 'x')}), SQLITE_FULL);
     const auto fullNoted = [] {
         const platform::StorageFault fault = platform::StorageFault::First();
-        return fault.code == SQLITE_FULL && fault.text == "database or disk is full";
+        return fault.code == SQLITE_FULL && fault.text == "database or disk is full" &&
+               fault.what == SqlDatabase::GetPath().utf8_string();
     };
     ASSERT_TRUE(fullNoted()) << platform::StorageFault::First().text;
 

@@ -388,12 +388,14 @@ TEST_F(WholeRunTest, AFailedRunsWindowStaysUntilThePersonClosesItAndTheProgramEn
 }
 
 // A disk that fills under the database, or under the workload files as they are decrypted: the
-// run stops, puts the machine back and names the full disk, never a file that failed its check;
-// its error log (errors.csv) holds the failure, at once or at the first start with room.
+// run stops, puts the machine back and names the full disk and the file that met it, never a file
+// that failed its check; its error log (errors.csv) holds the failure, at once or at the first
+// start with room.
 struct SmallDiskCase {
     const char* name;
     const char* subfolder;  ///< of the install folder, on the small file system
     uint64_t room;
+    const char* failed;     ///< the file that could not be written, in the install folder; "" for the database
     const char* cause;
     bool databaseWritable;  ///< the database still takes writes: the run's end is written whole
 };
@@ -429,7 +431,10 @@ TEST_P(SmallDiskRunTest, TheRunStopsPutsTheMachineBackAndSaysWhy)
     const hostsim::SimulatorOutcome& outcome = run.outcome;
     ASSERT_EQ(outcome.end, hostsim::SimulatorOutcome::End::Finished) << outcome.why << Logs();
     EXPECT_EQ(outcome.lastExitCode, 1) << Logs();
-    const std::string cause = std::string("Failed to save Controller state file: ") + disk.cause;
+    // The database holds the run's state, which the error's own words name.
+    const std::string failed =
+        *disk.failed ? testsupport::InstallDir() + "/" + disk.failed : std::string("Controller state file");
+    const std::string cause = "Failed to save " + failed + ": " + disk.cause;
     EXPECT_THAT(Logs(), HasSubstr("the run stops: " + cause));
     EXPECT_EQ(run.torn, "");
     EXPECT_THAT(Logs(), HasSubstr("the run of project \"Fulldiskrun\" failed with error 2007: " + cause + "\n"));
@@ -470,7 +475,9 @@ TEST_P(SmallDiskRunTest, TheRunStopsPutsTheMachineBackAndSaysWhy)
 // takes the project, the machine's configuration and the restart, and fills in the first
 // workload. The first workload file (megabytes) has no room to be kept and decrypted in one.
 INSTANTIATE_TEST_SUITE_P(Disks, SmallDiskRunTest,
-                         testing::Values(SmallDiskCase{"Database", "Config", 512 * 1024, "database or disk is full", false},
+                         testing::Values(SmallDiskCase{"Database", "Config", 512 * 1024, "",
+                                                       "database or disk is full", false},
                                          SmallDiskCase{"WorkloadFiles", "Scripts", 1024 * 1024,
+                                                       "Scripts/Productivity/sv-documents.enc",
                                                        "No space left on device", true}),
                          [](const testing::TestParamInfo<SmallDiskCase>& info) { return std::string(info.param.name); });

@@ -90,6 +90,7 @@ TEST(ForgottenChanges, EachIsPutBackWhileTheRunsRecordSaysItIsInEffectTheNetwork
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);
         std::filesystem::remove_all(platform::HostPaths::StoreDir());
+        std::filesystem::remove(platform::HostFirewall::Path());
         for (const auto& record : test.records)
             record();
         std::remove(platform::HostMachineActions::RecordPath().c_str());

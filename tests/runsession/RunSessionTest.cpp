@@ -31,6 +31,7 @@
 #include "platform/PowerPlanEffect.h"
 #include "platform/PowerSchemeStore.h"
 #include "platform/ScreenSaver.h"
+#include "platform/StorageFault.h"
 #include "results/ResultsSave.h"
 #include "sysconfig/SystemConfigApp.h"
 #include "sysconfig/SystemConfigFirewallRules.h"
@@ -174,6 +175,16 @@ protected:
         State::SetInt("is_iteration", 1);
         State::SetInt("last_checkpoint", 1);
         State::SetInt("verification_step_completed", 1);
+    }
+
+    // The host's stores on a small file system of the given size, for a test that runs in a
+    // mount namespace of its own.
+    static void MountSmallStores(const std::string& size)
+    {
+        const std::string store = platform::HostPaths::StoreDir();
+        ASSERT_TRUE(wxFileName::Mkdir(store, 0755, wxPATH_MKDIR_FULL));
+        ASSERT_EQ(mount("tmpfs", store.c_str(), "tmpfs", 0, ("size=" + size + ",mode=755").c_str()), 0)
+            << std::strerror(errno);
     }
 
     // The run's start through its end, as the timer leaves it to the controller.
@@ -809,6 +820,61 @@ TEST_F(RunSessionTest, DISABLED_OnASmallFullDisk)
     EXPECT_FALSE(ReportViewer::TellMissingReport());
 }
 
+// A run taken up after a restart while the disk of the machine's stores is full (the database
+// and the desktop have room): its network block is recorded there already, so putting it back
+// writes nothing and the block is in place; no storage failure is met and the run goes on to its
+// end.
+TEST_F(RunSessionTest, ARunTakenUpWithItsStoresDiskFullHasItsBlockBackAndGoesOn)
+{
+    testsupport::Watchdog watchdog("a run taken up with its stores' disk full", 240);
+    const int status = testsupport::RunInOwnMountNamespace("RunSessionTest.DISABLED_BlockBackOnAFullStoresDisk");
+    if (status == 77)
+        GTEST_SKIP() << "no mount namespace of the test's own can be made";
+    EXPECT_EQ(status, 0) << "the run taken up on a full disk failed; its output is above";
+}
+
+// Run only by the test above, in a mount namespace of its own: the host's stores on a small file
+// system (1 MiB) that a filler file fills once the run has blocked the network.
+TEST_F(RunSessionTest, DISABLED_BlockBackOnAFullStoresDisk)
+{
+    if (!testsupport::InOwnMountNamespace())
+        GTEST_SKIP() << "mounts only in a mount namespace of its own";
+    ASSERT_NO_FATAL_FAILURE(MountSmallStores("1m"));
+    const std::string store = platform::HostPaths::StoreDir();
+    ShortList();
+
+    // The run blocked the network in its configuration and stands at its iteration's first step,
+    // the workload's phase as a finished scenario leaves it; the restart emptied the kernel's
+    // table.
+    ASSERT_TRUE(SystemConfigFirewallRules::Block());
+    const std::string firewall = platform::HostFirewall::Path();
+    testsupport::WriteFile(firewall, "open\n");
+    ASSERT_TRUE(UpdateRegistry().SetWorkloadStateReg(UpdateRegistry::BenchmarkSetup));
+    const int32_t project = InterruptedRun("Restarted", "resume", false, false, 1);
+    ASSERT_EQ(testsupport::FillWithAFile(store + "/filler"), ENOSPC);
+
+    RunSession resumed(&owner);
+    owner.session = &resumed;
+    ASSERT_TRUE(resumed.Resume());
+    EXPECT_EQ(testsupport::ReadFile(firewall), "block\n");
+    EXPECT_TRUE(SystemConfigFirewallRules::Recorded());
+    EXPECT_FALSE(platform::StorageFault::First()) << platform::StorageFault::First().text;
+    EXPECT_EQ(Project::GetErrorNumber(project), 0);
+
+    // The run walks the rest of its list to its end and writes its report; having measured
+    // nothing, it ends without a score.
+    ASSERT_TRUE(resumed.BeginRun());
+    ASSERT_TRUE(resumed.StartController());
+    ASSERT_TRUE(RunsToItsEnd(60000));
+    EXPECT_THAT(owner.states, testing::Not(testing::Contains(STATE_ERROR)));
+    EXPECT_EQ(owner.states.back(), STATE_DONE);
+    EXPECT_EQ(State::GetStatus(), RunStatusCompleted);
+    EXPECT_FALSE(platform::StorageFault::First()) << platform::StorageFault::First().text;
+    EXPECT_TRUE(wxFileName::FileExists(Results::GetReportFile(project)));
+    EXPECT_EQ(resumed.End().errorNumber, 2020);
+    owner.session = session.get();
+}
+
 // A put-back that waits for a later start keeps the run's auto-start entry through the run's
 // reset and a new run's preparation, since nothing else would start the program for it at the
 // next log-in; a run under way is left to put the machine back at its own end; a put-back that
@@ -870,20 +936,19 @@ TEST_F(RunSessionTest, DISABLED_PutBackOnAFullDisk)
 {
     if (!testsupport::InOwnMountNamespace())
         GTEST_SKIP() << "mounts only in a mount namespace of its own";
+    ASSERT_NO_FATAL_FAILURE(MountSmallStores("4m"));
     const std::string store = platform::HostPaths::StoreDir();
-    ASSERT_TRUE(wxFileName::Mkdir(store, 0755, wxPATH_MKDIR_FULL));
-    ASSERT_EQ(mount("tmpfs", store.c_str(), "tmpfs", 0, "size=4m,mode=755"), 0) << std::strerror(errno);
 
-    // The seeded items (the run's power scheme, sleep and display time-outs, the network block);
-    // after the loop the network is enabled again and the configuration restored, and the fatal
-    // section does both again.
+    // The seeded items (the run's power scheme, sleep and display time-outs) but the network
+    // block, whose lifting needs no room and removes its record, which would make room for the
+    // rest; after the loop the network is enabled again and the configuration restored, and the
+    // fatal section does both again.
     const int32_t project = SpentBatteryProject(true);
     ASSERT_GT(project, 0);
+    Sql("UPDATE sysconfig SET status = 0 WHERE name = 'FirewallRules'");
 
     // The machine as the run found it, then as the loop left it when the battery ran out:
     // configured, its entry in place, the charge past the threshold; the machine went down.
-    const std::string firewall = platform::HostFirewall::Path();
-    testsupport::WriteFile(firewall, "open\n");
     ASSERT_TRUE(platform::ScreenSaver::SetTimeout(600));
     std::string scheme;
     ASSERT_TRUE(platform::PowerSchemeStore().GetActiveScheme(scheme));
@@ -891,7 +956,6 @@ TEST_F(RunSessionTest, DISABLED_PutBackOnAFullDisk)
     std::string running;
     ASSERT_TRUE(platform::PowerSchemeStore().GetActiveScheme(running));
     ASSERT_NE(running, scheme);
-    ASSERT_EQ(testsupport::ReadFile(firewall), "block\n");
     ASSERT_TRUE(WriteRegistryString(RunSession::RunKey, RunSession::RunValueName, "\"/opt/sorvane25/bin/sorvane25\""));
     MarkBatterySpent(project);
     const std::string filler = store + "/filler";
@@ -918,7 +982,6 @@ TEST_F(RunSessionTest, DISABLED_PutBackOnAFullDisk)
     owner.session = session.get();
     RunSession::RemoveRunKey();
     EXPECT_EQ(State::GetStatus(), RunStatusNewRun);
-    EXPECT_EQ(testsupport::ReadFile(firewall), "block\n");
     EXPECT_EQ(Sysconfig::GetRestorePending(), project);
     EXPECT_TRUE(wxFileName::FileExists(RunEntry()));
 
@@ -933,10 +996,9 @@ TEST_F(RunSessionTest, DISABLED_PutBackOnAFullDisk)
     EXPECT_TRUE(finish.waits);
     EXPECT_EQ(finish.text,
               "the machine's settings that project \"Spent\" could not put back at its end still cannot be "
-              "put back (No space left on device): Block all network traffic during the run, Never turn "
-              "the display off during the run, Never sleep or hibernate during the run, Use the "
-              "benchmark's own power scheme, the display and sleep settings; the next start of the "
-              "program tries again");
+              "put back (No space left on device): Never turn the display off during the run, Never "
+              "sleep or hibernate during the run, Use the benchmark's own power scheme, the display and "
+              "sleep settings; the next start of the program tries again");
     session->PrepareNewRun();
     EXPECT_TRUE(wxFileName::FileExists(RunEntry()));
     EXPECT_EQ(Sysconfig::GetRestorePending(), project);
@@ -959,7 +1021,6 @@ TEST_F(RunSessionTest, DISABLED_PutBackOnAFullDisk)
         EXPECT_THAT(testsupport::ReadFile(platform::HostPaths::Source("progress.log")),
                     testing::HasSubstr("\tnotice\t" + backText + "\n"));
     }
-    EXPECT_EQ(testsupport::ReadFile(firewall), "open\n");
     std::string active;
     ASSERT_TRUE(platform::PowerSchemeStore().GetActiveScheme(active));
     EXPECT_EQ(active, scheme);

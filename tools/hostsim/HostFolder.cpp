@@ -2,6 +2,8 @@
 
 #include "Edid.h"
 
+#include "platform/AtomicFile.h"
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -187,10 +189,15 @@ bool HostFolder::Build(const Notebook& notebook, std::string& error)
 
 bool HostFolder::Restart(std::string& error)
 {
-    // The stores are the platform layer's (HostFirewall, HostMachineActions, ScreenSaver).
+    // The firewall's table is HostFirewall's, the stores are the platform layer's
+    // (HostMachineActions, ScreenSaver).
     std::error_code ec;
-    if (fs::exists(Path("store/firewall"), ec) && !Put("store/firewall", "open\n", error))
+    if (fs::exists(Path("firewall"), ec) && !Put("firewall", "open\n", error))
         return false;
+    // The kernel's table was never on disk: a change of it that the loss cut short leaves nothing.
+    for (const auto& entry : fs::directory_iterator(root_, ec))
+        if (platform::AtomicFile::IsTemporaryName(entry.path().filename().string(), "firewall"))
+            fs::remove(entry.path(), ec);
     for (const char* forgotten : {"store/network-disconnected", "store/dpms"})
         if (!fs::remove(Path(forgotten), ec) && ec) {
             error = "cannot remove " + Path(forgotten) + ": " + ec.message();

@@ -38,10 +38,11 @@ public:
 
     /// The machine starts again (after a restart, a power-off or a power loss) and has forgotten
     /// what only the running kernel, NetworkManager and the X server held: the firewall's table
-    /// is gone (the host's store "firewall" says open), NetworkManager connects every device it
-    /// had taken off its network (its store "network-disconnected" goes), and the X server
-    /// starts with the screen saver and DPMS settings the notebook was built with. Locks die
-    /// with the processes that held them; files on disk stay as they were.
+    /// is gone (the host folder's file "firewall" says open, and no temporary file of a change
+    /// to it is left), NetworkManager connects every device it had taken off its network (its
+    /// store "network-disconnected" goes), and the X server starts with the screen saver and
+    /// DPMS settings the notebook was built with. Locks die with the processes that held them;
+    /// files on disk stay as they were.
     bool Restart(std::string& error);
 
     const std::string& Root() const { return root_; }
