@@ -635,9 +635,9 @@ TEST(Program, APutBackThatMeetsAFullDiskIsFinishedByTheNextStartWithRoom)
     // What this process logs as it configures the machine stays out of the toolkit's boxes.
     testsupport::LogCapture log;
 
-    // A run on AC after its loop, the machine configured by it (network blocked, the run's
-    // power scheme active); then the machine restarted, and the disk filled meanwhile.
-    testsupport::WriteFile(platform::HostFirewall::Path(), "open\n");
+    // A run on AC after its loop, the machine configured by it (the run's power scheme active;
+    // no network block, whose lifting needs no room and removes its record, which would make
+    // room for the rest); then the machine restarted, and the disk filled meanwhile.
     std::string scheme;
     ASSERT_TRUE(platform::PowerSchemeStore().GetActiveScheme(scheme));
     {
@@ -652,13 +652,14 @@ TEST(Program, APutBackThatMeetsAFullDiskIsFinishedByTheNextStartWithRoom)
         ASSERT_GT(project, 0);
         Settings::CopyDefaultsToProject(project);
         ASSERT_EQ(Sysconfig::CopyTemplateToProject(project), 0);
+        database.Sql("UPDATE sysconfig SET status = 0 WHERE name = 'FirewallRules' AND project_id = " +
+                     std::to_string(project));
         ASSERT_TRUE(SystemConfigApp().Run(project));
         State::SetInt("project_id", project);
         State::SetValue("status", "resume");
         State::SetInt("aggregation_id", 2);
         State::SetInt("verification_step_completed", 1);
     }
-    ASSERT_EQ(testsupport::ReadFile(platform::HostFirewall::Path()), "block\n");
     ASSERT_TRUE(WriteRegistryString(RunSession::RunKey, RunSession::RunValueName, "\"" + ProgramPath() + "\""));
     const std::string filler = store + "/filler";
     ASSERT_EQ(testsupport::FillWithAFile(filler), ENOSPC);
@@ -681,7 +682,6 @@ TEST(Program, APutBackThatMeetsAFullDiskIsFinishedByTheNextStartWithRoom)
     ASSERT_TRUE(ended) << testsupport::ReadFile(ending.errors);
     const std::string endSaid = testsupport::ReadFile(ending.errors);
     EXPECT_NE(endSaid.find(left), std::string::npos) << endSaid;
-    EXPECT_EQ(testsupport::ReadFile(platform::HostFirewall::Path()), "block\n");
     EXPECT_TRUE(std::filesystem::exists(apptest::RunEntry()));
 
     // Room is made; the next log-in's start puts the stores back before its window is up, says
@@ -699,7 +699,6 @@ TEST(Program, APutBackThatMeetsAFullDiskIsFinishedByTheNextStartWithRoom)
     EXPECT_NE(testsupport::ReadFile(next.errors).find(back), std::string::npos)
         << testsupport::ReadFile(ending.errors) << "\n-----\n" << testsupport::ReadFile(next.errors);
     EXPECT_EQ(CountInstallLogLines(back), 1);
-    EXPECT_EQ(testsupport::ReadFile(platform::HostFirewall::Path()), "open\n");
     std::string active;
     ASSERT_TRUE(platform::PowerSchemeStore().GetActiveScheme(active));
     EXPECT_EQ(active, scheme);

@@ -159,6 +159,11 @@ TEST(HostFolder, ARestartForgetsWhatTheKernelNetworkManagerAndXServerHeld)
         {"the firewall's table", [&] { return machine.SetFirewallBlocking(true); },
          [] { return platform::HostFirewall().IsBlocking() == std::optional<bool>(true) ? "block" : "open"; }, "open",
          "block"},
+        // The kernel's table is not on disk: a change of it cut short leaves no file either.
+        {"a change of the firewall's table cut short",
+         [] { return !testsupport::WriteFile(platform::HostFirewall::Path() + ".a1B2c3", "blo").empty(); },
+         [] { return std::filesystem::exists(platform::HostFirewall::Path() + ".a1B2c3") ? "left" : "none"; }, "none",
+         "left"},
         // NetworkManager takes the device's addresses and routes; its link stays up.
         {"a device NetworkManager disconnected", [&] { return machine.SetNetworkAdapterEnabled("enp0s31f6", false); },
          wired, "up wired 10.0.0.23 via 10.0.0.1", "up wired"},
