@@ -7,6 +7,7 @@
 #include "PrivateDisplay.h"
 #include "Simulator.h"
 
+#include "common/Xml2Schema.h"
 #include "platform/AtomicFile.h"
 #include "platform/FailureNote.h"
 #include "platform/HostFirewall.h"
@@ -48,6 +49,10 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 
 namespace {
+
+// The report check finds the results schema through the folders read from BENCHMARK_DIR once per
+// process; each test has an install of its own, removed when it ends.
+const bool g_schemaFoldersReset = testsupport::ResetAfterEachTest([] { Xml2Schema::Cleanup(); });
 
 
 // The power-scheme store's schemes, each with its name, description and values as stored.

@@ -5,6 +5,7 @@
 #include "ResultsProject.h"
 
 #include "common/Xml2Document.h"
+#include "common/Xml2Schema.h"
 #include "results/ResultsDocument.h"
 #include "support/TestSupport.h"
 
@@ -15,6 +16,10 @@
 using resultstest::ProjectOptions;
 
 namespace {
+
+// The schema folders are read from BENCHMARK_DIR once per process; each test has an install of
+// its own, removed when it ends.
+const bool g_schemaFoldersReset = testsupport::ResetAfterEachTest([] { Xml2Schema::Cleanup(); });
 
 class ResultsDocument : public dbtest::SeededDatabase {};
 
