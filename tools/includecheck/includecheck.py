@@ -25,8 +25,9 @@ Where it cannot tell, it lets a file pass: a name that one of our own files in r
 pointer, a reference or a template's argument is content with a declaration of the class; what a
 macro's body names is left to the files that expand it; a C struct's name alone (group, stat)
 and the names of the other libraries (cairo, OpenSSL, GLib) are not looked up, the precompiled
-headers holding none of them. A class the file uses without naming it (that of a member whose
-functions it calls) is not seen either.
+headers holding none of them. A toolkit class the file uses without naming it is seen where
+the file reaches through a pointer or reference that our files declare (field_->SetValue(),
+Field()->SetValue()), not otherwise (a conversion, what a toolkit function returns).
 
 Usage: includecheck.py BUILD_DIR            the check (scripts/check-includes.sh runs it)
        includecheck.py --verify-table BUILD_DIR
@@ -45,6 +46,7 @@ import subprocess
 import sys
 import tempfile
 import concurrent.futures
+import functools
 
 ROOT = os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 COMPILED = (".cpp", ".cc", ".cxx", ".c")
@@ -343,6 +345,8 @@ CXX_NAMES = {
     "time.h": "ctime", "wchar.h": "cwchar", "wctype.h": "cwctype",
 }
 
+SMART_POINTERS = ("unique_ptr", "shared_ptr", "weak_ptr")
+
 # Words before a name that make it no declaration: "return close(fd)" calls close.
 NOT_A_TYPE = {
     "return", "throw", "else", "do", "case", "goto", "new", "delete", "sizeof", "alignof",
@@ -416,6 +420,20 @@ def without_directives(text):
     return DIRECTIVE.sub(lambda m: "\n" * m.group().count("\n"), text)
 
 
+@functools.lru_cache(maxsize=None)
+def real(path):
+    """A path as the same file's everywhere: clang names the system headers from where it is
+    installed (/usr/bin/../lib/gcc/x86_64-linux-gnu/12/../../../../include/c++/12)."""
+    return os.path.realpath(path)
+
+
+def command(args):
+    try:
+        return subprocess.run(args, capture_output=True, text=True)
+    except FileNotFoundError:
+        sys.exit("includecheck: needs %s (scripts/install-deps.sh installs it)" % args[0])
+
+
 def read(path):
     with open(path, encoding="utf-8", errors="replace") as f:
         return f.read()
@@ -439,6 +457,7 @@ class OwnFile:
         self.tokens = TOKEN.findall(self.code)
         self._lines = None
         self._names = None
+        self._handles = None
 
     def line(self, i):
         """The line of the i-th token."""
@@ -470,6 +489,23 @@ class OwnFile:
         if self._names is None:
             self._declare()
         return self._forward
+
+    @property
+    def handles(self):
+        """{name: {(class, "->" or ".")}}: the names this file declares as a pointer, a
+        reference or a smart pointer to a class (wxTextCtrl* field_, wxTextCtrl* Field() const,
+        std::unique_ptr<wxTimer> timer_). A file that reaches through one (field_->GetValue())
+        uses the class itself."""
+        if self._handles is None:
+            self._handles = collections.defaultdict(set)
+            toks = self.tokens
+            for i in [i for i, tok in enumerate(toks[:-3]) if tok[:2] in ("wx", "WX")]:
+                kind = {"*": "->", "&": "."}.get(toks[i + 1])
+                if kind is None and toks[i + 1] == ">" and toks[i - 1] == "<" and toks[i - 2] in SMART_POINTERS:
+                    kind = "->"
+                if kind and toks[i + 2][:1].isalpha() and toks[i + 3] in (";", "=", "(", "{", ",", ")", "["):
+                    self._handles[toks[i + 2]].add((toks[i], kind))
+        return self._handles
 
     def _declare(self):
         defined = set(self.macros)
@@ -528,8 +564,8 @@ class SystemHeaders:
                 for s in self.spellings:
                     f.write('#include "%s"\n#if __has_include(<%s>)\n#include <%s>\n#endif\n' % (marker, s, s))
                 f.write('#include "%s"\n' % marker)
-            run = subprocess.run(["clang++", "-v", "-H", "-fshow-skipped-includes", "-E", "-o", "/dev/null"]
-                                 + flags + [unit], capture_output=True, text=True)
+            run = command(["clang++", "-v", "-H", "-fshow-skipped-includes", "-E", "-o", "/dev/null"]
+                          + flags + [unit])
         self.children = collections.defaultdict(set)
         self.parents = collections.defaultdict(set)
         self.search = []
@@ -543,14 +579,14 @@ class SystemHeaders:
                 continue
             if in_search:
                 if line.startswith(" "):
-                    self.search.append(os.path.normpath(line.strip()))
+                    self.search.append(real(line.strip()))
                     continue
                 in_search = False
             m = re.match(r"(\.+) (.*)$", line)
             if not m:
                 continue
             depth = len(m.group(1))
-            path = os.path.normpath(m.group(2))
+            path = real(m.group(2))
             del stack[depth - 1:]
             if depth == 1:
                 top.append(path)
@@ -561,7 +597,7 @@ class SystemHeaders:
         # The unit's first level: the marker, then the header when it was found.
         index = -1
         for path in top:
-            if path == os.path.normpath(marker):
+            if path == real(marker):
                 index += 1
             elif 0 <= index < len(self.spellings):
                 self.resolved[self.spellings[index]] = path
@@ -591,7 +627,7 @@ class SystemHeaders:
                 macro, kind, spelling = m.group(1) or m.group(2), m.group(3), m.group(4)
                 folders = ([os.path.dirname(path)] if kind == '"' else []) + self.search_order
                 for folder in folders:
-                    target = os.path.normpath(os.path.join(folder, spelling))
+                    target = real(os.path.join(folder, spelling))
                     if target in known:
                         if guard(target) == macro and target not in self.children[path]:
                             self.children[path].add(target)
@@ -599,6 +635,7 @@ class SystemHeaders:
                         break
 
     def closure(self, path):
+        """The header and every header it includes, directly or not."""
         found = self._closures.get(path)
         if found is None:
             found = {path}
@@ -620,7 +657,8 @@ class SystemHeaders:
         return path
 
     def files(self):
-        return set(self.children) | set(self.parents)
+        """Every system header the unit read."""
+        return set(self.children) | set(self.parents) | set(self.resolved.values())
 
 
 class Declarations:
@@ -692,7 +730,9 @@ class Tree:
         seen = set()
         flags = {"-D": {}, "dirs": [], "other": []}
         for entry in entries:
-            path = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
+            # (real paths, as ROOT is, should the tree be reached through a link)
+            path = os.path.join(entry["directory"], entry["file"])
+            path = os.path.join(real(os.path.dirname(path)), os.path.basename(path))
             if not self.ours(path) or not path.endswith(COMPILED):
                 continue
             args = entry.get("arguments") or self.split(entry["command"])
@@ -705,7 +745,7 @@ class Tree:
                         value = arg[len(opt):] or (args[i + 1] if i + 1 < len(args) else "")
                         if not arg[len(opt):]:
                             i += 1
-                        folder = os.path.normpath(os.path.join(entry["directory"], value))
+                        folder = real(os.path.join(entry["directory"], value))
                         into.append(folder)
                         if not self.ours(folder) and (opt, folder) not in flags["dirs"]:
                             flags["dirs"].append((opt, folder))
@@ -813,8 +853,7 @@ class Check:
         (stddef.h ...): their names are the C library's. Other C libraries' headers name their
         parameters plainly (display, width ...), so they are left out."""
         if self._c_headers is None:
-            run = subprocess.run(["dpkg-query", "-L", "libc6-dev", "linux-libc-dev"],
-                                 capture_output=True, text=True)
+            run = command(["dpkg-query", "-L", "libc6-dev", "linux-libc-dev"])
             self._c_headers = {os.path.normpath(p) for p in run.stdout.splitlines()}
         if "/lib/gcc/" in path or "/lib/clang/" in path:
             return "/c++/" not in path
@@ -884,10 +923,14 @@ class Check:
         header = not own.path.endswith(COMPILED)
 
         def incomplete_at(i):
-            """A pointer, a reference or a template's argument (std::unique_ptr<wxTimer>) in a
-            header of ours may name a class that is only declared."""
-            nxt = toks[i + 1] if i + 1 < n else ""
-            return header and (nxt in ("*", "&", "&&") or (toks[i - 1] in ("<", ",") and nxt in (">", ",")))
+            """In a header of ours, a pointer, a reference, a template's argument
+            (std::unique_ptr<wxTimer>) and a function's declared result or parameter
+            (wxImage Grab(wxRect rect);) may name a class that is only declared."""
+            if not header or i + 2 >= n:
+                return False
+            prev, nxt, after = toks[i - 1], toks[i + 1], toks[i + 2]
+            return (nxt in ("*", "&", "&&") or (prev in ("<", ",", "(") and nxt in (">", ",", ")"))
+                    or ((nxt[0].isalpha() or nxt[0] == "_") and after in ("(", ")", ",")))
 
         for i, tok in enumerate(toks):
             c = tok[0]
@@ -955,7 +998,40 @@ class Check:
                 continue
             # (the header to name is one that defines it, not one that only declares it)
             found.add((own.line(i), name, header or "<%s>" % self.suggestion(where.sites(token, called))))
+        for name, i in self.reached_through(own, own_files):
+            sites = self.wx.defined.get(name)
+            if sites and not sites & system:
+                found.add((own.line(i), name, "<%s>" % self.suggestion(sites)))
         return found
+
+    def reached_through(self, own, own_files):
+        """(class, token index) where the file reaches through a pointer or reference to a
+        toolkit class that one of our files in reach declares (a member, an accessor): the
+        class must be defined there, not only declared. A name that our files declare with
+        more than one class is left alone."""
+        handles = collections.defaultdict(set)
+        for other in own_files:
+            for name, kinds in self.file(other).handles.items():
+                handles[name] |= kinds
+        toks = own.tokens
+        n = len(toks)
+        for i, tok in enumerate(toks):
+            kinds = handles.get(tok)
+            if not kinds or len({cls for cls, _ in kinds}) != 1:
+                continue
+            j = i + 1
+            if j < n and toks[j] == "(":  # an accessor's call: skip to its ")"
+                depth = 0
+                while j < n:
+                    depth += {"(": 1, ")": -1}.get(toks[j], 0)
+                    if depth == 0:
+                        break
+                    j += 1
+                j += 1
+            for cls, kind in kinds:
+                if j < n and toks[j] == kind:
+                    yield cls, i
+
 
     def run(self):
         """Checks each file of ours once (a header with the include folders of the first file
