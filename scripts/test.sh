@@ -1,8 +1,9 @@
 #!/bin/sh
-# Checks the layering of Source/, installs what is needed, builds the tests once with
-# AddressSanitizer and UndefinedBehaviorSanitizer and runs every test under them: the
-# libraries, the application's windows and the whole simulated runs. Prints each stage's time,
-# the total and the slowest tests. Exits non-zero on any failure.
+# Checks the layering of Source/, installs what is needed, checks that every file includes the
+# headers of what it uses, builds the tests once with AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs every test under them: the libraries, the application's
+# windows and the whole simulated runs. Prints each stage's time, the total and the slowest
+# tests. Exits non-zero on any failure.
 #
 # The tests' tree is build-asan; build/ stays the plain tree that scripts/run.sh, cost.sh and
 # repeat.sh measure with.
@@ -27,7 +28,10 @@ jobs=$(nproc)
 # clang compiles the tests in about half the time GCC takes, and its precompiled headers pay.
 cmake -S . -B build-asan -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
   -DSORVANE_SANITIZE=ON >/dev/null
-stage "configure"
+# Every file includes what it uses (the tree's precompiled headers would hide a missing include,
+# which GCC then fails on); before the build, so such a file fails in seconds.
+./scripts/check-includes.sh build-asan
+stage "configure, includes"
 cmake --build build-asan -j "$jobs" --target all_tests
 stage "build"
 
