@@ -38,6 +38,8 @@ Usage: includecheck.py BUILD_DIR            the check (scripts/check-includes.sh
 
 import bisect
 import collections
+import concurrent.futures
+import functools
 import json
 import os
 import re
@@ -45,8 +47,6 @@ import shlex
 import subprocess
 import sys
 import tempfile
-import concurrent.futures
-import functools
 
 ROOT = os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 COMPILED = (".cpp", ".cc", ".cxx", ".c")
@@ -345,6 +345,7 @@ CXX_NAMES = {
     "time.h": "ctime", "wchar.h": "cwchar", "wctype.h": "cwctype",
 }
 
+# What holds a pointer as a member does: std::unique_ptr<wxTimer> timer_.
 SMART_POINTERS = ("unique_ptr", "shared_ptr", "weak_ptr")
 
 # Words before a name that make it no declaration: "return close(fd)" calls close.
@@ -427,9 +428,9 @@ def real(path):
     return os.path.realpath(path)
 
 
-def command(args):
+def start(args):
     try:
-        return subprocess.run(args, capture_output=True, text=True)
+        return subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     except FileNotFoundError:
         sys.exit("includecheck: needs %s (scripts/install-deps.sh installs it)" % args[0])
 
@@ -550,36 +551,53 @@ class OwnFile:
 
 
 class SystemHeaders:
-    """The system headers our files include, as clang's preprocessor finds them, all in one
-    unit: the include graph (every include, also of a header already included:
-    -fshow-skipped-includes) and the search folders."""
+    """The system headers our files include, as clang's preprocessor finds them: the include
+    graph (every include, also of a header already included: -fshow-skipped-includes) and the
+    search folders.
+
+    The headers are read all in one unit, twice, in two orders, at once: a header included
+    after another that defined a macro it tests may take other includes than alone
+    (wx/generic/stattextg.h leaves wx/stattext.h without its port's class); the other order
+    gives them back."""
 
     def __init__(self, spellings, flags):
         self.spellings = sorted(spellings)
-        with tempfile.TemporaryDirectory() as tmp:
-            marker = os.path.join(tmp, "next.h")
-            open(marker, "w").close()
-            unit = os.path.join(tmp, "all.cpp")
-            with open(unit, "w") as f:
-                for s in self.spellings:
-                    f.write('#include "%s"\n#if __has_include(<%s>)\n#include <%s>\n#endif\n' % (marker, s, s))
-                f.write('#include "%s"\n' % marker)
-            run = command(["clang++", "-v", "-H", "-fshow-skipped-includes", "-E", "-o", "/dev/null"]
-                          + flags + [unit])
         self.children = collections.defaultdict(set)
         self.parents = collections.defaultdict(set)
         self.search = []
         self.resolved = {}
+        with tempfile.TemporaryDirectory() as tmp:
+            marker = os.path.join(tmp, "next.h")
+            open(marker, "w").close()
+            runs = []
+            for order in (self.spellings, self.spellings[::-1]):
+                unit = os.path.join(tmp, "unit%d.cpp" % len(runs))
+                with open(unit, "w") as f:
+                    for s in order:
+                        f.write('#include "%s"\n#if __has_include(<%s>)\n#include <%s>\n#endif\n' % (marker, s, s))
+                    f.write('#include "%s"\n' % marker)
+                runs.append((order, start(["clang++", "-v", "-H", "-fshow-skipped-includes", "-E", "-o", "/dev/null"]
+                                          + flags + [unit])))
+            for order, process in runs:
+                self._read(order, process.communicate()[1], real(marker))
+        self.search_order = list(self.search)
+        self.search.sort(key=len, reverse=True)
+        self._closures = {}
+        self._guarded_includes()
+
+    def _read(self, order, stderr, marker):
+        """Takes in one unit's -v and -H report."""
+        search = []
         in_search = False
         stack = []
         top = []
-        for line in run.stderr.splitlines():
+        for line in stderr.splitlines():
             if line.startswith("#include <...> search starts here:"):
                 in_search = True
                 continue
             if in_search:
                 if line.startswith(" "):
-                    self.search.append(real(line.strip()))
+                    search.append(real(line.strip()))
                     continue
                 in_search = False
             m = re.match(r"(\.+) (.*)$", line)
@@ -597,16 +615,14 @@ class SystemHeaders:
         # The unit's first level: the marker, then the header when it was found.
         index = -1
         for path in top:
-            if path == real(marker):
+            if path == marker:
                 index += 1
-            elif 0 <= index < len(self.spellings):
-                self.resolved[self.spellings[index]] = path
-        if index != len(self.spellings):
-            sys.exit("includecheck: clang++ did not read the system headers:\n" + run.stderr[-3000:])
-        self.search_order = list(self.search)
-        self.search.sort(key=len, reverse=True)
-        self._closures = {}
-        self._guarded_includes()
+            elif 0 <= index < len(order):
+                self.resolved[order[index]] = path
+        if index != len(order):
+            sys.exit("includecheck: clang++ did not read the system headers:\n" + stderr[-3000:])
+        self.search = search
+
 
     def _guarded_includes(self):
         """Adds the includes that the one unit skipped because an earlier header had been
@@ -853,8 +869,8 @@ class Check:
         (stddef.h ...): their names are the C library's. Other C libraries' headers name their
         parameters plainly (display, width ...), so they are left out."""
         if self._c_headers is None:
-            run = command(["dpkg-query", "-L", "libc6-dev", "linux-libc-dev"])
-            self._c_headers = {os.path.normpath(p) for p in run.stdout.splitlines()}
+            listed = start(["dpkg-query", "-L", "libc6-dev", "linux-libc-dev"]).communicate()[0]
+            self._c_headers = {os.path.normpath(p) for p in listed.splitlines()}
         if "/lib/gcc/" in path or "/lib/clang/" in path:
             return "/c++/" not in path
         return path in self._c_headers
